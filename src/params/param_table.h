@@ -1,0 +1,75 @@
+// The parameter table: one row per editable parameter, the single source for the parameter
+// dialog, the [Parameters] section of the settings file and parameter files.
+//
+// A row's label is its key in every file, so labels are never changed or trimmed (several end in
+// a blank). Rows are walked in table order, page after page.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace mv {
+
+struct DetectParams;
+struct DialogSpec;
+
+// Kind bits (exactly one is set in the low six bits) and flags of a row's type word.
+inline constexpr uint32_t PT_TEXT = 0x01;
+inline constexpr uint32_t PT_INT = 0x02;
+inline constexpr uint32_t PT_REAL = 0x04;
+inline constexpr uint32_t PT_CHOICE = 0x08;
+inline constexpr uint32_t PT_YESNO = 0x10;
+inline constexpr uint32_t PT_ONOFF = 0x20;
+inline constexpr uint32_t PT_RANGE = 0x40;
+inline constexpr uint32_t PT_PAGE_END = 0x200;
+inline constexpr uint32_t PT_KIND_MASK = 0x3F;
+
+struct ParamEntry {
+    void* value = nullptr;          // the variable the row edits
+    const char* choices = nullptr;  // option letters of a choice row, else null
+    uint32_t typeFlags = 0;
+    const char* label = nullptr;  // key in files; for a choice row "Caption:Name1,Name2,..."
+    double maxValue = 0.0;        // enforced only with PT_RANGE
+    double minValue = 0.0;
+    std::size_t textCapacity = 0;  // buffer size of a text row's variable, including its zero
+};
+
+inline uint32_t rowKind(const ParamEntry& e) { return e.typeFlags & PT_KIND_MASK; }
+
+inline constexpr int kParamRows = 52;
+inline constexpr int kMaxPages = 7;
+inline constexpr int kPageNameSize = 51;
+
+// Page layout of a table: pageSizes[0] is the page count, pageSizes[1..] the rows per page;
+// pageNames[i] names page i+1 (empty when unused).
+struct PageLayout {
+    int pageSizes[kMaxPages + 1] = {};
+    char pageNames[kMaxPages + 1][kPageNameSize] = {};
+};
+
+extern ParamEntry gParamTable[kParamRows];
+extern PageLayout gParamPages;
+
+// Fills `table` with the 52 rows over `params`, splits it into pages and stores the table and
+// page arrays in `spec`. Reports "Not enough room for dialog menu items" or "Error in Dialog
+// Preparation, pagesizes" in the exit box if the table or its pages do not fit; returns 1 on
+// success, 0 on such a failure.
+int buildParamTable(DialogSpec& spec, DetectParams& params, ParamEntry (&table)[kParamRows],
+                    PageLayout& pages);
+
+// Splits `rows` rows into pages at PT_PAGE_END rows (rows after the last page end form a final
+// page; a table without page ends is one page). Returns 0 and reports when more than seven
+// pages result.
+int splitPages(const ParamEntry* table, int rows, PageLayout& pages);
+
+// First row index of page `page` (from 0).
+int firstRowOfPage(const PageLayout& pages, int page);
+
+// Total rows over all pages.
+int tableRowCount(const PageLayout& pages);
+
+// Index of the row whose label equals `label` exactly, or -1.
+int findParamRow(const ParamEntry* table, int rows, const std::string& label);
+
+}  // namespace mv

@@ -1,0 +1,47 @@
+#include "platform/host.h"
+
+#include <cstdio>
+
+namespace mv {
+
+namespace {
+
+// Console form of a message box: "Caption: text" on standard error, never waiting.
+struct ConsoleHost : Host {
+    void showMessage(const std::string& caption, const std::string& text) override {
+        std::string line = caption + ": " + text;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+};
+
+ConsoleHost gConsoleHost;
+Host* gHost = &gConsoleHost;
+
+}  // namespace
+
+Host* setHost(Host* h) {
+    Host* before = gHost;
+    gHost = h ? h : &gConsoleHost;
+    return before;
+}
+
+Host& host() { return *gHost; }
+
+void errorBox(const std::string& text) { host().showMessage("Error", text); }
+
+void exitBox(const std::string& text) { host().showMessage("Exiting on error", text); }
+
+void warningBox(const std::string& format, const std::string& name) {
+    const std::string filled = name.empty() ? "(untitled)" : name;
+    std::string text;
+    const auto at = format.find("%s");
+    if (at == std::string::npos) {
+        text = format;
+    } else {
+        text = format.substr(0, at) + filled + format.substr(at + 2);
+    }
+    host().showMessage("MORVELAN", text);
+}
+
+}  // namespace mv

@@ -1,0 +1,29 @@
+// Host services the core needs from whatever program embeds it: message boxes and the beep.
+//
+// The console prints messages to standard error and never waits; the GUI shows real boxes; tests
+// attach a host that records what was said. Exactly one host is attached at a time; the default
+// one is the console's.
+#pragma once
+
+#include <string>
+
+namespace mv {
+
+struct Host {
+    virtual ~Host() = default;
+    // Shows `text` under `caption`. Returns when the user has dismissed it (at once on a console).
+    virtual void showMessage(const std::string& caption, const std::string& text) = 0;
+    virtual void beep() {}
+};
+
+// Attaches `h` (null restores the console host). Returns the host attached before.
+Host* setHost(Host* h);
+Host& host();
+
+// The program's three standard boxes.
+void errorBox(const std::string& text);  // caption "Error"
+void exitBox(const std::string& text);   // caption "Exiting on error"; the program goes on
+// Caption "MORVELAN"; `format` holds one %s, filled with `name` or "(untitled)" when empty.
+void warningBox(const std::string& format, const std::string& name);
+
+}  // namespace mv

@@ -1,0 +1,27 @@
+// A fresh directory below the system's temporary directory, removed with its contents when the
+// object goes out of scope.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace mv::test {
+
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::filesystem::path path;
+    std::string file(const std::string& name) const { return (path / name).string(); }
+};
+
+// Whole content of a file as bytes; empty when it cannot be read.
+std::string readFileBytes(const std::string& path);
+void writeFileBytes(const std::string& path, const std::string& bytes);
+
+// Directory of the real recordings, or empty when they are not present.
+std::string testDataDir();
+
+}  // namespace mv::test
