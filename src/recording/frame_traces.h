@@ -1,0 +1,32 @@
+// One frame's analysed stretch: the current in pA and its derivative in pA/ms, each with 200
+// samples of lead-in before the frame and 2048 of look-ahead after it.
+//
+// Index i of `current` and `derivative` is stretch position i; the views `currentAt` and
+// `derivativeAt` point at the frame's first sample, so they are indexed by frame position from
+// -200 to frameSamples + 2047. Allocated once per file; nothing is allocated per frame.
+#pragma once
+
+#include <vector>
+
+namespace mv {
+
+inline constexpr int kLeadIn = 200;
+inline constexpr int kLookAhead = 2048;
+inline constexpr int kStretchExtra = kLeadIn + kLookAhead;  // 2248
+
+struct FrameTraces {
+    std::vector<float> current;
+    std::vector<float> derivative;
+    float* currentAt = nullptr;
+    float* derivativeAt = nullptr;
+
+    // Sizes both traces to `readSamples` zeros and sets the views.
+    void allocate(int readSamples) {
+        current.assign(static_cast<size_t>(readSamples), 0.0f);
+        derivative.assign(static_cast<size_t>(readSamples), 0.0f);
+        currentAt = current.data() + kLeadIn;
+        derivativeAt = derivative.data() + kLeadIn;
+    }
+};
+
+}  // namespace mv

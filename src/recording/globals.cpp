@@ -1,0 +1,7 @@
+#include "recording/progress_state.h"
+
+namespace mv {
+
+ProgressState gProgress;
+
+}  // namespace mv

@@ -1,0 +1,69 @@
+// The record shared by the worker thread and whatever shows progress (the control window of the
+// GUI, the console's status line): phase and status texts, the percentage, the last button
+// pressed, the stepping flag, the wake-up event and the summary text.
+//
+// Threads: `lastButton` is written by the user-interface side and read and cleared by the worker,
+// so it is atomic; the texts and the percentage are written by the worker only and read by the
+// display through DrawProgress, which the worker calls.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace mv {
+
+// Command numbers of the control window's buttons.
+inline constexpr int kButtonContinue = 33004;
+inline constexpr int kButtonSweeps = 33005;
+inline constexpr int kButtonEvents = 33006;
+inline constexpr int kButtonDisplay = 33007;
+inline constexpr int kButtonCancel = 33008;
+
+// Auto-reset event: one signal releases one wait; a signal with no waiter stays set until the
+// next wait, which then returns at once.
+struct WakeEvent {
+    void signal() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            signalled = true;
+        }
+        cv.notify_one();
+    }
+    void wait() {
+        std::unique_lock<std::mutex> lock(mutex);
+        cv.wait(lock, [this] { return signalled; });
+        signalled = false;
+    }
+    void reset() {
+        std::lock_guard<std::mutex> lock(mutex);
+        signalled = false;
+    }
+
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool signalled = false;
+};
+
+struct ProgressState {
+    int32_t fontHeight = 16;
+    std::string phaseText;
+    std::string statusText;
+    int32_t showPhase = 1;
+    int32_t showStatus = 0;
+    int32_t showCancel = 1;
+    std::atomic<int32_t> lastButton{0};
+    std::atomic<int32_t> stepping{0};
+    WakeEvent wakeEvent;
+    const char* buttonText[4] = {"&OK", "&Swps on", "&Epis on", "&Display"};
+    int32_t buttonCount = 4;
+    int32_t percent = 0;
+    std::string summaryText;
+};
+
+// The program's one progress record.
+extern ProgressState gProgress;
+
+}  // namespace mv
