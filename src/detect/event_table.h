@@ -31,8 +31,8 @@ struct EventTable {
     // Sizes every column to kEventRows zeros (count 0).
     void allocate() {
         for (auto* c : {&timeMs, &amplitudePa, &riseTimeMs, &halfWidthMs, &width90Ms, &chargePaMs,
-                        &baselinePa, &episodePrePa, &episodeTriggeredPa, &episodePostPa,
-                        &width25Ms, &episodeDirectPa}) {
+                        &baselinePa, &episodePrePa, &episodeTriggeredPa, &episodePostPa, &width25Ms,
+                        &episodeDirectPa}) {
             c->assign(kEventRows, 0.0f);
         }
         eventType.assign(kEventRows, 0);

@@ -18,12 +18,12 @@ inline constexpr int kTracePanels = 16;
 
 // Geometry and scaling of the current data file, set by GetInfo and OpenRecording.
 struct RecordingInfo {
-    int32_t dataOffset = 0;        // byte position of the first sample of the analysed channel
-    int32_t frameSamples = 0;      // samples per frame
-    float frameDurationMs = 0.0f;  // frameSamples * sampleIntervalMs
-    int32_t readSamples = 0;       // frameSamples + 200 lead-in + 2048 look-ahead
-    float sampleIntervalMs = 0.0f; // per-channel sample interval
-    int32_t panelCount = 0;        // trace panels: current and derivative
+    int32_t dataOffset = 0;         // byte position of the first sample of the analysed channel
+    int32_t frameSamples = 0;       // samples per frame
+    float frameDurationMs = 0.0f;   // frameSamples * sampleIntervalMs
+    int32_t readSamples = 0;        // frameSamples + 200 lead-in + 2048 look-ahead
+    float sampleIntervalMs = 0.0f;  // per-channel sample interval
+    int32_t panelCount = 0;         // trace panels: current and derivative
     int32_t frameCount = 0;
     int32_t detectionInitialised = 0;  // 0 asks detectFrame to reset its carried state
     char fileBaseName[kBaseNameSize] = {};
@@ -94,7 +94,9 @@ struct DetectParams {
     float directExcIgnoreMs = 0.0f;
 };
 
-inline bool isYes(char flag) { return flag == 'Y'; }
+inline bool isYes(char flag) {
+    return flag == 'Y';
+}
 
 // The program's one parameter record.
 extern DetectParams gParams;

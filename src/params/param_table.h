@@ -35,7 +35,9 @@ struct ParamEntry {
     std::size_t textCapacity = 0;  // buffer size of a text row's variable, including its zero
 };
 
-inline uint32_t rowKind(const ParamEntry& e) { return e.typeFlags & PT_KIND_MASK; }
+inline uint32_t rowKind(const ParamEntry& e) {
+    return e.typeFlags & PT_KIND_MASK;
+}
 
 inline constexpr int kParamRows = 52;
 inline constexpr int kMaxPages = 7;

@@ -26,11 +26,17 @@ Host* setHost(Host* h) {
     return before;
 }
 
-Host& host() { return *gHost; }
+Host& host() {
+    return *gHost;
+}
 
-void errorBox(const std::string& text) { host().showMessage("Error", text); }
+void errorBox(const std::string& text) {
+    host().showMessage("Error", text);
+}
 
-void exitBox(const std::string& text) { host().showMessage("Exiting on error", text); }
+void exitBox(const std::string& text) {
+    host().showMessage("Exiting on error", text);
+}
 
 void warningBox(const std::string& format, const std::string& name) {
     const std::string filled = name.empty() ? "(untitled)" : name;

@@ -25,7 +25,7 @@ TEST(ParamTable, PagesAndNames) {
     Built b;
     const int sizes[] = {7, 10, 9, 4, 7, 9, 8, 5};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(b.pages.pageSizes[i], sizes[i]) << i;
-    const char* names[] = {"Input", "Detect", "Reject", "Inverted events",
+    const char* names[] = {"Input",      "Detect", "Reject",  "Inverted events",
                            "Sweep Mode", "Output", "Scaling", ""};
     for (int i = 0; i < 8; ++i) EXPECT_STREQ(b.pages.pageNames[i], names[i]) << i;
     EXPECT_EQ(b.spec.table, b.table);

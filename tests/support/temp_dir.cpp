@@ -9,7 +9,8 @@
 namespace mv::test {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "morvelan-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "morvelan-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path = pattern;
 }

@@ -28,7 +28,7 @@ struct RecordingHost : Host {
     std::vector<Message> messages;
     int beeps = 0;
 
-private:
+  private:
     Host* previous_ = nullptr;
 };
 
