@@ -14,6 +14,11 @@ struct Host {
     // Shows `text` under `caption`. Returns when the user has dismissed it (at once on a console).
     virtual void showMessage(const std::string& caption, const std::string& text) = 0;
     virtual void beep() {}
+    // The step buttons' labels changed ("&Swps on"/"&Swps off", "&Epis on"/"&Epis off").
+    virtual void stepButtonsChanged(const std::string& sweeps, const std::string& events) {
+        (void)sweeps;
+        (void)events;
+    }
 };
 
 // Attaches `h` (null restores the console host). Returns the host attached before.

@@ -61,6 +61,9 @@ struct ProgressState {
     int32_t buttonCount = 4;
     int32_t percent = 0;
     std::string summaryText;
+    // True when a user can press the step buttons (the GUI). The console never waits: without a
+    // user to press Continue, a wait would never end.
+    bool interactive = false;
 };
 
 // The program's one progress record.
