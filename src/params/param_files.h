@@ -1,0 +1,40 @@
+// Writing and reading all rows of a parameter table as one section of an INI file: parameter
+// files (*.mvl), the [Parameters] section of the settings file, and the parameter dialog's Cancel
+// backup. One key per row, in table order page after page; the key is the row's label exactly.
+//
+// Values by kind: text as is (a text over 799 characters is written as its first 795 and
+// "..."); integer and real through formatValue (reals with 4 significant digits); choice as its
+// letter; yes/no and on/off as "1" or "0". Reading stores what it finds without range checks;
+// missing keys and empty values leave their variables unchanged, and keys that match no row are
+// ignored. A text read is cut to the capacity of its variable.
+#pragma once
+
+#include <string>
+
+#include "params/dialog_spec.h"
+#include "platform/ini_file.h"
+
+namespace mv {
+
+inline constexpr std::size_t kMaxParamValue = 799;  // longest value text read or written
+
+// Sets one key per row of `spec`'s table in `section` of `ini`. Returns the number of keys set.
+int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& spec);
+
+// Stores into the rows' variables the values `section` of `ini` holds for them. Returns the
+// number of rows of the table.
+int getParamSection(const IniFile& ini, const std::string& section, const DialogSpec& spec);
+
+// Writes every row into `section` of the file `fileName` with one atomic replacement, keeping
+// the file's other sections, keys and comments. Returns the number of keys written, or 0 when
+// the file could not be read or written, with the reason in `error` (if given).
+int writeParamSection(const std::string& section, const DialogSpec& spec,
+                      const std::string& fileName, std::string* error = nullptr);
+
+// Reads `section` of the file `fileName` into the rows' variables. Returns the number of rows,
+// or 0 when the file is missing or unreadable (nothing changes then), with the reason in
+// `error` (if given).
+int readParamSection(const std::string& section, const DialogSpec& spec,
+                     const std::string& fileName, std::string* error = nullptr);
+
+}  // namespace mv
