@@ -1,0 +1,18 @@
+// The application shell's own state, one instance for the life of the program.
+#pragma once
+
+#include <string>
+
+namespace mv {
+
+inline constexpr std::size_t kDataDirectoryRead = 100;  // "Data Directory" is cut to this when read
+
+struct ShellState {
+    std::string settingsPath;   // the settings file; set at start-up
+    std::string dataDirectory;  // where the open dialog starts; ~/lab until the user picks another
+};
+
+// The program's shell state.
+extern ShellState gShell;
+
+}  // namespace mv

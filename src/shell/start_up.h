@@ -1,0 +1,28 @@
+// What the program does once at start, before any window or run: the parameter table over the
+// parameter record, the parameter dialog's descriptor, and the settings file read and written
+// back (which creates it on first start).
+#pragma once
+
+#include "params/detect_params.h"
+#include "params/dialog_spec.h"
+#include "params/param_table.h"
+#include "shell/shell_state.h"
+
+namespace mv {
+
+// In this order: empties the frame list and resets the detection state flag; sets the data
+// directory to ~/lab; builds the parameter table over `params`; gives `spec` the parameter
+// dialog's settings (page 0, "comic sans ms" 13, caption "Quillon", Go and Open buttons, mode
+// 'H', "mvl" files of type "MORVELAN" in ~/labparms); reads the settings file if it exists (an
+// empty font becomes "comic sans ms", a font size of 0 becomes 13); writes all settings back;
+// sizes the dialog from the font size. Failures are shown in the error box and the program goes
+// on with what it has; returns 1 when everything succeeded, else 0. An existing settings file
+// that cannot be read is left untouched.
+int startUp(ShellState& shell, DetectParams& params, DialogSpec& spec,
+            ParamEntry (&table)[kParamRows], PageLayout& pages);
+
+// Dialog width and height from the font size: the integer parts of size / 13.1 * 240 and
+// size / 13.1 * 260 (238 and 258 for 13), kept within the int32 range.
+void sizeDialogFromFont(DialogSpec& spec);
+
+}  // namespace mv
