@@ -2,10 +2,31 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <string>
+
+#include "params/detect_params.h"
+#include "params/dialog_spec.h"
+#include "params/param_files.h"
+#include "params/param_table.h"
+#include "shell/settings.h"
+#include "shell/shell_state.h"
+#include "shell/start_up.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"MORVELAN: detection of postsynaptic currents in ABF recordings"};
     app.set_version_flag("--version", std::string("morvelan ") + MORVELAN_VERSION);
+    std::string saveParams;
+    app.add_option("--save-params", saveParams,
+                   "Write the parameters in effect (defaults, then the settings file) to FILE")
+        ->type_name("FILE");
     CLI11_PARSE(app, argc, argv);
+
+    if (saveParams.empty()) return 0;
+    mv::startUp(mv::gShell, mv::gParams, mv::gParamDialog, mv::gParamTable, mv::gParamPages);
+    std::string error;
+    if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, saveParams, &error)) {
+        std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
+        return 1;
+    }
     return 0;
 }

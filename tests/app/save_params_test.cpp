@@ -1,0 +1,177 @@
+// The console program run as a user runs it, with a home and configuration directory of its own.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "params/detect_params.h"
+#include "params/dialog_spec.h"
+#include "params/param_files.h"
+#include "params/param_table.h"
+#include "params/value_convert.h"
+#include "support/temp_dir.h"
+
+namespace mv {
+namespace {
+
+struct ProgramRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+struct ConsoleTest : ::testing::Test {
+    test::TempDir dir;
+    std::string home = dir.file("home");
+    std::string config = dir.file("config");
+    std::string settings = config + "/morvelan/MORVELAN.ini";
+
+    void SetUp() override { std::filesystem::create_directories(home); }
+
+    // Runs the program with `args` (already quoted where needed).
+    ProgramRun morvelan(const std::string& args) {
+        const std::string out = dir.file("stdout"), err = dir.file("stderr");
+        const std::string command = "env HOME='" + home + "' XDG_CONFIG_HOME='" + config + "' '" +
+                                    MORVELAN_BINARY + "' " + args + " >'" + out + "' 2>'" + err +
+                                    "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::readFileBytes(out),
+                test::readFileBytes(err)};
+    }
+};
+
+std::vector<std::string> crlfLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const auto end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(bytes.substr(start) + "<no CR LF>");
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// Every row's value as stored in files, in table order.
+std::vector<std::string> rowTexts(const ParamEntry (&table)[kParamRows]) {
+    std::vector<std::string> out;
+    for (const auto& row : table) out.push_back(std::string(row.label) + "=" + formatValue(row));
+    return out;
+}
+
+TEST_F(ConsoleTest, SaveParamsWithoutSettingsWritesTheDefaults) {
+    const std::string file = dir.file("defaults.mvl");
+    const ProgramRun run = morvelan("--save-params '" + file + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+
+    const std::string bytes = test::readFileBytes(file);
+    const auto lines = crlfLines(bytes);
+    ASSERT_EQ(lines.size(), 1u + kParamRows) << bytes;
+    const std::vector<std::string> first = {
+        "[Parameters]",
+        "Frames=",
+        "Axes=0",
+        "Cal. pos. (1..25)=15",
+        "Enable Sweep Display=1",
+        "Individual traces =1",
+        "Individual events=1",
+        "Enable live stats=1",
+        "Zero Lines?=1",
+        "Frame length (samples)=2048",
+        "Filtering (Hz)=500",
+        "Differentiation window (ms)=2",
+    };
+    const std::vector<std::string> last = {
+        "Automatic Vertical Scaling:All,One,Ten,Full,Same=T",
+        "Maximum Current (pA)=5",
+        "Minimum Current (pA)=0",
+        "Maximum dI/dt (pA/ms)=0",
+        "Minimum dI/dt (pA/ms)=0",
+    };
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 12), first);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 5, lines.end()), last);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    for (std::size_t i = 1; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            ASSERT_EQ(bytes[i - 1], '\r') << "bare LF at " << i;
+        }
+    }
+
+    // Reading the file into the defaults changes nothing.
+    DetectParams params;
+    DialogSpec spec;
+    ParamEntry table[kParamRows];
+    PageLayout pages;
+    ASSERT_EQ(buildParamTable(spec, params, table, pages), 1);
+    const auto before = rowTexts(table);
+    ASSERT_EQ(readParamSection("Parameters", spec, file), kParamRows);
+    EXPECT_EQ(rowTexts(table), before);
+
+    // The first start created the settings file with the defaults.
+    const std::string settingsBytes = test::readFileBytes(settings);
+    EXPECT_EQ(settingsBytes.rfind("[General]\r\n"
+                                  "Font=comic sans ms\r\n"
+                                  "Font size=13\r\n"
+                                  "MessageBox=0\r\n"
+                                  "MainWindow=H\r\n"
+                                  "Data Directory=" +
+                                      home +
+                                      "/lab\r\n"
+                                      "StatusBoxOn=0\r\n"
+                                      "[Parameters]\r\n"
+                                      "Frames=\r\n",
+                                  0),
+              0u)
+        << settingsBytes;
+    // The parameter file is the settings file's [Parameters] section.
+    EXPECT_EQ(settingsBytes.substr(settingsBytes.find("[Parameters]")), bytes);
+}
+
+TEST_F(ConsoleTest, SaveParamsWritesTheParametersOfTheSettingsFile) {
+    std::filesystem::create_directories(config + "/morvelan");
+    test::writeFileBytes(settings,
+                         "[General]\r\nFont size=0\r\n"
+                         "[Parameters]\r\nAxes=1\r\nDiff. trigger ([+-]pa/ms)=3.14159\r\n"
+                         "Frames=1..10,12..20,25..40,X30..35\r\nCal. pos. (1..25)=40\r\n");
+    const std::string file = dir.file("effective.mvl");
+    const ProgramRun run = morvelan("--save-params '" + file + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string bytes = test::readFileBytes(file);
+    for (const char* line :
+         {"\r\nAxes=1\r\n", "\r\nDiff. trigger ([+-]pa/ms)=3.142\r\n",
+          "\r\nFrames=1..10,12..20,25..40,X30..35\r\n", "\r\nCal. pos. (1..25)=40\r\n"}) {
+        EXPECT_NE(bytes.find(line), std::string::npos) << line;
+    }
+    // A font size of 0 was written back as 13.
+    EXPECT_NE(test::readFileBytes(settings).find("\r\nFont size=13\r\n"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, SaveParamsReportsAWriteFailure) {
+    const std::string file = dir.file("no-such-dir/p.mvl");
+    const ProgramRun run = morvelan("--save-params '" + file + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(ConsoleTest, HelpAndVersionTouchNoFiles) {
+    ProgramRun run = morvelan("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.out.find("--save-params"), std::string::npos) << run.out;
+    run = morvelan("--version");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::string("morvelan ") + MORVELAN_VERSION + "\n");
+    EXPECT_FALSE(std::filesystem::exists(settings));
+}
+
+}  // namespace
+}  // namespace mv
