@@ -1,6 +1,8 @@
-// The application shell's own state, one instance for the life of the program.
+// The application shell's own state, one instance for the life of the program. Written at
+// start-up and by the file commands, on the user-interface thread, never during a run.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace mv {
