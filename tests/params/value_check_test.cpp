@@ -17,12 +17,12 @@ namespace {
 // frames.
 struct Table {
     DetectParams params;
-    DialogSpec spec;
+    DialogSpec dialog;
     ParamEntry rows[kParamRows];
     PageLayout pages;
 
     Table() {
-        EXPECT_EQ(buildParamTable(spec, params, rows, pages), 1);
+        EXPECT_EQ(buildParamTable(dialog, params, rows, pages), 1);
         ParamEntry& frames = row("Frames");
         frames.minValue = 1.0;
         frames.maxValue = 120.0;
