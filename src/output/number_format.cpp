@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace mv {
 
@@ -141,6 +142,12 @@ std::string formatSignificant(float value, int digits) {
         if (!s.empty() && s.back() == '.') s.pop_back();
     }
     return s;
+}
+
+SignificantDigits significantDigits(float value, int digits) {
+    if (!std::isfinite(value)) value = 0.0f;  // %e writes no digits for these
+    Digits d = decimalDigits(value, digits);
+    return {std::move(d.text), d.p};
 }
 
 }  // namespace mv

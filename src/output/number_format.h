@@ -26,4 +26,13 @@ std::string formatTrimmed(float value, int digits);
 // before an exponent removed, magnitudes below 1e-35 written as "0".
 std::string formatSignificant(float value, int digits);
 
+// The digit generation under all the formats: |value| widened to 64 bits and rounded to exactly
+// `digits` decimal digits, with `exponent` the position of the decimal point relative to the
+// first digit (123.4 -> "1234", 3; 0.01234 -> "1234", -1; 0 -> all zeros, 0). The sign is dropped.
+struct SignificantDigits {
+    std::string digits;
+    int exponent = 0;
+};
+SignificantDigits significantDigits(float value, int digits);
+
 }  // namespace mv

@@ -1,0 +1,78 @@
+// The canvas as a Qt image: what the plot code draws lands in an RGB image of the client size,
+// which the GUI shows and the console saves as PNG. QtGui only; works without a display (the
+// offscreen platform) as long as a font is installed (fonts-dejavu-core).
+//
+// Threads: the drawing calls (everything of the Canvas interface but `present`) come from one
+// thread at a time, the worker during a run; they touch only the image being drawn. `present`
+// copies that image, under a mutex, to the shown image; `snapshot` and `savePng` read the shown
+// image under the same mutex and may be called from any thread, so the GUI never sees a half-drawn
+// primitive, only states between frames and labels. The copy costs one image (3.8 MB at
+// 1200 x 800) per present.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/canvas.h"
+
+namespace mv {
+
+// Fonts need a QGuiApplication. When the program has no Qt application object yet (the console,
+// tests, benchmarks), this creates one that lives until the program ends, on the offscreen platform
+// unless QT_QPA_PLATFORM names another. Call it on the main thread before any other thread draws;
+// the RasterCanvas constructor calls it too. Returns false when a plain QCoreApplication exists,
+// under which text cannot be drawn.
+bool ensureGuiApplication();
+
+struct RasterCanvas final : Canvas {
+    // An image of width x height pixels (at least 1 x 1), filled white.
+    RasterCanvas(int width, int height);
+    ~RasterCanvas() override;
+    RasterCanvas(const RasterCanvas&) = delete;
+    RasterCanvas& operator=(const RasterCanvas&) = delete;
+
+    // Sizes of 0 or less keep the image's current size.
+    void clear(Rgb colour, int width, int height) override;
+    void setPen(Rgb colour, int style, int width) override;
+    void setFill(Rgb colour) override;
+    void setFont(Rgb colour, int direction, float pixelSize) override;
+    void line(DevicePoint from, DevicePoint to) override;
+    void polyline(const DevicePoint* points, int count) override;
+    void ellipse(int left, int top, int right, int bottom) override;
+    TextSize textExtent(std::string_view text) override;
+    void text(DevicePoint at, std::string_view text, int alignH, int alignV) override;
+    void present() override;
+
+    // The image as of the last present (a shared, read-only copy); any thread.
+    QImage snapshot() const;
+    // Writes the snapshot as a PNG file; any thread. False when it cannot be written.
+    bool savePng(const std::string& path) const;
+
+  private:
+    void beginPainting();
+
+    QImage image_;
+    QPainter painter_;
+    QPen linePen_;
+    QPen textPen_;
+    QColor fill_{Qt::white};
+    QColor textBackground_{Qt::white};
+    QFont font_;
+    std::optional<QFontMetrics> metrics_;
+    int direction_ = 0;
+    QPolygon polygon_;  // scratch of polyline, reused
+
+    mutable std::mutex shownMutex_;
+    QImage shown_;
+};
+
+}  // namespace mv
