@@ -52,7 +52,7 @@ std::string formatScanValue(double value) {
         trimFraction(text);
         return text;
     }
-    std::string mantissa(buffer, e);
+    std::string mantissa(buffer, static_cast<std::size_t>(e - buffer));
     trimFraction(mantissa);
     std::snprintf(buffer, sizeof buffer, "e%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
     return mantissa + buffer;
