@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "output/epoch_classification.h"
+#include "output/export_results.h"
 #include "output/general_format.h"
 #include "output/output_file.h"
 #include "output/output_names.h"

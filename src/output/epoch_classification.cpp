@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "output/export_results.h"
+
 namespace mv {
 
 EpochTimes epochTimes(const DetectParams& params) {
@@ -40,15 +42,6 @@ EpisodeRows scanEpisode(const EventTable& table, int count, const EpochTimes& ti
     }
     rows.end = std::max(resumeRow, count + 1);
     return rows;
-}
-
-int exportRowCount(const EventTable& table, std::size_t perEventEntries) {
-    const std::size_t rows = std::min(
-        {table.timeMs.size(), table.amplitudePa.size(), table.riseTimeMs.size(),
-         table.halfWidthMs.size(), table.width90Ms.size(), table.chargePaMs.size(),
-         table.baselinePa.size(), table.width25Ms.size(), table.eventType.size(), perEventEntries});
-    if (rows == 0) return 0;
-    return std::clamp(table.count(), 0, static_cast<int>(rows) - 1);
 }
 
 void classifyEpochs(const EventTable& table, const DetectParams& params,

@@ -46,10 +46,6 @@ EpisodeRows scanEpisode(const EventTable& table, int count, const EpochTimes& ti
                         int resumeRow, std::span<int32_t> eventEpisode,
                         std::span<int32_t> eventEpoch);
 
-// Number of event rows the exporters may read: the table's count, kept within the table and the
-// per-event arrays.
-int exportRowCount(const EventTable& table, std::size_t perEventEntries);
-
 // Classifies every row for episodes 0 .. lastFrame - 1 without writing anything.
 void classifyEpochs(const EventTable& table, const DetectParams& params,
                     std::span<int32_t> eventEpisode, std::span<int32_t> eventEpoch);

@@ -10,6 +10,15 @@
 
 namespace mv {
 
+int exportRowCount(const EventTable& table, std::size_t perEventEntries) {
+    const std::size_t rows = std::min(
+        {table.timeMs.size(), table.amplitudePa.size(), table.riseTimeMs.size(),
+         table.halfWidthMs.size(), table.width90Ms.size(), table.chargePaMs.size(),
+         table.baselinePa.size(), table.width25Ms.size(), table.eventType.size(), perEventEntries});
+    if (rows == 0) return 0;
+    return std::clamp(table.count(), 0, static_cast<int>(rows) - 1);
+}
+
 int exportResults(const std::string& outputDirectory, const std::string& dataFile,
                   const EventTable& table, std::span<int32_t> eventEpisode,
                   std::span<int32_t> eventEpoch, const DetectParams& params,
@@ -17,9 +26,7 @@ int exportResults(const std::string& outputDirectory, const std::string& dataFil
     progress.phaseText = "Exporting Ascii File";
     std::string tablePath = eventTablePath(dataFile);
     if (!outputDirectory.empty()) {
-        const auto cut = tablePath.find_last_of("/\\");
-        tablePath = outputDirectory + "/" +
-                    (cut == std::string::npos ? tablePath : tablePath.substr(cut + 1));
+        tablePath = outputDirectory + "/" + tablePath.substr(fileNameStart(tablePath));
     }
     const bool episodic = params.episodicFrames == 1;
     // The per-event arrays are only read for episodic recordings.

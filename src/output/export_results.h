@@ -18,6 +18,10 @@
 
 namespace mv {
 
+// Number of event rows the exporters may read: the table's count, kept within its columns and
+// `perEventEntries` (the size of the per-event arrays that will be read).
+int exportRowCount(const EventTable& table, std::size_t perEventEntries);
+
 // `outputDirectory` is empty in this program: the files go where `dataFile` points.
 // `eventEpisode` and `eventEpoch` hold an entry per event table row (kEventRows).
 // Returns 1 when every file due was written, 0 when any could not be created or written (each

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <utility>
 
+#include "output/output_names.h"
 #include "platform/host.h"
 
 namespace mv {
@@ -17,15 +18,9 @@ namespace {
 
 std::atomic<unsigned> gTempCounter{0};
 
-// Index of the first character of the file name component of `path`.
-std::size_t nameStart(const std::string& path) {
-    const auto cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? 0 : cut + 1;
-}
-
 // ".NAME.<pid>-<n>.tmp" beside `path`: hidden, and unique among concurrent writers.
 std::string tempNameFor(const std::string& path, unsigned n) {
-    const std::size_t start = nameStart(path);
+    const std::size_t start = fileNameStart(path);
     return path.substr(0, start) + "." + path.substr(start) + "." + std::to_string(getpid()) + "-" +
            std::to_string(n) + ".tmp";
 }
@@ -62,7 +57,7 @@ OutputFile::~OutputFile() {
 }
 
 std::optional<OutputFile> createOutputFile(const std::string& path) {
-    if (path.empty() || nameStart(path) == path.size()) {
+    if (path.empty() || fileNameStart(path) == path.size()) {
         errno = EISDIR;
         return std::nullopt;
     }
@@ -140,7 +135,7 @@ std::optional<OutputFile> openOutputText(const std::string& directory, const std
     std::string path = directory;
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
     path += name;
-    for (std::size_t i = nameStart(path); i < path.size(); ++i) {
+    for (std::size_t i = fileNameStart(path); i < path.size(); ++i) {
         if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
     }
     const std::string message =

@@ -4,9 +4,13 @@
 // directory name ("/data/run.3/cell") never cuts the path. '/' and '\' both separate directories.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace mv {
+
+// Index of the first character of the file name component of `path` (after the last '/' or '\').
+std::size_t fileNameStart(const std::string& path);
 
 // The data file path without its extension, plus ".PRN": "08901003.abf" gives "08901003.PRN".
 std::string eventTablePath(const std::string& dataFile);

@@ -1,7 +1,9 @@
 #include "output/scan_file.h"
 
+#include <algorithm>
 #include <optional>
 
+#include "output/export_results.h"
 #include "output/output_file.h"
 #include "output/output_names.h"
 #include "output/scan_header.h"
@@ -12,6 +14,7 @@ namespace mv {
 int exportScanFile(const DetectParams& params, const EventTable& table, int count,
                    const ScanSource& source, const ScanRecordingValues& recording,
                    ProgressState& progress) {
+    count = std::min(count, exportRowCount(table, table.timeMs.size()));
     std::optional<OutputFile> file = createOutputFile(scanFilePath(source.path));
     if (!file) {
         exitBox("Couldn't open Scan output file");
