@@ -1,11 +1,13 @@
 #include "output/output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -37,7 +39,9 @@ void keepError(OutputFile& file, int error) {
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : path(std::move(other.path)),
+      targetPath(std::move(other.targetPath)),
       tempPath(std::move(other.tempPath)),
+      mode(other.mode),
       stream(std::exchange(other.stream, nullptr)),
       error(other.error) {}
 
@@ -45,7 +49,9 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
         abandonOutputFile(*this);
         path = std::move(other.path);
+        targetPath = std::move(other.targetPath);
         tempPath = std::move(other.tempPath);
+        mode = other.mode;
         stream = std::exchange(other.stream, nullptr);
         error = other.error;
     }
@@ -61,8 +67,24 @@ std::optional<OutputFile> createOutputFile(const std::string& path) {
         errno = EISDIR;
         return std::nullopt;
     }
+    std::string target = path;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        const auto resolved = std::filesystem::weakly_canonical(target, ec);
+        if (ec) {
+            errno = ec.value();
+            return std::nullopt;
+        }
+        target = resolved.string();
+    }
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
+        return std::nullopt;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = tempNameFor(path, gTempCounter.fetch_add(1));
+        const std::string temp = tempNameFor(target, gTempCounter.fetch_add(1));
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -78,7 +100,9 @@ std::optional<OutputFile> createOutputFile(const std::string& path) {
         }
         OutputFile file;
         file.path = path;
+        file.targetPath = target;
         file.tempPath = temp;
+        file.mode = exists ? static_cast<int>(old.st_mode & 07777) : -1;
         file.stream = stream;
         return file;
     }
@@ -108,10 +132,14 @@ void writeText(OutputFile& file, std::string_view text) {
 bool finishOutputFile(OutputFile& file) {
     if (!file.stream) return false;
     if (std::fflush(file.stream) != 0) keepError(file, errno);
-    if (file.error == 0 && ::fdatasync(::fileno(file.stream)) != 0) keepError(file, errno);
+    const int fd = ::fileno(file.stream);
+    if (file.error == 0 && file.mode >= 0 && ::fchmod(fd, static_cast<mode_t>(file.mode)) != 0) {
+        keepError(file, errno);
+    }
+    if (file.error == 0 && ::fdatasync(fd) != 0) keepError(file, errno);
     if (std::fclose(file.stream) != 0) keepError(file, errno);
     file.stream = nullptr;
-    if (file.error == 0 && std::rename(file.tempPath.c_str(), file.path.c_str()) != 0) {
+    if (file.error == 0 && std::rename(file.tempPath.c_str(), file.targetPath.c_str()) != 0) {
         keepError(file, errno);
     }
     if (file.error != 0) {
@@ -119,6 +147,14 @@ bool finishOutputFile(OutputFile& file) {
         errorBox("Error writing the output file: " + file.path + " (" + reason(file.error) +
                  "). The file was not written.");
         return false;
+    }
+    // Make the rename itself durable.
+    const std::size_t start = fileNameStart(file.targetPath);
+    const std::string dir = start == 0 ? "." : file.targetPath.substr(0, start);
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
     return true;
 }

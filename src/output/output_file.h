@@ -3,8 +3,9 @@
 // An OutputFile collects its bytes in a temporary file in the directory of its final path
 // (".NAME.<unique>.tmp"), so a crash, a full disk or a failed write never leaves a truncated file
 // under the final name; an earlier file of that name stays as it was until the rename replaces
-// it. Text written through writeText gets CR LF line ends. The first failure is kept; later writes
-// are skipped, and finishOutputFile reports it and removes the temporary file.
+// it, and the new file takes over its permission bits. A final path that is a symbolic link has
+// its target replaced. Text written through writeText gets CR LF line ends. The first failure is
+// kept; later writes are skipped, and finishOutputFile reports it and removes the temporary file.
 //
 // Threads: an OutputFile belongs to the thread that created it (the batch worker).
 #pragma once
@@ -18,8 +19,10 @@
 namespace mv {
 
 struct OutputFile {
-    std::string path;      // final path
-    std::string tempPath;  // where the bytes go until finishOutputFile
+    std::string path;        // final path, as named in messages
+    std::string targetPath;  // the file the rename replaces: `path`, or a link's target
+    std::string tempPath;    // where the bytes go until finishOutputFile
+    int mode = -1;           // permission bits of the file replaced, -1 when there is none
     std::FILE* stream = nullptr;
     int error = 0;  // errno of the first failure, 0 while all went well
 
@@ -33,7 +36,7 @@ struct OutputFile {
 };
 
 // Creates the temporary file for `path` (binary; the final file is not touched yet). Returns
-// nothing, with errno set, when the temporary file cannot be created.
+// nothing, with errno set, when the temporary file cannot be created or `path` is a directory.
 std::optional<OutputFile> createOutputFile(const std::string& path);
 
 // Appends bytes unchanged. A failed write is remembered in `error`.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -79,16 +80,40 @@ TEST(OutputFile, AWriteErrorIsReportedAndLeavesNoFile) {
 TEST(OutputFile, AFailedRenameIsReported) {
     test::RecordingHost host;
     test::TempDir dir;
-    const std::string path = dir.file("taken");
-    fs::create_directories(fs::path(path) / "inside");  // a non-empty directory cannot be replaced
+    const std::string path = dir.file("result.txt");
     auto file = createOutputFile(path);
     ASSERT_TRUE(file);
     writeText(*file, "x");
+    fs::remove(file->tempPath);  // someone cleaned up the directory meanwhile
     EXPECT_FALSE(finishOutputFile(*file));
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_TRUE(host.messages[0].text.starts_with("Error writing the output file: " + path));
-    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(host.messages[0].text, "Error writing the output file: " + path +
+                                         " (No such file or directory). The file was not written.");
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(OutputFile, ADirectoryInTheWayIsNotCreated) {
+    test::TempDir dir;
+    fs::create_directories(dir.path / "taken");
+    EXPECT_FALSE(createOutputFile(dir.file("taken")));
+    EXPECT_EQ(errno, EISDIR);
     EXPECT_EQ(leftovers(dir.path), 0);
+}
+
+TEST(OutputFile, KeepsPermissionsAndFollowsLinks) {
+    test::TempDir dir;
+    const std::string real = dir.file("real.txt");
+    test::writeFileBytes(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, dir.path / "link.txt");
+    auto file = createOutputFile(dir.file("link.txt"));
+    ASSERT_TRUE(file);
+    writeText(*file, "new");
+    ASSERT_TRUE(finishOutputFile(*file));
+    EXPECT_TRUE(fs::is_symlink(dir.path / "link.txt"));
+    EXPECT_EQ(test::readFileBytes(real), "new");
+    EXPECT_EQ(fs::status(real).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(OpenOutputText, UpperCasesTheFileNameAndWritesTheNameAsPassed) {
