@@ -50,4 +50,8 @@ void warningBox(const std::string& format, const std::string& name) {
     host().showMessage("MORVELAN", text);
 }
 
+void DrawProgress(ProgressState& progress) {
+    host().drawProgress(progress);
+}
+
 }  // namespace mv

@@ -1,4 +1,5 @@
-// Host services the core needs from whatever program embeds it: message boxes and the beep.
+// Host services the core needs from whatever program embeds it: message boxes, the beep and the
+// progress display.
 //
 // The console prints messages to standard error and never waits; the GUI shows real boxes; tests
 // attach a host that records what was said. Exactly one host is attached at a time; the default
@@ -8,6 +9,8 @@
 #include <string>
 
 namespace mv {
+
+struct ProgressState;
 
 struct Host {
     virtual ~Host() = default;
@@ -19,6 +22,17 @@ struct Host {
         (void)sweeps;
         (void)events;
     }
+    // Shows a failure the user may put right and try again (the GUI offers Retry and Cancel).
+    // Returns true to try again. The default shows the message once and gives up, so a console
+    // never waits.
+    virtual bool askRetry(const std::string& caption, const std::string& text) {
+        showMessage(caption, text);
+        return false;
+    }
+    // Shows the phase and status texts and the percentage of `progress`. Called on the worker
+    // thread; an implementation that draws on another thread copies what it needs before it
+    // returns.
+    virtual void drawProgress(const ProgressState& progress) { (void)progress; }
 };
 
 // Attaches `h` (null restores the console host). Returns the host attached before.
@@ -30,5 +44,8 @@ void errorBox(const std::string& text);  // caption "Error"
 void exitBox(const std::string& text);   // caption "Exiting on error"; the program goes on
 // Caption "MORVELAN"; `format` holds one %s, filled with `name` or "(untitled)" when empty.
 void warningBox(const std::string& format, const std::string& name);
+
+// Hands the progress record's phaseText, statusText and percent to the host's display.
+void DrawProgress(ProgressState& progress);
 
 }  // namespace mv

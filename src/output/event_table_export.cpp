@@ -1,0 +1,116 @@
+#include "output/event_table_export.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "output/number_format.h"
+#include "output/output_file.h"
+#include "platform/host.h"
+
+namespace mv {
+
+namespace {
+
+constexpr const char* kHeaders[16] = {
+    "Event #",         "Event type",           "times (sec)",
+    "interval (sec)",  "10-90 rise time (ms)", "25%-width (ms)",
+    "half-width (ms)", "90% width (ms)",       "amplitude (pA)",
+    "Cum. Prob.",      "Charge(fC)",           "wtdtau(ms)",
+    "decay ratio",     "Epidosde #",           "Epoch #",
+    "Event time (ms)",
+};
+
+// A width cell: empty when the width was not measured.
+std::string widthCell(float width) {
+    return width < 0 ? std::string() : formatSignificant(width, 3);
+}
+
+}  // namespace
+
+std::string eventTableHeader(bool episodic) {
+    std::string line;
+    const int columns = episodic ? 16 : 13;
+    for (int c = 0; c < columns; ++c) {
+        if (c > 0) line += '\t';
+        line += '"';
+        line += kHeaders[c];
+        line += '"';
+    }
+    return line;
+}
+
+std::string eventTableRow(const EventTable& table, int row, int count, float previousTimeMs,
+                          bool episodic, int32_t episode, int32_t epoch, float frameDurationMs) {
+    const float time = table.timeMs[row];
+    const float amplitude = table.amplitudePa[row];
+    const float halfWidth = table.halfWidthMs[row];
+    const float width90 = table.width90Ms[row];
+    const float charge = table.chargePaMs[row];
+
+    std::string line = std::to_string(row);
+    line += '\t';
+    line += table.eventType[row];
+    line += '\t';
+    line += formatFixed(time / 1000, 7, 9, 3);
+    line += '\t';
+    if (row > 1) line += formatSignificant((time - previousTimeMs) / 1000, 4);
+    line += '\t';
+    line += formatSignificant(table.riseTimeMs[row], 3);
+    line += '\t';
+    line += widthCell(table.width25Ms[row]);
+    line += '\t';
+    line += widthCell(halfWidth);
+    line += '\t';
+    line += widthCell(width90);
+    line += '\t';
+    line += formatSignificant(amplitude, 3);
+    line += '\t';
+    line += formatSignificant(static_cast<float>(row) / static_cast<float>(count), 4);
+    line += '\t';
+    if (charge != -1.0f) line += formatSignificant(charge, 4);
+    line += '\t';
+    if (charge != -1.0f)
+        line += amplitude == 0 ? std::string(" ") : formatSignificant(charge / amplitude, 3);
+    line += '\t';
+    if (width90 > 0 && halfWidth >= 0) line += formatSignificant(halfWidth / width90, 3);
+    if (episodic) {
+        const float inEpisode = time - static_cast<float>(episode) * frameDurationMs;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "\t%d\t%d\t%.1f", episode + 1, epoch + 1,
+                      static_cast<double>(inEpisode));
+        line += buffer;
+    }
+    return line;
+}
+
+bool exportEventTable(const std::string& tablePath, const EventTable& table, int count,
+                      std::span<const int32_t> eventEpisode, std::span<const int32_t> eventEpoch,
+                      const DetectParams& params, ProgressState& progress) {
+    std::optional<OutputFile> file = openOutputText("", tablePath, OpenFailure::offerRetry);
+    if (!file) return false;
+    const bool episodic = params.episodicFrames == 1;
+    writeText(*file, eventTableHeader(episodic) + "\n");
+    float previous = 0.0f;
+    int lastPercent = 0;
+    for (int i = 1; i <= count; ++i) {
+        const int32_t episode = episodic ? eventEpisode[i] : 0;
+        const int32_t epoch = episodic ? eventEpoch[i] : 0;
+        writeText(*file, eventTableRow(table, i, count, previous, episodic, episode, epoch,
+                                       params.rec.frameDurationMs) +
+                             "\n");
+        previous = table.timeMs[i];
+        const int percent = static_cast<int>(i * 100.0 / count + 0.9);
+        if (percent > lastPercent) {
+            char status[64];
+            std::snprintf(status, sizeof status, "Writing summary record %7d of %7d.", i, count);
+            progress.statusText = status;
+            progress.percent = percent;
+            DrawProgress(progress);
+            lastPercent = percent;
+        }
+        if (progress.lastButton.load() == kButtonCancel) break;
+    }
+    return finishOutputFile(*file);
+}
+
+}  // namespace mv

@@ -1,0 +1,32 @@
+// The scan file of one data file ("d.sca" in place of the data file's extension): the keyword
+// header block, then a record per event. Written by the run driver after exportResults when
+// "Export Scan" is 'Y' and the frame loop was not cancelled.
+#pragma once
+
+#include <string>
+
+#include "detect/event_table.h"
+#include "output/scan_records.h"
+#include "params/detect_params.h"
+#include "recording/progress_state.h"
+
+namespace mv {
+
+// Header values that come from the recording rather than the parameters.
+struct ScanRecordingValues {
+    float adcRange = 0.0f;  // fADCRange, volts
+    int adcResolution = 0;  // lADCResolution, counts
+    std::string unitText;   // unit of the analysed channel (unitLabels[0])
+};
+
+// Creates the scan file beside `source.path`, writes its header (sample interval and export
+// blocks from `params`, "NF=" = the event count) and the records, and puts it in place; a
+// cancel during the records leaves a file with fewer records than "NF=" announces.
+// Failures: "Couldn't open Scan output file" (no file) and "Error writing scan file" (the records
+// follow) in the "Exiting on error" box; a failed write leaves no file. Returns 1 when the file
+// was put in place, else 0.
+int exportScanFile(const DetectParams& params, const EventTable& table, int count,
+                   const ScanSource& source, const ScanRecordingValues& recording,
+                   ProgressState& progress);
+
+}  // namespace mv

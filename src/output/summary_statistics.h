@@ -1,0 +1,25 @@
+// The summary statistics of one data file: mean, SD, SE and N of amplitude, rise time, half width
+// and 90 % width, for all events and per event type. Written as a tab-separated file (marker
+// 'S', no line end after its last row) and as the readable summary text in
+// ProgressState::summaryText, which the worker shows when the file is done.
+//
+// Sums are 32-bit reals, each addition rounded to 32 bits. Linear in events.
+#pragma once
+
+#include <string>
+
+#include "detect/event_table.h"
+#include "recording/progress_state.h"
+
+namespace mv {
+
+// The summary text holds at most this many characters (the rest is cut).
+inline constexpr std::size_t kSummaryTextLimit = 3999;
+
+// Builds the summary text (replacing the previous one) and writes the summary file beside
+// `tablePath`. The text is built in full also when the file cannot be created. Returns false when
+// the file could not be created or written (both reported).
+bool exportSummaryStatistics(const std::string& dataFile, const std::string& tablePath,
+                             const EventTable& table, int count, ProgressState& progress);
+
+}  // namespace mv
