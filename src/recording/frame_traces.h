@@ -20,6 +20,12 @@ struct FrameTraces {
     float* currentAt = nullptr;
     float* derivativeAt = nullptr;
 
+    // Scratch of ReadFrame: raw bytes of the file and the filter's output. Sized by the first
+    // ReadFrame of a file and reused by the following ones; their content means nothing between
+    // calls.
+    std::vector<unsigned char> readBuffer;
+    std::vector<float> filterBuffer;
+
     // Sizes both traces to `readSamples` zeros and sets the views.
     void allocate(int readSamples) {
         current.assign(static_cast<size_t>(readSamples), 0.0f);

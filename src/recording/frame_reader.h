@@ -1,0 +1,29 @@
+// Reads one frame's analysed stretch: current in pA with its derivative in pA/ms.
+#pragma once
+
+#include "params/detect_params.h"
+#include "recording/abf_header.h"
+#include "recording/frame_traces.h"
+
+namespace mv {
+
+// Fills traces.current[0 .. readSamples-1] with the samples of the analysed channel (the first
+// of each scan) from channel position (frameNumber - 1) × frameSamples - 200 on, read from
+// params.rec.dataFile:
+// - 16-bit data scaled by adcScale/adcShift, real data used as stored; positions before the
+//   data section, past its end or past the end of the file hold raw 0;
+// - with autoShiftBaseline 'Y', less the mean of frame positions 0..19;
+// - for frame 1, the lead-in set to the frame's first value;
+// - low-pass filtered when filterHz > 0, over frameSamples values during autoscale, else all;
+// then traces.derivative[i] = (current[i] - current[i-k]) / (k × sampleIntervalMs) for i >= k
+// and 0 below, k = diffWindowMs / sampleIntervalMs rounded, limited to 1..200.
+// Needs OpenRecording's RecordingInfo; sizes the traces if they are smaller than readSamples.
+// After the first frame of a file a call allocates nothing. Worker thread only.
+void ReadFrame(const AbfHeader& h, const DetectParams& params, int frameNumber,
+               FrameTraces& traces);
+
+// The derivative step of ReadFrame on its own: derivative[i] for i in 0 .. count-1.
+void differentiate(const float* current, float* derivative, int count, float diffWindowMs,
+                   float sampleIntervalMs);
+
+}  // namespace mv

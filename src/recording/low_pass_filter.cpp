@@ -1,0 +1,112 @@
+#include "recording/low_pass_filter.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "platform/host.h"
+
+namespace mv {
+
+namespace {
+
+thread_local GaussianKernel tKernel;
+
+void computeTable(GaussianKernel& k, float sigma, int m) {
+    k.sigma = sigma;
+    if (sigma >= 0.62f) {
+        k.h[0] = 1.0f;
+        const float twoSigmaSq = 2.0f * sigma * sigma;
+        float tail = 0.0f;
+        for (int i = 1; i <= m; ++i) {
+            k.h[i] = static_cast<float>(
+                std::exp(static_cast<double>(-static_cast<float>(i * i) / twoSigmaSq)));
+            tail += k.h[i];
+        }
+        const float sum = k.h[0] + 2.0f * tail;
+        for (int i = 0; i <= m; ++i) k.h[i] /= sum;
+    } else {
+        m = 1;
+        k.h[1] = sigma * sigma / 2.0f;
+        k.h[0] = 1.0f - 2.0f * k.h[1];
+    }
+    k.halfWidth = m;
+}
+
+// Output i near an edge, where some of its window lies outside the samples.
+float edgeOutput(const float* x, int count, int i, const float* h, int m) {
+    float acc = 0.0f;
+    for (int j = i - m; j <= i + m; ++j) {
+        const int d = j < i ? i - j : j - i;
+        acc += x[(j >= 0 && j < count) ? j : i] * h[d];
+    }
+    return acc;
+}
+
+// Outputs [begin, end), whose windows lie inside the samples. Sixteen outputs are summed side
+// by side, each over j = i-m .. i+m in order, so the loop over the sixteen vectorises while
+// every output keeps the order of its sum.
+void interiorOutputs(const float* __restrict x, float* __restrict y, int begin, int end,
+                     const float* h, int m) {
+    constexpr int kLanes = 16;
+    int i = begin;
+    for (; i + kLanes <= end; i += kLanes) {
+        float acc[kLanes] = {};
+        for (int d = -m; d <= m; ++d) {
+            const float w = h[d < 0 ? -d : d];
+            const float* xs = x + i + d;
+            for (int l = 0; l < kLanes; ++l) acc[l] += xs[l] * w;
+        }
+        for (int l = 0; l < kLanes; ++l) y[i + l] = acc[l];
+    }
+    for (; i < end; ++i) {
+        float acc = 0.0f;
+        for (int d = -m; d <= m; ++d) acc += x[i + d] * h[d < 0 ? -d : d];
+        y[i] = acc;
+    }
+}
+
+}  // namespace
+
+const GaussianKernel& gaussianKernel(float cutoffHz, float intervalUs) {
+    const float sigma =
+        static_cast<float>(0.132505 / static_cast<double>(cutoffHz * intervalUs / 1000000.0f));
+    if (std::isnan(sigma)) {
+        tKernel = GaussianKernel{};
+        tKernel.sigma = sigma;
+        tKernel.h[0] = 1.0f;
+        return tKernel;
+    }
+    if (sigma == tKernel.sigma) return tKernel;
+    const float fourSigma = 4.0f * sigma;
+    const int m = fourSigma < 1.0f     ? 1
+                  : fourSigma >= 52.0f ? kMaxFilterHalfWidth
+                                       : static_cast<int>(fourSigma);
+    computeTable(tKernel, sigma, m);
+    return tKernel;
+}
+
+void lowPassFilter(float* samples, float cutoffHz, float intervalUs, int count,
+                   std::vector<float>& scratch) {
+    if (count <= 0) return;
+    const GaussianKernel& k = gaussianKernel(cutoffHz, intervalUs);
+    const int m = k.halfWidth;
+    if (m == 0) return;
+    if (scratch.size() < static_cast<size_t>(count)) {
+        try {
+            scratch.resize(static_cast<size_t>(count));
+        } catch (const std::bad_alloc&) {
+            host().beep();
+            return;
+        }
+    }
+    float* y = scratch.data();
+    const int leftEnd = m < count ? m : count;  // outputs [0, leftEnd) touch the start
+    const int rightBegin = count - m > leftEnd ? count - m : leftEnd;  // [rightBegin, count)
+    for (int i = 0; i < leftEnd; ++i) y[i] = edgeOutput(samples, count, i, k.h, m);
+    interiorOutputs(samples, y, leftEnd, rightBegin, k.h, m);
+    for (int i = rightBegin; i < count; ++i) y[i] = edgeOutput(samples, count, i, k.h, m);
+    std::memcpy(samples, y, static_cast<size_t>(count) * sizeof(float));
+}
+
+}  // namespace mv

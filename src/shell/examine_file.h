@@ -1,0 +1,21 @@
+// What the shell does right after it has read a file's header for the user (the Open command's
+// single file, each file of a batch): the "Frames" row's range follows the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "params/detect_params.h"
+#include "params/param_table.h"
+
+namespace mv {
+
+// Gives the "Frames" row of `table` (rows `rows`) the range 1 .. frameCount; no-op without it.
+void setFramesRange(ParamEntry* table, int rows, int32_t frameCount);
+
+// The Open command's step for a single chosen file: GetInfo (frame geometry, frame list 1..N),
+// fileInfoLoaded = 1 (also when the header cannot be read), autoScaleMode = 'T', and the
+// "Frames" row's range 1 .. frameCount. Returns GetInfo's result.
+int examineFile(DetectParams& params, ParamEntry* table, int rows, const std::string& path);
+
+}  // namespace mv
