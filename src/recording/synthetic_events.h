@@ -1,7 +1,8 @@
 // Synthetic current traces with known events: postsynaptic currents of given shape, time,
 // amplitude and kinetics on a holding level, with Gaussian noise, slow drift and fast
 // transients. Same description and seed, same trace, on every platform: the noise comes from
-// std::mt19937 (fully specified) through our own Box-Muller transform.
+// std::mt19937 (the same sequence in every standard library) through our own Box-Muller
+// transform.
 #pragma once
 
 #include <cstdint>
