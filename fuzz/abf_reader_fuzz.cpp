@@ -1,0 +1,80 @@
+// Fuzz target: any bytes as an ABF file, through the header reader, GetInfo, OpenRecording and
+// ReadFrame (first, second, last and one-past-last frame; filter, baseline shift, override on
+// and off). The input is written to an in-memory file (memfd) and opened by its /proc path, so
+// the same calls as a run are made.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "params/detect_params.h"
+#include "platform/host.h"
+#include "recording/abf_reader.h"
+#include "recording/frame_reader.h"
+#include "recording/frame_traces.h"
+#include "recording/recording_geometry.h"
+#include "recording/time_axis.h"
+#include "recording/unit_labels.h"
+
+namespace {
+
+struct SilentHost : mv::Host {
+    void showMessage(const std::string&, const std::string&) override {}
+};
+
+// Frames above this are not read here: the reads are the same, only slower.
+constexpr int kMaxFuzzReadSamples = 1 << 20;
+
+void runOnce(const std::string& path, char overrideFrameLength, int32_t frameLength,
+             float filterHz) {
+    mv::DetectParams p;
+    p.overrideFrameLength = overrideFrameLength;
+    p.frameLength = frameLength;
+    p.filterHz = filterHz;
+    if (mv::GetInfo(p, path) != 1) return;
+    mv::AbfHeader h;
+    mv::UnitLabels labels;
+    if (mv::OpenRecording(p, path, h, labels) != 1) return;
+    if (p.rec.readSamples <= kMaxFuzzReadSamples) {
+        std::vector<double> axis;
+        mv::fillTimeAxis(axis, h, p.rec.readSamples);
+        mv::FrameTraces traces;
+        traces.allocate(p.rec.readSamples);
+        const int32_t count = p.rec.frameCount;
+        const int32_t frames[] = {1, 2, count, count + 1};
+        for (int32_t n : frames) {
+            if (n < 1) continue;
+            p.rec.autoscaleActive = n == 2;
+            mv::ReadFrame(h, p, n, traces);
+        }
+    }
+    mv::CloseRecording(p);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static SilentHost host;
+    static int fd = -1;
+    static std::string path;
+    if (fd < 0) {
+        mv::setHost(&host);
+        fd = memfd_create("abf-fuzz", 0);
+        if (fd < 0) return 0;
+        path = "/proc/self/fd/" + std::to_string(fd);
+    }
+    if (ftruncate(fd, 0) != 0) return 0;
+    if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
+
+    // The header reader straight from memory as well.
+    mv::AbfHeader h;
+    mv::abfInitHeader(h);
+    mv::abfParseHeader(data, size < 6144 ? size : 6144, static_cast<int64_t>(size), h);
+
+    runOnce(path, 'N', 2048, 500.0f);
+    runOnce(path, 'Y', 64, 3000.0f);
+    return 0;
+}
