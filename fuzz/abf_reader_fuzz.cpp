@@ -26,7 +26,7 @@ struct SilentHost : mv::Host {
 };
 
 // Frames above this are not read here: the reads are the same, only slower.
-constexpr int kMaxFuzzReadSamples = 1 << 20;
+constexpr int kMaxFuzzReadSamples = 1 << 16;
 
 void runOnce(const std::string& path, char overrideFrameLength, int32_t frameLength,
              float filterHz) {
