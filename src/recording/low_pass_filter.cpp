@@ -43,21 +43,39 @@ float edgeOutput(const float* x, int count, int i, const float* h, int m) {
     return acc;
 }
 
+// Four single-precision lanes (GCC and clang vector extension; SSE on x86-64, NEON on ARM).
+typedef float Lanes __attribute__((vector_size(16)));
+
+inline Lanes loadLanes(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void storeLanes(float* p, Lanes v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
 // Outputs [begin, end), whose windows lie inside the samples. Sixteen outputs are summed side
-// by side, each over j = i-m .. i+m in order, so the loop over the sixteen vectorises while
-// every output keeps the order of its sum.
-void interiorOutputs(const float* __restrict x, float* __restrict y, int begin, int end,
-                     const float* h, int m) {
-    constexpr int kLanes = 16;
+// by side in four vectors, each lane over j = i-m .. i+m in order, so every output keeps the
+// order of its sum.
+void interiorOutputs(const float* x, float* y, int begin, int end, const float* h, int m) {
     int i = begin;
-    for (; i + kLanes <= end; i += kLanes) {
-        float acc[kLanes] = {};
+    for (; i + 16 <= end; i += 16) {
+        Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {};
         for (int d = -m; d <= m; ++d) {
             const float w = h[d < 0 ? -d : d];
+            const Lanes wv = {w, w, w, w};
             const float* xs = x + i + d;
-            for (int l = 0; l < kLanes; ++l) acc[l] += xs[l] * w;
+            a0 += loadLanes(xs) * wv;
+            a1 += loadLanes(xs + 4) * wv;
+            a2 += loadLanes(xs + 8) * wv;
+            a3 += loadLanes(xs + 12) * wv;
         }
-        for (int l = 0; l < kLanes; ++l) y[i + l] = acc[l];
+        storeLanes(y + i, a0);
+        storeLanes(y + i + 4, a1);
+        storeLanes(y + i + 8, a2);
+        storeLanes(y + i + 12, a3);
     }
     for (; i < end; ++i) {
         float acc = 0.0f;
