@@ -138,7 +138,7 @@ std::string syntheticAbfBytes(const SyntheticAbf& rec) {
         storeF32Array(at(bytes, abf1::kTelegraphAdditGain), h.fTelegraphAdditGain);
     }
 
-    for (int j = 0; j < channels; ++j) {
+    for (int j = 0; j < channels && j < static_cast<int>(rec.samples.size()); ++j) {
         float factor = 1.0f, shift = 0.0f;
         abfAdcToUserFactors(h, rec.samplingSeq[static_cast<std::size_t>(j)], factor, shift);
         const std::vector<float>& values = rec.samples[static_cast<std::size_t>(j)];

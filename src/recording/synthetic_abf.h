@@ -39,9 +39,11 @@ struct SyntheticAbf {
     float sampleIntervalUs = 50.0f;
     // Physical ADC channel sampled at each scan position; its size is the channel count.
     std::vector<int16_t> samplingSeq = {0};
-    // Samples of each scan position in user units (pA), all of the same length. 16-bit data are
-    // stored as round((value - shift) / factor) clamped to the int16 range, with the channel's
-    // factor and shift; real data as they are.
+    // Samples of each scan position in user units (pA). The first one's length is the length of
+    // the recording; a position without samples, or the part of a shorter one that is missing,
+    // is stored as 0 counts (0.0 for real data). 16-bit data are stored as
+    // round((value - shift) / factor) clamped to the int16 range, with the channel's factor and
+    // shift; real data as they are.
     std::vector<std::vector<float>> samples;
     int32_t sweepSamples = 0;            // episodic: samples of one channel per sweep
     SyntheticChannel adc[kAbfAdcCount];  // by physical channel

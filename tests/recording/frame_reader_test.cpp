@@ -77,18 +77,26 @@ TEST(ReadFrame, FrameOneLeadInTakesTheFirstSample) {
     for (int i = 0; i < 100; ++i) ASSERT_EQ(o.t.currentAt[i], countValue(3 + i));
 }
 
-// The lead-in of frame 1 never comes from before the data section, even when the data section
-// starts right after the header (here the last 400 header bytes are 0x7F).
-TEST(ReadFrame, FrameOneNeverReadsBeforeTheData) {
-    SyntheticAbf rec = singleChannelRecording(counts(5000), 50.0f);
+// Frame 1's lead-in is never read from before the data section. With a short header and eight
+// channels it would start 3200 bytes before the data, that is before the start of the file,
+// and a read from there would fail and leave the whole first frame blank.
+TEST(ReadFrame, FrameOneOfAManyChannelFileWithAShortHeader) {
+    SyntheticAbf rec;
     rec.fileVersion = 1.3f;  // data at byte 2048
+    rec.samplingSeq.clear();
+    for (int16_t c = 0; c < 8; ++c) {
+        rec.samplingSeq.push_back(c);
+        rec.samples.push_back(c == 0 ? counts(5000, 3) : std::vector<float>(5000, 100.0f * kCount));
+    }
     Opened o(rec);
+    ASSERT_EQ(o.h.headerBytes, 2048);
     o.p.autoShiftBaseline = 'Y';
     ReadFrame(o.h, o.p, 1, o.t);
     float sum = 0.0f;
-    for (int i = 0; i < 20; ++i) sum += countValue(i);
+    for (int i = 0; i < 20; ++i) sum += countValue(3 + i);
     const float b = sum / 20.0f;
-    for (int i = -200; i < 0; ++i) ASSERT_EQ(o.t.currentAt[i], countValue(0) - b);
+    for (int i = -200; i < 0; ++i) ASSERT_EQ(o.t.currentAt[i], countValue(3) - b) << i;
+    for (int i = 0; i < 4000; ++i) ASSERT_NEAR(o.t.currentAt[i], countValue(3 + i) - b, 1e-4f) << i;
 }
 
 TEST(ReadFrame, BaselineShiftMakesTheFirstTwentySamplesAverageZero) {
