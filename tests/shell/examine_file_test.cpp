@@ -12,10 +12,10 @@ namespace {
 
 struct Table {
     DetectParams params;
-    DialogSpec spec;
+    DialogSpec dialog;
     ParamEntry rows[kParamRows];
     PageLayout pages;
-    Table() { EXPECT_EQ(buildParamTable(spec, params, rows, pages), 1); }
+    Table() { EXPECT_EQ(buildParamTable(dialog, params, rows, pages), 1); }
     const ParamEntry& frames() const { return rows[findParamRow(rows, kParamRows, "Frames")]; }
 };
 
