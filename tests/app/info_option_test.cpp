@@ -17,9 +17,13 @@ struct CommandResult {
     int status = -1;
 };
 
-CommandResult runMorvelan(const std::string& arguments) {
+// Runs the program with a home and configuration directory of its own under `dir` (the
+// start-up sequence writes the settings file there).
+CommandResult runMorvelan(const test::TempDir& dir, const std::string& arguments) {
     CommandResult r;
-    const std::string command = std::string(MORVELAN_BINARY) + " " + arguments + " 2>&1";
+    const std::string command = "env HOME='" + dir.file("") + "' XDG_CONFIG_HOME='" +
+                                dir.file("config") + "' '" + MORVELAN_BINARY + "' " + arguments +
+                                " 2>&1";
     std::FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buffer;
@@ -41,7 +45,7 @@ TEST(InfoOption, DescribesEachFile) {
     rec.adc[2].instrumentOffset = 1.5f;
     const std::string path = dir.file("two channels.abf");
     ASSERT_TRUE(writeSyntheticAbf(path, rec));
-    const CommandResult r = runMorvelan("--info '" + path + "'");
+    const CommandResult r = runMorvelan(dir, "--info '" + path + "'");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "file: " + path +
                          "\n"
@@ -71,7 +75,7 @@ TEST(InfoOption, UnreadableFileGivesAnErrorLineAndStatusOne) {
         writeSyntheticAbf(good, singleChannelRecording(std::vector<float>(5000, 0.0f), 50.0f)));
     const std::string bad = dir.file("bad.abf");
     test::writeFileBytes(bad, "not a recording");
-    const CommandResult r = runMorvelan("--info " + bad + " " + good);
+    const CommandResult r = runMorvelan(dir, "--info " + bad + " " + good);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("morvelan: Error opening file in GetInfo: " + bad +
                          " is not an ABF file (no \"ABF \" signature)\n"),
