@@ -1,0 +1,131 @@
+#include "detect/detect_frame.h"
+
+#include <algorithm>
+
+#include "detect/detection_state.h"
+#include "detect/event_classify.h"
+#include "detect/event_measure.h"
+#include "detect/event_onset.h"
+#include "detect/event_rejection.h"
+#include "detect/event_store.h"
+#include "detect/sample_counts.h"
+#include "detect/stretch.h"
+#include "detect/sweep_windows.h"
+#include "detect/trigger_scan.h"
+
+namespace mv {
+
+namespace {
+
+// What one call works with.
+struct FrameRun {
+    DetectParams& params;
+    EventTable& table;
+    const Stretch& x;
+    int frameNumber;
+    int s;
+    SampleCounts n;
+    DetectMarks& marks;
+    ProgressState& progress;
+
+    // The marks while the sweep display is on (the review may switch it off mid-frame).
+    DetectMarks* display() const { return isYes(params.sweepDisplay) ? &marks : nullptr; }
+};
+
+EventShapeMark shapeMark(const EventWork& ev, const SampleCounts& n) {
+    EventShapeMark m;
+    m.type = ev.type;
+    m.onset = ev.onset;
+    m.peakPosition = ev.peakPosition;
+    m.halfAverage = n.peakAverage / 2;
+    m.peak = ev.peak;
+    m.baseline = ev.baseline;
+    m.halfWidthMs = ev.halfWidthMs;
+    m.t50Rise = static_cast<float>(ev.rise50.timeMs);
+    m.t50Decay = static_cast<float>(ev.decay50.timeMs);
+    m.current50Decay = ev.current50Decay;
+    m.width90Ms = ev.width90Ms;
+    m.t10Rise = static_cast<float>(ev.rise10.timeMs);
+    m.t10Decay = static_cast<float>(ev.decay10.timeMs);
+    m.current10Decay = ev.current10Decay;
+    return m;
+}
+
+// One event from its trigger to its review. Returns false when the review cancelled the run.
+bool processEvent(FrameRun& run, const TriggerList& list, int j) {
+    const DetectParams& params = run.params;
+    const Stretch& x = run.x;
+    const float dt = params.rec.sampleIntervalMs;
+    DetectionState& state = gDetection;
+
+    EventWork ev;
+    ev.index = j;
+    ev.trigger = list.position[j];
+    ev.hasNext = j + 1 < list.count;
+    ev.next = ev.hasNext ? list.position[j + 1] : 0;
+
+    ev.type = ev.initialType = initialType(state, list, j, params.maxEventMs, dt);
+    ev.onset = findOnset(x, params, run.s, run.n, ev.trigger);
+    takeBaseline(x, run.n, state, ev);
+    if (DetectMarks* m = run.display(); m && ev.onset >= 0) {
+        m->eventBaseline(
+            {ev.initialType, ev.baseline, std::max(ev.onset - ev.baselineLength, 0), ev.onset});
+    }
+    findPeak(x, run.s, run.n, ev);
+    searchDecay(x, params, run.s, run.n, state, ev);
+    measureRise(x, run.s, dt, ev);
+    measureDecay(x, run.s, dt, ev);
+    if (invertedRejects(x, params, run.s, ev, run.display())) ev.type = 4;
+    ev.chargePaMs = eventCharge(x, dt, ev);
+    if (halfWidthRejects(ev.halfWidthMs, params.halfWidthLimitMs)) ev.type = 4;
+
+    const int half = run.n.peakAverage / 2;
+    if (DetectMarks* m = run.display();
+        m && ev.peakPosition - half > 0 && ev.peakPosition + half < x.frameSamples) {
+        m->eventShape(shapeMark(ev, run.n));
+    }
+    if (isEligible(params, run.s, ev)) {
+        storeEvent(run.table, ev, run.frameNumber, x.frameSamples, dt);
+    }
+    if (DetectMarks* m = run.display()) {
+        m->onsetLine(ev.onset);
+        if (ev.trigger + run.n.diffSpan < x.frameSamples) m->triggerMark(ev.trigger);
+        if (ev.type >= 1 && ev.type <= 3)
+            m->label(labelOfLastStored(run.table, ev, x.frameSamples));
+        if (isYes(params.showEvents)) {
+            m->reviewStep(run.params, run.progress);
+            if (run.progress.lastButton.load() == kButtonCancel) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void detectFrame(DetectParams& params, EventTable& table, const FrameTraces& traces,
+                 int frameNumber, DetectMarks& marks, ProgressState& progress) {
+    DetectionState& state = gDetection;
+    beginFrameState(state, params.rec, frameNumber);
+    const int frameSamples = params.rec.frameSamples;
+    if (frameSamples < 0 || !traces.currentAt || !traces.derivativeAt) return;
+    const Stretch x{traces.currentAt, traces.derivativeAt, frameSamples};
+    const int s = params.diffTrigger < 0.0f ? -1 : 1;
+    FrameRun run{params, table, x, frameNumber, s, sampleCounts(params), marks, progress};
+
+    if (DetectMarks* m = run.display()) m->triggerLevel(params.diffTrigger);
+    TriggerList list;
+    scanTriggers(x, params, s, run.n.triggerRun, state, list, run.display());
+    if (DetectMarks* m = run.display(); m && state.runningBaseline < 1e29f) {
+        m->runningBaseline(state.runningBaseline);
+    }
+    if (list.inFrame == 0) {
+        state.triggerState = kTriggerIdle;
+        state.decayComplete = 1;
+    }
+    for (int j = 0; j < list.inFrame; ++j) {
+        if (!processEvent(run, list, j)) break;
+    }
+    if (params.episodicFrames != 0) storeSweepMeans(x, params, frameNumber, table);
+}
+
+}  // namespace mv

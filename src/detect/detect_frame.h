@@ -1,0 +1,27 @@
+// Event detection over one frame: trigger scan, then for each trigger inside the frame its
+// onset, baseline, peak, type, measurements and rejection, its marks, storing and review; for
+// sweep-by-sweep episodic recordings the sweep's window means at the end.
+#pragma once
+
+#include "detect/detect_marks.h"
+#include "detect/event_table.h"
+#include "params/detect_params.h"
+#include "recording/frame_traces.h"
+#include "recording/progress_state.h"
+
+namespace mv {
+
+// Detects the events of frame `frameNumber` (from 1) in `traces` (the analysed stretch as
+// ReadFrame delivers it, views indexed -200 .. N + 2047) and stores the eligible ones in
+// `table`. Reads the parameters and params.rec (sample interval, frame length); writes only
+// `rec.detectionInitialised` (the review may switch display flags). Carries gDetection from
+// call to call. Marks go to `marks` while the sweep display is on; after a review step that
+// leaves Cancel (33008) in `progress.lastButton` the frame's remaining triggers are skipped.
+//
+// Allocates nothing (the trigger list lives on the stack, 24 KB); every walk stays inside the
+// stretch whatever the parameters. Cost: one pass over the stretch plus, per event, the lengths
+// of its windows. Worker thread only.
+void detectFrame(DetectParams& params, EventTable& table, const FrameTraces& traces,
+                 int frameNumber, DetectMarks& marks, ProgressState& progress);
+
+}  // namespace mv

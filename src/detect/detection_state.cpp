@@ -1,0 +1,15 @@
+#include "detect/detection_state.h"
+
+namespace mv {
+
+DetectionState gDetection;
+
+void beginFrameState(DetectionState& state, RecordingInfo& rec, int frameNumber) {
+    if (rec.detectionInitialised == 0) {
+        state = DetectionState{};
+        rec.detectionInitialised = 1;
+    }
+    if (frameNumber == 1) state.triggerState = kTriggerIdle;
+}
+
+}  // namespace mv

@@ -1,0 +1,51 @@
+#include "detect/event_store.h"
+
+namespace mv {
+
+bool isEligible(const DetectParams& params, int s, const EventWork& ev) {
+    if (ev.type < 1 || ev.type > 3) return false;
+    if (!isYes(params.exportType[ev.type - 1])) return false;
+    return s * static_cast<double>(ev.amplitude()) >= params.minAmplitudePa;
+}
+
+bool storeEvent(EventTable& table, const EventWork& ev, int frameNumber, int frameSamples,
+                float dt) {
+    if (table.timeMs.size() < static_cast<size_t>(kEventRows)) return false;
+    const int count = table.count();
+    if (count < 0 || count >= kMaxStoredEvents) return false;
+    const int i = count + 1;
+    table.timeMs[0] = static_cast<float>(i);
+    const double samples =
+        static_cast<double>(frameNumber - 1) * frameSamples + static_cast<double>(ev.trigger);
+    table.timeMs[i] = static_cast<float>(samples * static_cast<double>(dt));
+    table.amplitudePa[i] = ev.amplitude();
+    table.baselinePa[i] = ev.baseline;
+    table.riseTimeMs[i] = ev.riseTimeMs;
+    table.halfWidthMs[i] = ev.halfWidthMs;
+    table.width90Ms[i] = ev.width90Ms;
+    table.width25Ms[i] = ev.width25Ms;
+    table.chargePaMs[i] = ev.chargePaMs;
+    table.eventType[i] = static_cast<char>('0' + ev.type);
+    return true;
+}
+
+LabelMark labelOfLastStored(const EventTable& table, const EventWork& ev, int frameSamples) {
+    LabelMark label;
+    label.row = table.timeMs.empty() ? 0 : table.count();
+    if (label.row >= 0 && static_cast<size_t>(label.row) < table.timeMs.size()) {
+        const auto r = static_cast<size_t>(label.row);
+        label.typeDigit = table.eventType[r];
+        label.timeMs = table.timeMs[r];
+        label.amplitudePa = table.amplitudePa[r];
+        label.riseTimeMs = table.riseTimeMs[r];
+        label.halfWidthMs = table.halfWidthMs[r];
+        label.width90Ms = table.width90Ms[r];
+    }
+    label.trigger = ev.trigger;
+    label.firstHalf = ev.trigger < frameSamples / 2;
+    label.onset = ev.onset;
+    label.listIndex = ev.index;
+    return label;
+}
+
+}  // namespace mv
