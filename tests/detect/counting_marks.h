@@ -27,10 +27,10 @@ struct CountingMarks : DetectMarks {
     }
 
     int total() const {
-        return levels + blanked + static_cast<int>(baselines.size() + eventBaselines.size() +
-                                                   inverted.size() + shapes.size() +
-                                                   onsets.size() + triggerMarks.size() +
-                                                   labels.size()) +
+        return levels + blanked +
+               static_cast<int>(baselines.size() + eventBaselines.size() + inverted.size() +
+                                shapes.size() + onsets.size() + triggerMarks.size() +
+                                labels.size()) +
                reviews;
     }
 

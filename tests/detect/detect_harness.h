@@ -25,10 +25,12 @@ inline void clampTimeParams(DetectParams& p) {
     }
 }
 
-// Parameters for inward events of tens of pA with 1 pA of noise: trigger -5 pA/ms, the other
-// detection parameters at their defaults, every event stored.
+// Parameters for inward events of tens of pA with up to 1 pA of noise: trigger -5 pA/ms held
+// for 1 ms (so that an event riding on an earlier one's decay, whose rising derivative offsets
+// it, is still confirmed), the other detection parameters at their defaults, every event stored.
 inline void inwardParams(DetectParams& p) {
     p.diffTrigger = -5.0f;
+    p.triggerDurationMs = 1.0f;
     p.minAmplitudePa = 0.0f;
 }
 
@@ -71,9 +73,9 @@ struct DetectRun {
     int count() const { return table.count(); }
     StoredEvent row(int i) const {
         const auto r = static_cast<size_t>(i);
-        return {table.timeMs[r],     table.amplitudePa[r], table.riseTimeMs[r],
-                table.halfWidthMs[r], table.width90Ms[r],  table.chargePaMs[r],
-                table.baselinePa[r], table.width25Ms[r],   table.eventType[r]};
+        return {table.timeMs[r],      table.amplitudePa[r], table.riseTimeMs[r],
+                table.halfWidthMs[r], table.width90Ms[r],   table.chargePaMs[r],
+                table.baselinePa[r],  table.width25Ms[r],   table.eventType[r]};
     }
     std::vector<char> types() const {
         std::vector<char> t;

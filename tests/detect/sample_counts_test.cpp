@@ -21,13 +21,13 @@ TEST(SampleCounts, QuotientOfTheStoredValuesInDoublePrecision) {
 TEST(SampleCounts, EachParameterWithItsRounding) {
     DetectParams p;
     p.rec.sampleIntervalMs = 0.1f;
-    p.triggerDurationMs = 2.0f;   // trunc: 19
-    p.diffWindowMs = 2.0f;        // trunc(19.9999997 + 1.5) = 21 = round + 1
-    p.baselineMs = 10.0f;         // round: 100
-    p.typeIIIBaselineMs = 2.0f;   // round: 20
-    p.peakAverageMs = 1.0f;       // round: 10
-    p.peakSearchMs = 3.0f;        // round: 30
-    p.typeIDeadMs = 0.04f;        // round(0.4): 0
+    p.triggerDurationMs = 2.0f;  // trunc: 19
+    p.diffWindowMs = 2.0f;       // trunc(19.9999997 + 1.5) = 21 = round + 1
+    p.baselineMs = 10.0f;        // round: 100
+    p.typeIIIBaselineMs = 2.0f;  // round: 20
+    p.peakAverageMs = 1.0f;      // round: 10
+    p.peakSearchMs = 3.0f;       // round: 30
+    p.typeIDeadMs = 0.04f;       // round(0.4): 0
     const SampleCounts n = sampleCounts(p);
     EXPECT_EQ(n.triggerRun, 19);
     EXPECT_EQ(n.diffSpan, 21);

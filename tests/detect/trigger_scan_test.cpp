@@ -12,7 +12,7 @@ namespace {
 
 // A stretch whose derivative is written sample by sample; the current stays 0.
 class TriggerScan : public ::testing::Test {
-protected:
+  protected:
     static constexpr int kN = 2048;
     void SetUp() override {
         params.rec.sampleIntervalMs = 0.1f;
@@ -72,7 +72,7 @@ TEST_F(TriggerScan, StoresNeitherLeadInNorPositionZeroButTheLookAhead) {
     set(-150, -140, -10.0f);
     set(0, 10, -10.0f);
     set(500, 510, -10.0f);
-    set(kN, kN + 10, -10.0f);         // the next frame's first sample
+    set(kN, kN + 10, -10.0f);           // the next frame's first sample
     set(kN + 2040, kN + 2047, -10.0f);  // confirmed at the very last sample
     EXPECT_EQ(scan(3), (Positions{500, kN, kN + 2040}));
     EXPECT_EQ(list.inFrame, 1);
@@ -129,9 +129,9 @@ TEST_F(TriggerScan, BlankingWindowLimits) {
         {0.0f, 0.0f, -1, false},  // both times 0: nothing is blanked
         {5.0f, 0.0f, -50, true},  // 50 intervals back
         {5.0f, 0.0f, -51, false},
-        {0.0f, 5.0f, 49, true},   // 50 intervals forward, the end excluded
+        {0.0f, 5.0f, 49, true},  // 50 intervals forward, the end excluded
         {0.0f, 5.0f, 50, false},
-        {5.0f, 0.0f, 4, false},   // the window back from the trigger ends at the trigger
+        {5.0f, 0.0f, 4, false},  // the window back from the trigger ends at the trigger
     };
     for (const Case& c : cases) {
         set(-200, kN + 2047, 0.0f);

@@ -99,7 +99,8 @@ void loadFrame(const std::vector<float>& recording, int frameSamples, int frameN
             at >= 0 && at < total ? recording[static_cast<size_t>(at)] : 0.0f;
     }
     if (frameNumber == 1) {
-        for (int i = 0; i < kLeadIn; ++i) traces.current[static_cast<size_t>(i)] = traces.current[kLeadIn];
+        for (int i = 0; i < kLeadIn; ++i)
+            traces.current[static_cast<size_t>(i)] = traces.current[kLeadIn];
     }
     differentiate(traces, dtMs, diffWindowMs);
 }
@@ -110,7 +111,8 @@ void differentiate(FrameTraces& traces, float dtMs, float diffWindowMs) {
     const float h = static_cast<float>(k) * dtMs;
     for (int i = n - 1; i >= k; --i) {
         traces.derivative[static_cast<size_t>(i)] =
-            (traces.current[static_cast<size_t>(i)] - traces.current[static_cast<size_t>(i - k)]) / h;
+            (traces.current[static_cast<size_t>(i)] - traces.current[static_cast<size_t>(i - k)]) /
+            h;
     }
     for (int i = 0; i < k && i < n; ++i) traces.derivative[static_cast<size_t>(i)] = 0.0f;
 }
