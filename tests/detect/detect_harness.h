@@ -56,7 +56,8 @@ struct DetectRun {
     // Detects frame k (from 1) of `recording`.
     void frame(const std::vector<float>& recording, int k, DetectMarks* marks = nullptr) {
         if (clamp) clampTimeParams(params);
-        loadFrame(recording, frameSamples(), k, dt(), params.diffWindowMs, traces);
+        const float window = readDiffWindowMs > 0.0f ? readDiffWindowMs : params.diffWindowMs;
+        loadFrame(recording, frameSamples(), k, dt(), window, traces);
         detect(k, marks);
     }
     // Detects frames first .. last.
@@ -88,7 +89,8 @@ struct DetectRun {
     FrameTraces traces;
     ProgressState progress;
     NoMarks none;
-    bool clamp = true;
+    bool clamp = true;              // clamp the time parameters as the run driver does
+    float readDiffWindowMs = 0.0f;  // > 0: the traces' differentiation window, if it differs
 };
 
 }  // namespace mv::test
