@@ -80,8 +80,34 @@ struct BoundsCase {
     int frameSamples;
     bool clamp;
     void (*set)(DetectParams&);
-    bool triggerAtTheEnd = false;  // a confirmed trigger as late as the stretch allows
+    // Rewrites the loaded traces of each frame (frame length n) to reach a corner.
+    void (*shape)(FrameTraces&, int n) = nullptr;
 };
+
+// A confirmed trigger as late as the stretch allows.
+void triggerAtTheEnd(FrameTraces& traces, int n) {
+    const int last = n + kLookAhead - 1;
+    for (int t = last - 3; t <= last; ++t) traces.derivativeAt[t] = -100.0f;
+}
+
+// From the lead-in on, the derivative sits between the start level (1 pA/ms) and the re-arm
+// level (4 pA/ms), then a trigger at 301: the onset walk finds no sample below the start level
+// and, with a 20 ms Type III baseline at 10 us (4,000 samples back), would run past -200.
+void slopeFromTheLeadIn(FrameTraces& traces, int) {
+    for (int t = -200; t <= 300; ++t) traces.derivativeAt[t] = -3.0f;
+    for (int t = 301; t <= 330; ++t) traces.derivativeAt[t] = -50.0f;
+}
+
+// The peak at -200, the first position of the peak walk (p = 1 with a differentiation window
+// of 200 samples), and the current at -200 already below 75 % of the amplitude: the decay walk
+// would interpolate with position -201.
+void peakAtTheStretchStart(FrameTraces& traces, int n) {
+    for (int t = -200; t < n + kLookAhead; ++t) {
+        traces.currentAt[t] = 0.0f;
+        traces.derivativeAt[t] = t >= 1 && t <= 40 ? -50.0f : 0.0f;
+    }
+    traces.currentAt[-199] = -100.0f;
+}
 
 void check(const DetectRun& run, const char* name) {
     ASSERT_GE(run.count(), 0) << name;
@@ -106,15 +132,17 @@ TEST_P(Bounds, StaysInsideTheStretch) {
     run.params.episodicFrames = 1;
     c.set(run.params);
     run.clamp = c.clamp;
+    if (c.clamp) test::clampTimeParams(run.params);
     if (!c.clamp) run.readDiffWindowMs = 2.0f;
     const std::vector<float> rec = denseRecording(c.frameSamples, c.dt, 3);
     for (int pass = 0; pass < 2; ++pass) {  // the second pass starts from carried state
         for (int k = 1; k <= 3; ++k) {
-            run.frame(rec, k);
-            if (c.triggerAtTheEnd) {
-                const int last = c.frameSamples + kLookAhead - 1;
-                for (int t = last - 3; t <= last; ++t) run.traces.derivativeAt[t] = -100.0f;
+            if (c.shape) {
+                test::loadFrame(rec, c.frameSamples, k, c.dt, 2.0f, run.traces);
+                c.shape(run.traces, c.frameSamples);
                 run.detect(k);
+            } else {
+                run.frame(rec, k);
             }
         }
     }
@@ -178,7 +206,19 @@ INSTANTIATE_TEST_SUITE_P(
                        p.peakSearchMs = 100.0f;
                        p.triggerDurationMs = 0.1f;
                    },
-                   true}),
+                   triggerAtTheEnd},
+        BoundsCase{"onsetWalkPastTheLeadIn", 0.01f, 2048, true,
+                   [](DetectParams& p) {
+                       p.typeIIIBaselineMs = 20.0f;
+                       p.triggerDurationMs = 0.1f;
+                   },
+                   slopeFromTheLeadIn},
+        BoundsCase{"peakAtTheStretchStart", 0.05f, 2048, true,
+                   [](DetectParams& p) {
+                       p.diffWindowMs = 10.0f;  // 200 samples: w = 201
+                       p.peakAverageMs = 0.15f;
+                   },
+                   peakAtTheStretchStart}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Allocation, ACallAllocatesNothing) {
