@@ -25,21 +25,21 @@ constexpr int kMinutes = 10;
 
 const std::vector<float>& recording() {
     static const std::vector<float> rec = [] {
-        mv::test::CurrentSpec spec;
-        spec.samples = kMinutes * 60 * 20000;
-        spec.dtMs = kDt;
-        spec.baselinePa = -30.0;
-        spec.noiseSdPa = 1.0;
-        spec.seed = 2024;
+        mv::test::CurrentPlan plan;
+        plan.samples = kMinutes * 60 * 20000;
+        plan.dtMs = kDt;
+        plan.baselinePa = -30.0;
+        plan.noiseSdPa = 1.0;
+        plan.seed = 2024;
         std::mt19937_64 rng(17);
         std::exponential_distribution<double> gap(10.0 / 1000.0);  // 10 per second, in ms
         std::uniform_real_distribution<double> unit(0.0, 1.0);
-        const double span = spec.samples * static_cast<double>(kDt);
+        const double span = plan.samples * static_cast<double>(kDt);
         for (double t = gap(rng); t < span; t += gap(rng)) {
-            spec.pscs.push_back(
+            plan.pscs.push_back(
                 {t, -20.0 - 60.0 * unit(rng), 0.3 + 0.5 * unit(rng), 3.0 + 5.0 * unit(rng)});
         }
-        return mv::test::buildCurrent(spec);
+        return mv::test::buildCurrent(plan);
     }();
     return rec;
 }
@@ -68,8 +68,8 @@ void BM_DetectFrame(benchmark::State& state) {
             mv::test::loadFrame(rec, kFrameSamples, k, kDt, params.diffWindowMs, traces);
             const auto start = std::chrono::steady_clock::now();
             mv::detectFrame(params, table, traces, k, marks, progress);
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                           .count();
+            seconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         state.SetIterationTime(seconds);
         events = table.count();

@@ -50,16 +50,16 @@ using test::DetectRun;
 
 // Noisy events everywhere, some close together, some at frame ends, on a slow drift.
 std::vector<float> denseRecording(int frameSamples, float dt, int frames) {
-    test::CurrentSpec spec;
-    spec.samples = frames * frameSamples + 4096;
-    spec.dtMs = dt;
-    spec.noiseSdPa = 0.5;
-    spec.seed = 9;
-    const double span = spec.samples * static_cast<double>(dt);
+    test::CurrentPlan plan;
+    plan.samples = frames * frameSamples + 4096;
+    plan.dtMs = dt;
+    plan.noiseSdPa = 0.5;
+    plan.seed = 9;
+    const double span = plan.samples * static_cast<double>(dt);
     for (double t = 0.7; t < span; t += 1.7 + std::fmod(t * 7.3, 9.0)) {
-        spec.pscs.push_back({t, -30.0 - std::fmod(t * 13.1, 40.0), 0.3, 3.0});
+        plan.pscs.push_back({t, -30.0 - std::fmod(t * 13.1, 40.0), 0.3, 3.0});
     }
-    std::vector<float> rec = test::buildCurrent(spec);
+    std::vector<float> rec = test::buildCurrent(plan);
     for (size_t i = 0; i < rec.size(); ++i) rec[i] -= static_cast<float>(0.02 * i * dt);
     return rec;
 }

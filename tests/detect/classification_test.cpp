@@ -16,13 +16,13 @@ using Types = std::vector<char>;
 
 std::vector<float> recording(std::vector<Psc> pscs, int frames = 3, int frameSamples = 2048,
                              float dt = 0.05f, double noise = 0.0) {
-    test::CurrentSpec spec;
-    spec.samples = frames * frameSamples;
-    spec.dtMs = dt;
-    spec.noiseSdPa = noise;
-    spec.seed = 11;
-    spec.pscs = std::move(pscs);
-    return test::buildCurrent(spec);
+    test::CurrentPlan plan;
+    plan.samples = frames * frameSamples;
+    plan.dtMs = dt;
+    plan.noiseSdPa = noise;
+    plan.seed = 11;
+    plan.pscs = std::move(pscs);
+    return test::buildCurrent(plan);
 }
 
 TEST(Classification, CloseEventsAreTypeIIThenTypeIIIThenTypeIAgain) {

@@ -39,12 +39,12 @@ TEST_P(IsolatedEvent, MeasuredAsItsClosedForm) {
     test::inwardParams(run.params);
     run.params.diffTrigger = c.psc.amplitudePa < 0 ? -5.0f : 5.0f;
     run.params.peakAverageMs = 0.05f;  // the peak is one sample
-    test::CurrentSpec spec;
-    spec.samples = 3 * 2048;
-    spec.noiseSdPa = c.noiseSdPa;
-    spec.seed = 7;
-    spec.pscs = {c.psc};
-    run.frame(test::buildCurrent(spec), 1);
+    test::CurrentPlan plan;
+    plan.samples = 3 * 2048;
+    plan.noiseSdPa = c.noiseSdPa;
+    plan.seed = 7;
+    plan.pscs = {c.psc};
+    run.frame(test::buildCurrent(plan), 1);
 
     ASSERT_EQ(run.count(), 1);
     const test::StoredEvent e = run.row(1);

@@ -18,12 +18,12 @@ constexpr int kN = 2048;
 constexpr float kDt = 0.05f;  // frames of 102.4 ms
 
 std::vector<float> recording(std::vector<Psc> pscs, double baselinePa = 0.0) {
-    test::CurrentSpec spec;
-    spec.samples = 4 * kN;
-    spec.dtMs = kDt;
-    spec.baselinePa = baselinePa;
-    spec.pscs = std::move(pscs);
-    return test::buildCurrent(spec);
+    test::CurrentPlan plan;
+    plan.samples = 4 * kN;
+    plan.dtMs = kDt;
+    plan.baselinePa = baselinePa;
+    plan.pscs = std::move(pscs);
+    return test::buildCurrent(plan);
 }
 
 TEST(FrameBoundary, LateTriggerIsMeasuredFromTheLookAheadAndStoredOnce) {

@@ -60,12 +60,12 @@ PscShape pscShape(const Psc& psc) {
     return s;
 }
 
-std::vector<float> buildCurrent(const CurrentSpec& spec) {
-    const auto n = static_cast<size_t>(spec.samples);
-    std::vector<double> sum(n, spec.baselinePa);
-    const double dt = spec.dtMs;
+std::vector<float> buildCurrent(const CurrentPlan& plan) {
+    const auto n = static_cast<size_t>(plan.samples);
+    std::vector<double> sum(n, plan.baselinePa);
+    const double dt = plan.dtMs;
     // Each PSC is added from its start over 40 decay time constants (exp(-40) ~ 4e-18).
-    for (const Psc& p : spec.pscs) {
+    for (const Psc& p : plan.pscs) {
         const double from = std::max(0.0, std::floor(p.startMs / dt));
         const double to = std::min(static_cast<double>(n),
                                    std::ceil((p.startMs + 40.0 * p.decayTauMs) / dt) + 1.0);
@@ -73,14 +73,14 @@ std::vector<float> buildCurrent(const CurrentSpec& spec) {
             sum[i] += pscCurrent(p, static_cast<double>(i) * dt);
         }
     }
-    std::mt19937_64 rng(spec.seed);
+    std::mt19937_64 rng(plan.seed);
     auto uniform = [&] { return (static_cast<double>(rng() >> 11) + 0.5) * 0x1.0p-53; };
     std::vector<float> out(n);
     for (size_t i = 0; i < n; ++i) {
         double v = sum[i];
-        if (spec.noiseSdPa > 0.0) {
+        if (plan.noiseSdPa > 0.0) {
             const double r = std::sqrt(-2.0 * std::log(uniform()));
-            v += spec.noiseSdPa * r * std::cos(2.0 * M_PI * uniform());
+            v += plan.noiseSdPa * r * std::cos(2.0 * M_PI * uniform());
         }
         out[i] = static_cast<float>(v);
     }

@@ -37,7 +37,7 @@ struct PscShape {
 };
 PscShape pscShape(const Psc& psc);
 
-struct CurrentSpec {
+struct CurrentPlan {
     int samples = 0;
     float dtMs = 0.05f;
     double baselinePa = 0.0;
@@ -48,7 +48,7 @@ struct CurrentSpec {
 
 // The recording: sample i (time i x dt) = baseline + sum of the PSCs + noise, as 32-bit reals.
 // The noise is Box-Muller over mt19937_64, so it is the same on every platform.
-std::vector<float> buildCurrent(const CurrentSpec& spec);
+std::vector<float> buildCurrent(const CurrentPlan& plan);
 
 // Fills `traces` (allocated to frameSamples + 2248 when its size differs) with frame
 // `frameNumber` (from 1) of `recording`: 200 samples of lead-in, the frame, 2048 of look-ahead;
