@@ -20,6 +20,7 @@ namespace {
 // What one call works with.
 struct FrameRun {
     DetectParams& params;
+    DetectionState& state;
     EventTable& table;
     const Stretch& x;
     int frameNumber;
@@ -56,7 +57,7 @@ bool processEvent(FrameRun& run, const TriggerList& list, int j) {
     const DetectParams& params = run.params;
     const Stretch& x = run.x;
     const float dt = params.rec.sampleIntervalMs;
-    DetectionState& state = gDetection;
+    DetectionState& state = run.state;
 
     EventWork ev;
     ev.index = j;
@@ -107,10 +108,15 @@ void detectFrame(DetectParams& params, EventTable& table, const FrameTraces& tra
     DetectionState& state = gDetection;
     beginFrameState(state, params.rec, frameNumber);
     const int frameSamples = params.rec.frameSamples;
-    if (frameSamples < 0 || !traces.currentAt || !traces.derivativeAt) return;
+    // Traces that do not hold this frame length's stretch are not read at all.
+    const auto readSamples = static_cast<size_t>(frameSamples) + kStretchExtra;
+    if (frameSamples < 0 || traces.current.size() < readSamples ||
+        traces.derivative.size() < readSamples || !traces.currentAt || !traces.derivativeAt) {
+        return;
+    }
     const Stretch x{traces.currentAt, traces.derivativeAt, frameSamples};
     const int s = params.diffTrigger < 0.0f ? -1 : 1;
-    FrameRun run{params, table, x, frameNumber, s, sampleCounts(params), marks, progress};
+    FrameRun run{params, state, table, x, frameNumber, s, sampleCounts(params), marks, progress};
 
     if (DetectMarks* m = run.display()) m->triggerLevel(params.diffTrigger);
     TriggerList list;

@@ -18,6 +18,9 @@ namespace mv {
 // call to call. Marks go to `marks` while the sweep display is on; after a review step that
 // leaves Cancel (33008) in `progress.lastButton` the frame's remaining triggers are skipped.
 //
+// Traces shorter than the frame length's stretch are left alone (nothing is detected). The
+// time axis of the frame is the display's business: the marks carry frame positions.
+//
 // Allocates nothing (the trigger list lives on the stack, 24 KB); every walk stays inside the
 // stretch whatever the parameters. Cost: one pass over the stretch plus, per event, the lengths
 // of its windows. Worker thread only.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "counting_marks.h"
 #include "detect/event_classify.h"
 #include "detect_harness.h"
 
@@ -106,13 +107,18 @@ TEST(Classification, AmplitudeExactlyAtTheMinimumIsStored) {
     }
 }
 
-TEST(Classification, FullTableKeepsItsCount) {
+TEST(Classification, FullTableKeepsItsCountAndItsLabel) {
     DetectRun run;
     test::inwardParams(run.params);
+    run.params.sweepDisplay = 'Y';
+    run.params.showEvents = 'N';
     run.table.timeMs[0] = static_cast<float>(kMaxStoredEvents);
-    run.frame(recording({{20.0, -50.0, 0.5, 5.0}, {60.0, -50.0, 0.5, 5.0}}), 1);
+    test::CountingMarks marks;
+    run.frame(recording({{20.0, -50.0, 0.5, 5.0}, {60.0, -50.0, 0.5, 5.0}}), 1, &marks);
     EXPECT_EQ(run.count(), kMaxStoredEvents);
     EXPECT_EQ(run.table.eventType[kMaxStoredEvents], 0);
+    ASSERT_EQ(marks.labels.size(), 2u);  // still drawn and labelled with the last stored row
+    EXPECT_EQ(marks.labels[1].row, kMaxStoredEvents);
 }
 
 // The decay-complete search on a hand-made current: a plateau at -50 pA from the peak at 100 up

@@ -1,6 +1,7 @@
 // The onset search and the crossing walks on hand-made samples (0.1 ms apart).
 #include <gtest/gtest.h>
 
+#include "detect/event_classify.h"
 #include "detect/event_measure.h"
 #include "detect/event_onset.h"
 
@@ -50,6 +51,38 @@ TEST_F(Flanks, OnsetSearch) {
         traces.derivativeAt[c.beyondFrom - 1] = c.at;
         EXPECT_EQ(findOnset(x(), params, -1, n, c.p), c.onset) << c.p << " " << c.beyondFrom;
     }
+}
+
+TEST_F(Flanks, PeakSearchTakesTheFirstOfEqualValues) {
+    // Averages over 3 samples: -50 at 105 and at 110 (the same three values around each); the
+    // steepest slope ties at 103 and 108.
+    const float around[] = {-40, -50, -60};
+    for (int i = 0; i < 3; ++i) {
+        traces.currentAt[104 + i] = around[i];
+        traces.currentAt[109 + i] = around[2 - i];
+    }
+    derivative(103, 103, -30.0f);
+    derivative(108, 108, -30.0f);
+    SampleCounts counts = n;
+    counts.peakAverage = 3;
+    counts.peakSearch = 20;
+    EventWork ev;
+    ev.trigger = 100;
+    findPeak(x(), -1, counts, ev);
+    EXPECT_EQ(ev.peakPosition, 105);
+    EXPECT_EQ(ev.peak, -50.0f);
+    EXPECT_EQ(ev.slopePosition, 103);
+    EXPECT_EQ(ev.maxSlope, -30.0f);
+    // A deeper window at 109 (-90 at 108): a next trigger at 110 ends the walk after
+    // 110 - a = 107, before it; one at 112 lets the walk reach it.
+    traces.currentAt[108] = -90.0f;
+    ev.hasNext = true;
+    ev.next = 110;
+    findPeak(x(), -1, counts, ev);
+    EXPECT_EQ(ev.peakPosition, 105);
+    ev.next = 112;
+    findPeak(x(), -1, counts, ev);
+    EXPECT_EQ(ev.peakPosition, 109);
 }
 
 // A rising flank 0 (up to 8), -20, -40, -60, -80 and the peak -100 at 13, B = 0.
