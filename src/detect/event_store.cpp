@@ -2,6 +2,21 @@
 
 namespace mv {
 
+namespace {
+
+// Every column the event rows use holds its 64,000 rows.
+bool hasRows(const EventTable& table) {
+    const size_t rows = kEventRows;
+    for (const auto* c :
+         {&table.timeMs, &table.amplitudePa, &table.riseTimeMs, &table.halfWidthMs,
+          &table.width90Ms, &table.chargePaMs, &table.baselinePa, &table.width25Ms}) {
+        if (c->size() < rows) return false;
+    }
+    return table.eventType.size() >= rows;
+}
+
+}  // namespace
+
 bool isEligible(const DetectParams& params, int s, const EventWork& ev) {
     if (ev.type < 1 || ev.type > 3) return false;
     if (!isYes(params.exportType[ev.type - 1])) return false;
@@ -10,7 +25,7 @@ bool isEligible(const DetectParams& params, int s, const EventWork& ev) {
 
 bool storeEvent(EventTable& table, const EventWork& ev, int frameNumber, int frameSamples,
                 float dt) {
-    if (table.timeMs.size() < static_cast<size_t>(kEventRows)) return false;
+    if (!hasRows(table)) return false;
     const int count = table.count();
     if (count < 0 || count >= kMaxStoredEvents) return false;
     const int i = count + 1;
@@ -31,8 +46,8 @@ bool storeEvent(EventTable& table, const EventWork& ev, int frameNumber, int fra
 
 LabelMark labelOfLastStored(const EventTable& table, const EventWork& ev, int frameSamples) {
     LabelMark label;
-    label.row = table.timeMs.empty() ? 0 : table.count();
-    if (label.row >= 0 && static_cast<size_t>(label.row) < table.timeMs.size()) {
+    label.row = hasRows(table) ? table.count() : 0;
+    if (hasRows(table) && label.row >= 0 && label.row < kEventRows) {
         const auto r = static_cast<size_t>(label.row);
         label.typeDigit = table.eventType[r];
         label.timeMs = table.timeMs[r];

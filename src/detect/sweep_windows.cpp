@@ -36,7 +36,11 @@ SweepWindows sweepWindows(const DetectParams& params, int frameSamples) {
 
 void storeSweepMeans(const Stretch& x, const DetectParams& params, int episode, EventTable& table) {
     if (episode < 1 || episode >= kEventRows) return;
-    if (table.episodePrePa.size() < static_cast<size_t>(kEventRows)) return;
+    const size_t rows = kEventRows;
+    if (table.episodePrePa.size() < rows || table.episodeTriggeredPa.size() < rows ||
+        table.episodePostPa.size() < rows || table.episodeDirectPa.size() < rows) {
+        return;
+    }
     const SweepWindows w = sweepWindows(params, x.frameSamples);
     const auto k = static_cast<size_t>(episode);
     table.episodeDirectPa[k] = w.direct ? windowMean(x, w.b, w.c) : 0.0f;
