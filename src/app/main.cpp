@@ -1,39 +1,160 @@
-// The console program: runs recordings as a batch without any window.
+// The console program: runs recordings as one batch without any window.
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/console_host.h"
+#include "detect/detect_marks.h"
 #include "params/detect_params.h"
 #include "params/dialog_spec.h"
 #include "params/param_files.h"
 #include "params/param_table.h"
+#include "plot/plot_context.h"
+#include "recording/progress_state.h"
 #include "recording/recording_summary.h"
+#include "shell/batch_worker.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
 #include "shell/start_up.h"
 
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+// Ctrl-C cancels the current file as the Cancel button does and ends the batch. Only lock-free
+// atomic stores happen here, which is what a signal handler may do.
+extern "C" void onInterrupt(int) {
+    mv::gProgress.interrupted.store(true);
+    mv::gProgress.lastButton.store(mv::kButtonCancel);
+}
+
+bool isAbfName(const std::string& name) {
+    return name.find(".abf") != std::string::npos || name.find(".ABF") != std::string::npos;
+}
+
+int usageError(const std::string& text) {
+    std::fprintf(stderr, "morvelan: %s\n", text.c_str());
+    return kExitUsage;
+}
+
+// The --set overrides, in the order given: "LABEL=VALUE" as in a parameter file.
+int applyOverrides(const std::vector<std::string>& overrides) {
+    for (const std::string& item : overrides) {
+        const auto eq = item.find('=');
+        if (eq == std::string::npos) return usageError("--set needs LABEL=VALUE: " + item);
+        if (!mv::setParamByLabel(mv::gParamDialog, item.substr(0, eq), item.substr(eq + 1))) {
+            return usageError("unknown parameter label in --set: " + item.substr(0, eq));
+        }
+    }
+    return kExitOk;
+}
+
+int runFiles(const std::vector<std::string>& files, bool quiet) {
+    if (!isAbfName(files.front())) {
+        std::fprintf(stderr, "This is not an ABF File!!: %s\n", files.front().c_str());
+        return kExitUsage;
+    }
+    mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
+    mv::Host* previous = mv::setHost(&console);
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+
+    mv::gProgress.interactive = false;
+    mv::gProgress.phaseText = "Detecting PSCs";
+    mv::gParamDialog.statusBoxOn = 0;  // the console prints the summary itself
+    mv::NoMarks marks;
+    mv::BatchSelection selection;
+    selection.files = files;
+    mv::BatchOutcome outcome;
+    mv::runBatch(selection, mv::gParams, mv::gParamDialog, mv::gProgress, mv::gPlot, marks,
+                 &outcome, [&](const mv::FileOutcome& file) {
+                     console.finishLine();
+                     if (quiet || file.result == 0 || file.report.cancelled) return;
+                     if (mv::gParams.exportSummary == 'Y') {
+                         std::printf("%s\n\n", mv::gProgress.summaryText.c_str());
+                     }
+                     std::fflush(stdout);
+                 });
+    console.finishLine();
+    mv::setHost(previous);
+    if (outcome.interrupted || mv::gProgress.interrupted.load()) {
+        std::fprintf(stderr, "morvelan: interrupted\n");
+    }
+    const bool allDone = outcome.failed == 0 && outcome.cancelled == 0 && !outcome.interrupted &&
+                         outcome.files.size() == files.size();
+    return allDone ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    CLI::App app{"MORVELAN: detection of postsynaptic currents in ABF recordings"};
+    CLI::App app{
+        "MORVELAN: detection of postsynaptic currents in ABF recordings.\n"
+        "Runs the FILEs as one batch and writes the result files beside each."};
     app.set_version_flag("--version", std::string("morvelan ") + MORVELAN_VERSION);
+    std::vector<std::string> files;
+    app.add_option("files", files, "ABF recordings to analyse")->type_name("FILE.abf");
+    std::string paramsFile;
+    app.add_option("--params", paramsFile,
+                   "Read the [Parameters] section of a parameter file (after the settings file)")
+        ->type_name("FILE");
+    std::vector<std::string> overrides;
+    app.add_option("--set", overrides,
+                   "Set one parameter for this run, as in a parameter file (repeatable)")
+        ->type_name("\"LABEL=VALUE\"")
+        ->allow_extra_args(false);
     std::string saveParams;
     app.add_option("--save-params", saveParams,
-                   "Write the parameters in effect (defaults, then the settings file) to FILE")
+                   "Write the parameters in effect (defaults, settings file, --params, --set) to "
+                   "FILE and exit")
         ->type_name("FILE");
     std::vector<std::string> infoFiles;
     app.add_option("--info", infoFiles,
                    "Print what the reader decides for each FILE (key: value lines) and exit")
         ->type_name("FILE...");
-    CLI11_PARSE(app, argc, argv);
+    bool quiet = false;
+    app.add_flag("--quiet", quiet, "No progress and no summaries; only errors");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return kExitUsage;
+    }
 
-    if (saveParams.empty() && infoFiles.empty()) return 0;
+    // Settings file first (created on first use); command-line choices apply to this run only
+    // and are never written back.
     mv::startUp(mv::gShell, mv::gParams, mv::gParamDialog, mv::gParamTable, mv::gParamPages);
     if (!infoFiles.empty()) return mv::printRecordingInfo(mv::gParams, infoFiles, stdout, stderr);
-    std::string error;
-    if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, saveParams, &error)) {
-        std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
-        return 1;
+    if (!paramsFile.empty()) {
+        std::string error;
+        if (!mv::readParamSection(mv::kParamSection, mv::gParamDialog, paramsFile, &error)) {
+            return usageError("cannot read the parameter file: " + error);
+        }
     }
-    return 0;
+    if (const int rc = applyOverrides(overrides); rc != kExitOk) return rc;
+    if (!saveParams.empty()) {
+        std::string error;
+        if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, saveParams, &error)) {
+            std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "%s", app.help().c_str());
+        return kExitUsage;
+    }
+    return runFiles(files, quiet);
 }

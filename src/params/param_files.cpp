@@ -121,4 +121,18 @@ int readParamSection(const std::string& section, const DialogSpec& spec,
     return 0;
 }
 
+int setParamByLabel(const DialogSpec& spec, const std::string& label, const std::string& value) {
+    IniFile ini;
+    setIniValue(ini, "Parameters", label, value);
+    const int rows = rowCount(spec);
+    for (int i = 0; i < rows; ++i) {
+        const ParamEntry& row = spec.table[i];
+        if (!row.value || !row.label) continue;
+        if (!iniValue(ini, "Parameters", row.label)) continue;
+        getParamSection(ini, "Parameters", spec);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace mv

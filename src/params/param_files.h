@@ -37,4 +37,9 @@ int writeParamSection(const std::string& section, const DialogSpec& spec,
 int readParamSection(const std::string& section, const DialogSpec& spec,
                      const std::string& fileName, std::string* error = nullptr);
 
+// Stores `value` into the row whose label is `label`, as if a parameter file held LABEL=VALUE
+// (labels match as keys do: case and surrounding blanks ignored). Returns 0 when no row has
+// that label; an empty value changes nothing.
+int setParamByLabel(const DialogSpec& spec, const std::string& label, const std::string& value);
+
 }  // namespace mv

@@ -54,4 +54,8 @@ void DrawProgress(ProgressState& progress) {
     host().drawProgress(progress);
 }
 
+void updateTitle(const std::string& name) {
+    host().setTitle("MORVELAN - " + (name.empty() ? std::string("(untitled)") : name));
+}
+
 }  // namespace mv

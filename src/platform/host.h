@@ -33,6 +33,12 @@ struct Host {
     // thread; an implementation that draws on another thread copies what it needs before it
     // returns.
     virtual void drawProgress(const ProgressState& progress) { (void)progress; }
+    // The control window appears before a file's run and goes after it; while `stepping` is set
+    // its step buttons are shown (LayoutControlButtons).
+    virtual void showControlWindow(bool shown) { (void)shown; }
+    virtual void layoutControlButtons(const ProgressState& progress) { (void)progress; }
+    // The main window's title changed ("MORVELAN - cell1.abf->Done").
+    virtual void setTitle(const std::string& title) { (void)title; }
 };
 
 // Attaches `h` (null restores the console host). Returns the host attached before.
@@ -44,6 +50,9 @@ void errorBox(const std::string& text);  // caption "Error"
 void exitBox(const std::string& text);   // caption "Exiting on error"; the program goes on
 // Caption "MORVELAN"; `format` holds one %s, filled with `name` or "(untitled)" when empty.
 void warningBox(const std::string& format, const std::string& name);
+
+// Sets the main window's title to "MORVELAN - name", or "MORVELAN - (untitled)" without a name.
+void updateTitle(const std::string& name);
 
 // Hands the progress record's phaseText, statusText and percent to the host's display.
 void DrawProgress(ProgressState& progress);

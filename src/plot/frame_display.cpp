@@ -36,7 +36,7 @@ void drawCalibrationBars(PlotContext& plot, int c, float t0, float tN, float lo,
     const float rowStep = (yTop - yBottom) * 0.95f / 5.0f;
     const float y0 = yTop - static_cast<float>(row) * rowStep - La;
 
-    const float xs[3] = {x0, x1, x1};
+    const double xs[3] = {x0, x1, x1};
     const float ys[3] = {y0, y0, y0 + La};
     polylineData(plot, xs, ys, 3);
     setTextAlign(plot, 1, 2);
@@ -65,8 +65,7 @@ std::string panelTitle(std::string_view unit) {
 }
 
 void drawFrame(PlotContext& plot, DetectParams& params, const FrameTraces& traces,
-               std::span<const float> timeAxis, std::span<const std::string> unitLabels,
-               int clear) {
+               std::span<const double> timeAxis, const UnitLabels& unitLabels, int clear) {
     RecordingInfo& rec = params.rec;
     plot.viewLeft = 0.13f;
     plot.axisColour = 0;
@@ -78,8 +77,8 @@ void drawFrame(PlotContext& plot, DetectParams& params, const FrameTraces& trace
     const int samples = std::min<int>(rec.frameSamples, static_cast<int>(timeAxis.size()));
     const int n = std::min(rec.panelCount, kDrawnPanels);
     if (samples >= 1 && n >= 1) {
-        const float t0 = timeAxis[0];
-        const float tN = timeAxis[static_cast<size_t>(samples - 1)];
+        const float t0 = static_cast<float>(timeAxis[0]);
+        const float tN = static_cast<float>(timeAxis[static_cast<size_t>(samples - 1)]);
         const float* panelSamples[kDrawnPanels] = {traces.currentAt, traces.derivativeAt};
         for (int s = n - 1; s >= 0; --s) {
             const PanelArea area = panelArea(B, T, n, s);
@@ -89,8 +88,7 @@ void drawFrame(PlotContext& plot, DetectParams& params, const FrameTraces& trace
             if (!isYes(params.showAxes)) plot.axesOn = 0;
             if (isYes(params.sweepDisplay)) {
                 if (s == n - 1) drawAxis(plot, t0, tN, 'X', "TIME (ms)");
-                const std::string unit =
-                    static_cast<size_t>(s) < unitLabels.size() ? unitLabels[s] : std::string();
+                const std::string unit = unitLabels.text[s];
                 const float lo = params.traceMin[s], hi = params.traceMax[s];
                 drawAxis(plot, lo, hi, 'Y', panelTitle(unit));
                 if (isYes(params.zeroLines)) {

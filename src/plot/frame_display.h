@@ -9,6 +9,7 @@
 #include "params/detect_params.h"
 #include "plot/plot_context.h"
 #include "recording/frame_traces.h"
+#include "recording/unit_labels.h"
 
 namespace mv {
 
@@ -33,6 +34,6 @@ std::string panelTitle(std::string_view unit);
 // 'Y' the axes set their mappings but are not drawn. Worker thread; no allocation once the
 // context's scratch has grown to the frame length.
 void drawFrame(PlotContext& plot, DetectParams& params, const FrameTraces& traces,
-               std::span<const float> timeAxis, std::span<const std::string> unitLabels, int clear);
+               std::span<const double> timeAxis, const UnitLabels& unitLabels, int clear);
 
 }  // namespace mv

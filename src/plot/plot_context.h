@@ -91,7 +91,7 @@ void lineData(PlotContext& plot, float x0, float y0, float x1, float y1);
 void moveToData(PlotContext& plot, float x, float y);
 void lineToData(PlotContext& plot, float x, float y);
 // One path through `count` mapped points.
-void polylineData(PlotContext& plot, const float* xs, const float* ys, int count);
+void polylineData(PlotContext& plot, const double* xs, const float* ys, int count);
 // A disc of `radius` pixels around the mapped point: outlined with the pen, filled with the fill.
 void circleAtData(PlotContext& plot, float x, float y, int radius);
 // Fills the whole client area with the background colour, which text cells then use too.

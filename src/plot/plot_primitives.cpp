@@ -100,12 +100,12 @@ void lineToData(PlotContext& plot, float x, float y) {
     plot.pathAt = to;
 }
 
-void polylineData(PlotContext& plot, const float* xs, const float* ys, int count) {
+void polylineData(PlotContext& plot, const double* xs, const float* ys, int count) {
     if (!plot.canvas || count < 1) return;
     sendPen(plot);
     plot.scratch.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        plot.scratch[static_cast<size_t>(i)] = mapped(plot, xs[i], ys[i]);
+        plot.scratch[static_cast<size_t>(i)] = mapped(plot, static_cast<float>(xs[i]), ys[i]);
     plot.canvas->polyline(plot.scratch.data(), count);
     plot.pathAt = plot.scratch.back();
 }

@@ -64,6 +64,9 @@ struct ProgressState {
     // True when a user can press the step buttons (the GUI). The console never waits: without a
     // user to press Continue, a wait would never end.
     bool interactive = false;
+    // Set (from a signal handler, hence atomic) when the whole batch is to stop: the current
+    // file is cancelled in whatever phase it is, and no further file is started.
+    std::atomic<bool> interrupted{false};
 };
 
 // The program's one progress record.

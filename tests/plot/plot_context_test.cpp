@@ -117,7 +117,7 @@ TEST(PlotContext, PolylineAndPathShareTheMapping) {
     r.plot.scaleX = 10.0f;
     r.plot.scaleY = -10.0f;
     r.plot.offsetY = 100.0f;
-    const float xs[] = {0.0f, 1.0f, 2.0f};
+    const double xs[] = {0.0, 1.0, 2.0};
     const float ys[] = {0.0f, 1.0f, 0.5f};
     polylineData(r.plot, xs, ys, 3);
     moveToData(r.plot, 0.0f, 0.0f);

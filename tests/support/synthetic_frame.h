@@ -11,6 +11,7 @@
 
 #include "params/detect_params.h"
 #include "recording/frame_traces.h"
+#include "recording/unit_labels.h"
 
 namespace mv::test {
 
@@ -21,8 +22,8 @@ struct SyntheticEvent {
 
 struct SyntheticFrame {
     FrameTraces traces;
-    std::vector<float> timeAxis;  // ms of each frame sample, from 0
-    std::array<std::string, 2> unitLabels{"pA", "pA / ms"};
+    std::vector<double> timeAxis;  // ms of each frame sample, from 0
+    UnitLabels unitLabels{{"pA", "pA / ms"}};
 };
 
 // `samples` samples every `intervalMs`: a baseline of `baselinePa` with +-1 pA of deterministic

@@ -1,0 +1,31 @@
+// The run of one data file on the worker thread: open the recording, allocate the per-file
+// buffers, clamp the time parameters, decide the display limits (autoscale pass), walk the
+// frames of the frame list (read, draw, detect, progress, step), and, unless cancelled, write
+// the result files.
+#pragma once
+
+#include <string>
+
+#include "detect/detect_marks.h"
+#include "params/detect_params.h"
+#include "plot/plot_context.h"
+#include "recording/progress_state.h"
+
+namespace mv {
+
+// What became of a run beyond its result.
+struct RunReport {
+    bool cancelled = false;     // the frame loop was cancelled: no result files
+    bool outputFailed = false;  // a result file could not be written (reported where it failed)
+    int frames = 0;             // frames analysed
+    int events = 0;             // events stored
+};
+
+// Runs `path` with the parameters and geometry in `params` (GetInfo has run). Draws through
+// `plot` (nothing without a canvas) and `marks`. Returns 1 when the file was processed, also
+// when cancelled, and 0 when the recording could not be opened. Memory is fixed per file
+// (about 4 MB of event storage plus the traces); a frame allocates nothing.
+int RunFile(DetectParams& params, const std::string& path, ProgressState& progress,
+            PlotContext& plot, DetectMarks& marks, RunReport* report = nullptr);
+
+}  // namespace mv
