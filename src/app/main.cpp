@@ -4,11 +4,14 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/console_host.h"
 #include "detect/detect_marks.h"
+#include "output/output_file.h"
+#include "output/output_names.h"
 #include "params/detect_params.h"
 #include "params/dialog_spec.h"
 #include "params/param_files.h"
@@ -17,6 +20,7 @@
 #include "recording/progress_state.h"
 #include "recording/recording_summary.h"
 #include "shell/batch_worker.h"
+#include "shell/example_recording.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
 #include "shell/start_up.h"
@@ -93,6 +97,43 @@ int runFiles(const std::vector<std::string>& files, bool quiet) {
     return allDone ? kExitOk : kExitFailed;
 }
 
+// Writes the example recording and its parameter file into `dir`, analyses it and says how many
+// of the known events were found. The parameters are the defaults and the example's own, so the
+// result does not depend on the user's settings.
+int runDemo(const std::string& dir, bool quiet) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return usageError("cannot create " + dir + ": " + ec.message());
+    const std::string abfPath = (std::filesystem::path(dir) / "example.abf").string();
+    const std::string paramPath = (std::filesystem::path(dir) / "example.mvl").string();
+    const mv::ExampleRecording example = mv::makeExampleRecording();
+    if (!mv::writeSyntheticAbf(abfPath, example.abf)) {
+        std::fprintf(stderr, "morvelan: cannot write %s\n", abfPath.c_str());
+        return kExitFailed;
+    }
+    mv::gParams = mv::DetectParams{};
+    for (const auto& [label, value] : mv::exampleParameters()) {
+        mv::setParamByLabel(mv::gParamDialog, label, value);
+    }
+    std::string error;
+    if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, paramPath, &error)) {
+        std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    const int rc = runFiles({abfPath}, quiet);
+    if (rc != kExitOk) return rc;
+
+    const std::string table = mv::outputTextPath("", mv::eventTablePath(abfPath));
+    const mv::EventMatch match = mv::matchEvents(example.events, mv::readEventTimesMs(table));
+    std::printf("Example recording: %s (60 s, 20 kHz, %d known inward events)\n", abfPath.c_str(),
+                match.known);
+    std::printf("Parameters:        %s\n", paramPath.c_str());
+    std::printf("Event table:       %s\n", table.c_str());
+    std::printf("Found %d of %d known events; %d other detections.\n", match.found, match.known,
+                match.other);
+    return kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +161,11 @@ int main(int argc, char** argv) {
     app.add_option("--info", infoFiles,
                    "Print what the reader decides for each FILE (key: value lines) and exit")
         ->type_name("FILE...");
+    std::string demoDir;
+    app.add_option("--demo", demoDir,
+                   "Write an example recording with known events and its parameter file into "
+                   "DIR, analyse it, and say how many events were found")
+        ->type_name("DIR");
     bool quiet = false;
     app.add_flag("--quiet", quiet, "No progress and no summaries; only errors");
     try {
@@ -137,6 +183,7 @@ int main(int argc, char** argv) {
     // and are never written back.
     mv::startUp(mv::gShell, mv::gParams, mv::gParamDialog, mv::gParamTable, mv::gParamPages);
     if (!infoFiles.empty()) return mv::printRecordingInfo(mv::gParams, infoFiles, stdout, stderr);
+    if (!demoDir.empty()) return runDemo(demoDir, quiet);
     if (!paramsFile.empty()) {
         std::string error;
         if (!mv::readParamSection(mv::kParamSection, mv::gParamDialog, paramsFile, &error)) {

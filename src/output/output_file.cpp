@@ -166,14 +166,19 @@ void abandonOutputFile(OutputFile& file) {
     ::unlink(file.tempPath.c_str());
 }
 
-std::optional<OutputFile> openOutputText(const std::string& directory, const std::string& name,
-                                         OpenFailure onFailure) {
+std::string outputTextPath(const std::string& directory, const std::string& name) {
     std::string path = directory;
     if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
     path += name;
     for (std::size_t i = fileNameStart(path); i < path.size(); ++i) {
         if (path[i] >= 'a' && path[i] <= 'z') path[i] = static_cast<char>(path[i] - 'a' + 'A');
     }
+    return path;
+}
+
+std::optional<OutputFile> openOutputText(const std::string& directory, const std::string& name,
+                                         OpenFailure onFailure) {
+    const std::string path = outputTextPath(directory, name);
     const std::string message =
         "Couldn't open the output file: " + path + ".   Is it open in another application?";
     for (;;) {

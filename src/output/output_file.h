@@ -60,6 +60,9 @@ enum class OpenFailure {
     offerRetry,  // beep and ask the host whether to try again (GUI: Retry/Cancel)
 };
 
+// The path openOutputText creates for `name` in `directory` (see there).
+std::string outputTextPath(const std::string& directory, const std::string& name);
+
 // Creates an output text file and writes its first line.
 // The full path is `directory`, a '/' when the directory is not empty and does not end in '/' or
 // '\', and `name`; the file name component (after the last '/' or '\') is upper-cased (ASCII
