@@ -4,11 +4,13 @@
 // (filter 500 Hz, baseline shift on), sweep display off. Reported in recording samples per
 // second (frame samples, not stretch samples) on one core:
 // - BM_DetectFrame: the detectFrame calls alone, on stretches cut from the samples in memory
-//   (only the calls are timed);
-// - BM_ReadAndDetect: ReadFrame from the 16-bit file plus detectFrame, as the run driver does.
+//   (unfiltered, so it finds slightly different events);
+//   only the calls are timed, in CPU time of the thread (so a busy machine does not count);
+// - BM_ReadAndDetect: ReadFrame from the 16-bit file plus detectFrame, as the run driver does,
+//   its rate per second of the thread's CPU time.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,6 +63,12 @@ struct Recording {
     }
 };
 
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
 Recording& recording() {
     static Recording rec;
     return rec;
@@ -86,23 +94,23 @@ void BM_DetectFrame(benchmark::State& state) {
     traces.allocate(params.rec.readSamples);
     mv::NoMarks marks;
     mv::ProgressState progress;
+    double total = 0.0;
     for (auto _ : state) {
         table.allocate();
         params.rec.detectionInitialised = 0;
         double seconds = 0.0;
         for (int k = 1; k <= frames; ++k) {
             mv::test::loadFrame(rec, kFrameSamples, k, kDt, params.diffWindowMs, traces);
-            const auto start = std::chrono::steady_clock::now();
+            const double start = threadCpuSeconds();
             mv::detectFrame(params, table, traces, k, marks, progress);
-            seconds +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds += threadCpuSeconds() - start;
         }
         state.SetIterationTime(seconds);
+        total += seconds;
     }
     state.counters["events"] = table.count();
-    state.counters["samples/s"] =
-        benchmark::Counter(static_cast<double>(frames) * kFrameSamples * state.iterations(),
-                           benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["samples/s"] = static_cast<double>(frames) * kFrameSamples *
+                                  static_cast<double>(state.iterations()) / total;
 }
 BENCHMARK(BM_DetectFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
