@@ -1,84 +1,149 @@
-// detectFrame over a 10-minute recording at 20 kHz with about 10 spontaneous inward events per
-// second (20-80 pA, 1 pA of noise), frames of 2048 samples, inward trigger of -5 pA/ms and the
-// other parameters at their defaults, sweep display off. Only the detectFrame calls are timed;
-// the stretch of each frame is prepared before the clock runs. Reported in recording samples
-// per second (frame samples, not stretch samples) on one core.
+// Event detection over a 10-minute recording at 20 kHz with about 10 spontaneous inward events
+// per second (20-80 pA, 0.3-0.8 ms rise, 3-8 ms decay, 2 pA of noise on a slow wander), frames
+// of 2048 samples, an inward trigger of -5 pA/ms and the other parameters at their defaults
+// (filter 500 Hz, baseline shift on), sweep display off. Reported in recording samples per
+// second (frame samples, not stretch samples) on one core:
+// - BM_DetectFrame: the detectFrame calls alone, on stretches cut from the samples in memory
+//   (unfiltered, so it finds slightly different events);
+//   only the calls are timed, in CPU time of the thread (so a busy machine does not count);
+// - BM_ReadAndDetect: ReadFrame from the 16-bit file plus detectFrame, as the run driver does,
+//   its rate per second of the thread's CPU time.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "detect/detect_frame.h"
 #include "detect/detect_marks.h"
 #include "detect/event_table.h"
 #include "params/detect_params.h"
+#include "recording/frame_reader.h"
 #include "recording/frame_traces.h"
 #include "recording/progress_state.h"
+#include "recording/recording_geometry.h"
+#include "recording/synthetic_abf.h"
+#include "recording/synthetic_events.h"
+#include "support/temp_dir.h"
 #include "support/trace_builder.h"
 
 namespace {
 
 constexpr float kDt = 0.05f;
 constexpr int kFrameSamples = 2048;
-constexpr int kMinutes = 10;
+constexpr int64_t kSamples = 10 * 60 * 20000;
 
-const std::vector<float>& recording() {
-    static const std::vector<float> rec = [] {
-        mv::test::CurrentPlan plan;
-        plan.samples = kMinutes * 60 * 20000;
-        plan.dtMs = kDt;
-        plan.baselinePa = -30.0;
-        plan.noiseSdPa = 1.0;
+struct Recording {
+    mv::test::TempDir dir;
+    std::string path;
+    std::vector<float> samples;
+
+    Recording() {
+        mv::SyntheticTrace plan;
+        plan.sampleIntervalMs = kDt;
+        plan.sampleCount = kSamples;
+        plan.holdingPa = -30.0f;
+        plan.noiseSdPa = 2.0f;
+        plan.wanderPa = 5.0f;
         plan.seed = 2024;
-        std::mt19937_64 rng(17);
-        std::exponential_distribution<double> gap(10.0 / 1000.0);  // 10 per second, in ms
-        std::uniform_real_distribution<double> unit(0.0, 1.0);
-        const double span = plan.samples * static_cast<double>(kDt);
-        for (double t = gap(rng); t < span; t += gap(rng)) {
-            plan.pscs.push_back(
-                {t, -20.0 - 60.0 * unit(rng), 0.3 + 0.5 * unit(rng), 3.0 + 5.0 * unit(rng)});
+        std::mt19937 rng(17);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (double t : mv::poissonOnsets(10.0, 0.0, kSamples * 0.05, 2.0, 5)) {
+            mv::SyntheticEvent e;
+            e.onsetMs = t;
+            e.amplitudePa = -20.0f - 60.0f * unit(rng);
+            e.riseTauMs = 0.3f + 0.5f * unit(rng);
+            e.decayTauMs = 3.0f + 5.0f * unit(rng);
+            plan.events.push_back(e);
         }
-        return mv::test::buildCurrent(plan);
-    }();
+        samples = mv::synthesizeTrace(plan);
+        path = dir.file("ten_minutes.abf");
+        mv::writeSyntheticAbf(path, mv::singleChannelRecording(samples, 50.0f));
+    }
+};
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+Recording& recording() {
+    static Recording rec;
     return rec;
 }
 
+void detectionParams(mv::DetectParams& p) {
+    p.frameLength = kFrameSamples;
+    p.diffTrigger = -5.0f;
+    p.sweepDisplay = 'N';
+    p.typeIDeadMs = kDt;  // as the run driver raises it
+}
+
 void BM_DetectFrame(benchmark::State& state) {
-    const std::vector<float>& rec = recording();
-    const int frames = static_cast<int>(rec.size()) / kFrameSamples;
+    const std::vector<float>& rec = recording().samples;
+    const int frames = static_cast<int>(rec.size() / kFrameSamples);
     mv::DetectParams params;
+    detectionParams(params);
     params.rec.sampleIntervalMs = kDt;
     params.rec.frameSamples = kFrameSamples;
     params.rec.readSamples = kFrameSamples + mv::kStretchExtra;
-    params.diffTrigger = -5.0f;
-    params.sweepDisplay = 'N';
-    params.typeIDeadMs = kDt;  // as the run driver raises it
     mv::EventTable table;
     mv::FrameTraces traces;
     traces.allocate(params.rec.readSamples);
     mv::NoMarks marks;
     mv::ProgressState progress;
-    long events = 0;
+    double total = 0.0;
     for (auto _ : state) {
         table.allocate();
         params.rec.detectionInitialised = 0;
         double seconds = 0.0;
         for (int k = 1; k <= frames; ++k) {
             mv::test::loadFrame(rec, kFrameSamples, k, kDt, params.diffWindowMs, traces);
-            const auto start = std::chrono::steady_clock::now();
+            const double start = threadCpuSeconds();
             mv::detectFrame(params, table, traces, k, marks, progress);
-            seconds +=
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds += threadCpuSeconds() - start;
         }
         state.SetIterationTime(seconds);
-        events = table.count();
+        total += seconds;
     }
-    state.counters["events"] = static_cast<double>(events);
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(frames) * kFrameSamples);
+    state.counters["events"] = table.count();
+    state.counters["samples/s"] = static_cast<double>(frames) * kFrameSamples *
+                                  static_cast<double>(state.iterations()) / total;
 }
+BENCHMARK(BM_DetectFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK(BM_DetectFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_ReadAndDetect(benchmark::State& state) {
+    Recording& rec = recording();
+    mv::DetectParams params;
+    detectionParams(params);
+    mv::AbfHeader h;
+    mv::UnitLabels labels;
+    if (mv::GetInfo(params, rec.path) != 1 || mv::OpenRecording(params, rec.path, h, labels) != 1) {
+        state.SkipWithError("cannot open the synthetic recording");
+        return;
+    }
+    mv::EventTable table;
+    mv::FrameTraces traces;
+    traces.allocate(params.rec.readSamples);
+    mv::NoMarks marks;
+    mv::ProgressState progress;
+    for (auto _ : state) {
+        table.allocate();
+        params.rec.detectionInitialised = 0;
+        for (int k = 1; k <= params.rec.frameCount; ++k) {
+            mv::ReadFrame(h, params, k, traces);
+            mv::detectFrame(params, table, traces, k, marks, progress);
+        }
+        benchmark::DoNotOptimize(table.timeMs.data());
+    }
+    mv::CloseRecording(params);
+    state.counters["events"] = table.count();
+    state.counters["samples/s"] = benchmark::Counter(
+        static_cast<double>(kSamples) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadAndDetect)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -50,16 +50,17 @@ using test::DetectRun;
 
 // Noisy events everywhere, some close together, some at frame ends, on a slow drift.
 std::vector<float> denseRecording(int frameSamples, float dt, int frames) {
-    test::CurrentPlan plan;
-    plan.samples = frames * frameSamples + 4096;
-    plan.dtMs = dt;
+    SyntheticTrace plan;
+    plan.sampleCount = frames * frameSamples + 4096;
+    plan.sampleIntervalMs = dt;
     plan.noiseSdPa = 0.5;
     plan.seed = 9;
-    const double span = plan.samples * static_cast<double>(dt);
+    const double span = plan.sampleCount * static_cast<double>(dt);
     for (double t = 0.7; t < span; t += 1.7 + std::fmod(t * 7.3, 9.0)) {
-        plan.pscs.push_back({t, -30.0 - std::fmod(t * 13.1, 40.0), 0.3, 3.0});
+        plan.events.push_back(
+            {t, static_cast<float>(-30.0 - std::fmod(t * 13.1, 40.0)), 0.3f, 3.0f});
     }
-    std::vector<float> rec = test::buildCurrent(plan);
+    std::vector<float> rec = synthesizeTrace(plan);
     for (size_t i = 0; i < rec.size(); ++i) rec[i] -= static_cast<float>(0.02 * i * dt);
     return rec;
 }

@@ -12,18 +12,18 @@ namespace mv {
 namespace {
 
 using test::DetectRun;
-using test::Psc;
+using Psc = SyntheticEvent;
 using Types = std::vector<char>;
 
 std::vector<float> recording(std::vector<Psc> pscs, int frames = 3, int frameSamples = 2048,
                              float dt = 0.05f, double noise = 0.0) {
-    test::CurrentPlan plan;
-    plan.samples = frames * frameSamples;
-    plan.dtMs = dt;
+    SyntheticTrace plan;
+    plan.sampleCount = frames * frameSamples;
+    plan.sampleIntervalMs = dt;
     plan.noiseSdPa = noise;
     plan.seed = 11;
-    plan.pscs = std::move(pscs);
-    return test::buildCurrent(plan);
+    plan.events = std::move(pscs);
+    return synthesizeTrace(plan);
 }
 
 TEST(Classification, CloseEventsAreTypeIIThenTypeIIIThenTypeIAgain) {

@@ -12,7 +12,7 @@ namespace mv {
 namespace {
 
 using test::DetectRun;
-using test::Psc;
+using Psc = SyntheticEvent;
 
 struct ShapeCase {
     const char* name;
@@ -39,19 +39,19 @@ TEST_P(IsolatedEvent, MeasuredAsItsClosedForm) {
     test::inwardParams(run.params);
     run.params.diffTrigger = c.psc.amplitudePa < 0 ? -5.0f : 5.0f;
     run.params.peakAverageMs = 0.05f;  // the peak is one sample
-    test::CurrentPlan plan;
-    plan.samples = 3 * 2048;
+    SyntheticTrace plan;
+    plan.sampleCount = 3 * 2048;
     plan.noiseSdPa = c.noiseSdPa;
     plan.seed = 7;
-    plan.pscs = {c.psc};
-    run.frame(test::buildCurrent(plan), 1);
+    plan.events = {c.psc};
+    run.frame(synthesizeTrace(plan), 1);
 
     ASSERT_EQ(run.count(), 1);
     const test::StoredEvent e = run.row(1);
     const test::PscShape want = test::pscShape(c.psc);
     EXPECT_EQ(e.type, '1');
-    EXPECT_GT(e.timeMs, c.psc.startMs);  // the trigger follows the start by a few samples
-    EXPECT_LT(e.timeMs, c.psc.startMs + 0.5);
+    EXPECT_GT(e.timeMs, c.psc.onsetMs);  // the trigger follows the start by a few samples
+    EXPECT_LT(e.timeMs, c.psc.onsetMs + 0.5);
     EXPECT_NEAR(e.baselinePa, 0.0, 3 * c.noiseSdPa / std::sqrt(200.0) + 1e-6);
     EXPECT_NEAR(e.amplitudePa, c.psc.amplitudePa, c.amplitudeTolPa);
     EXPECT_NEAR(e.riseTimeMs, want.rise1090Ms, c.timeTolMs);

@@ -11,19 +11,19 @@ namespace mv {
 namespace {
 
 using test::DetectRun;
-using test::Psc;
+using Psc = SyntheticEvent;
 using Types = std::vector<char>;
 
 constexpr int kN = 2048;
 constexpr float kDt = 0.05f;  // frames of 102.4 ms
 
 std::vector<float> recording(std::vector<Psc> pscs, double baselinePa = 0.0) {
-    test::CurrentPlan plan;
-    plan.samples = 4 * kN;
-    plan.dtMs = kDt;
-    plan.baselinePa = baselinePa;
-    plan.pscs = std::move(pscs);
-    return test::buildCurrent(plan);
+    SyntheticTrace plan;
+    plan.sampleCount = 4 * kN;
+    plan.sampleIntervalMs = kDt;
+    plan.holdingPa = baselinePa;
+    plan.events = std::move(pscs);
+    return synthesizeTrace(plan);
 }
 
 TEST(FrameBoundary, LateTriggerIsMeasuredFromTheLookAheadAndStoredOnce) {

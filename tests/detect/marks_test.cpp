@@ -13,19 +13,19 @@ namespace {
 
 using test::CountingMarks;
 using test::DetectRun;
-using test::Psc;
+using Psc = SyntheticEvent;
 
 // Three frames of noisy events: isolated ones, a close pair, one late in frame 1, an outward
 // transient right before one of them, and one with a short half width.
 std::vector<float> busyRecording() {
-    test::CurrentPlan plan;
-    plan.samples = 4 * 2048;
+    SyntheticTrace plan;
+    plan.sampleCount = 4 * 2048;
     plan.noiseSdPa = 0.7;
     plan.seed = 5;
-    plan.pscs = {{15.0, -50.0, 0.5, 5.0},  {40.0, -40.0, 0.5, 5.0},  {45.0, -35.0, 0.5, 5.0},
-                 {101.5, -60.0, 0.5, 5.0}, {150.0, 30.0, 0.1, 0.3},  {151.0, -45.0, 0.5, 5.0},
-                 {180.0, -30.0, 0.3, 0.8}, {240.0, -50.0, 0.5, 5.0}, {300.0, -20.0, 0.5, 5.0}};
-    return test::buildCurrent(plan);
+    plan.events = {{15.0, -50.0, 0.5, 5.0},  {40.0, -40.0, 0.5, 5.0},  {45.0, -35.0, 0.5, 5.0},
+                   {101.5, -60.0, 0.5, 5.0}, {150.0, 30.0, 0.1, 0.3},  {151.0, -45.0, 0.5, 5.0},
+                   {180.0, -30.0, 0.3, 0.8}, {240.0, -50.0, 0.5, 5.0}, {300.0, -20.0, 0.5, 5.0}};
+    return synthesizeTrace(plan);
 }
 
 void busyParams(DetectParams& p) {
@@ -107,13 +107,13 @@ TEST(Marks, CancelInTheFifthReviewLeavesTheRestOfTheFrame) {
     run.params.episodicFrames = 1;
     run.params.ignorePeriodMs = 0.0f;
     run.params.sweepTriggerDelayMs = 100.0f;
-    test::CurrentPlan plan;
-    plan.samples = 2 * 8192;
-    plan.baselinePa = -5.0;
-    for (int i = 0; i < 8; ++i) plan.pscs.push_back({20.0 + 45.0 * i, -50.0, 0.5, 5.0});
+    SyntheticTrace plan;
+    plan.sampleCount = 2 * 8192;
+    plan.holdingPa = -5.0;
+    for (int i = 0; i < 8; ++i) plan.events.push_back({20.0 + 45.0 * i, -50.0, 0.5, 5.0});
     CountingMarks marks;
     marks.cancelAtReview = 5;
-    run.frame(test::buildCurrent(plan), 1, &marks);
+    run.frame(synthesizeTrace(plan), 1, &marks);
     EXPECT_EQ(run.count(), 5);
     EXPECT_EQ(marks.reviews, 5);
     EXPECT_EQ(run.progress.lastButton.load(), kButtonCancel);
@@ -127,16 +127,16 @@ TEST(Marks, LabelShowsTheLastStoredEvent) {
     run.params.sweepDisplay = 'Y';
     run.params.showEvents = 'N';
     run.params.minAmplitudePa = 30.0f;
-    test::CurrentPlan plan;
-    plan.samples = 3 * 2048;
+    SyntheticTrace plan;
+    plan.sampleCount = 3 * 2048;
     // Too small, stored, too small (a label all the same); the last lies within one
     // differentiation window (41 samples) of the frame's end.
-    plan.pscs = {{10.0, -20.0, 0.5, 5.0},
-                 {40.0, -50.0, 0.5, 5.0},
-                 {70.0, -20.0, 0.5, 5.0},
-                 {101.5, -50.0, 0.5, 5.0}};
+    plan.events = {{10.0, -20.0, 0.5, 5.0},
+                   {40.0, -50.0, 0.5, 5.0},
+                   {70.0, -20.0, 0.5, 5.0},
+                   {101.5, -50.0, 0.5, 5.0}};
     CountingMarks marks;
-    run.frame(test::buildCurrent(plan), 1, &marks);
+    run.frame(synthesizeTrace(plan), 1, &marks);
     ASSERT_EQ(run.count(), 2);
     ASSERT_EQ(marks.labels.size(), 4u);
     EXPECT_EQ(marks.labels[0].row, 0);  // nothing stored yet

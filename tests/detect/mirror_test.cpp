@@ -12,14 +12,14 @@ namespace mv {
 namespace {
 
 TEST(Mirror, OppositeTriggerOnTheNegatedRecordingGivesTheSameEvents) {
-    test::CurrentPlan plan;
-    plan.samples = 4 * 2048;
-    plan.baselinePa = -12.0;
+    SyntheticTrace plan;
+    plan.sampleCount = 4 * 2048;
+    plan.holdingPa = -12.0;
     plan.noiseSdPa = 0.8;
     plan.seed = 3;
-    plan.pscs = {{15.0, -50.0, 0.5, 5.0},  {40.0, -40.0, 0.5, 5.0},  {45.0, -35.0, 0.5, 5.0},
-                 {101.5, -60.0, 0.5, 5.0}, {180.0, -30.0, 0.3, 2.0}, {260.0, -45.0, 1.0, 1.0}};
-    const std::vector<float> inward = test::buildCurrent(plan);
+    plan.events = {{15.0, -50.0, 0.5, 5.0},  {40.0, -40.0, 0.5, 5.0},  {45.0, -35.0, 0.5, 5.0},
+                   {101.5, -60.0, 0.5, 5.0}, {180.0, -30.0, 0.3, 2.0}, {260.0, -45.0, 1.0, 1.0}};
+    const std::vector<float> inward = synthesizeTrace(plan);
     std::vector<float> outward(inward.size());
     for (size_t i = 0; i < inward.size(); ++i) outward[i] = -inward[i];
 

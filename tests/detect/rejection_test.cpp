@@ -13,7 +13,7 @@ namespace mv {
 namespace {
 
 using test::DetectRun;
-using test::Psc;
+using Psc = SyntheticEvent;
 using Types = std::vector<char>;
 
 // An inward event at 40 ms (-50 pA, 0.5/5 ms): its steepest slope is about -25 pA/ms, and on the
@@ -21,11 +21,11 @@ using Types = std::vector<char>;
 // `blip`, a small outward current 4 ms earlier raises the derivative to about +3.6 pA/ms (14 %)
 // before the event.
 std::vector<float> eventRecording(bool blip) {
-    test::CurrentPlan plan;
-    plan.samples = 3 * 2048;
-    plan.pscs = {{40.0, -50.0, 0.5, 5.0}};
-    if (blip) plan.pscs.push_back({36.0, 8.0, 0.3, 3.0});
-    return test::buildCurrent(plan);
+    SyntheticTrace plan;
+    plan.sampleCount = 3 * 2048;
+    plan.events = {{40.0, -50.0, 0.5, 5.0}};
+    if (blip) plan.events.push_back({36.0, 8.0, 0.3, 3.0});
+    return synthesizeTrace(plan);
 }
 
 std::string markKinds(const test::CountingMarks& marks) {
@@ -108,11 +108,11 @@ TEST(HalfWidthRule, RejectedEventStillClassifiesTheNext) {
     DetectRun run;
     test::inwardParams(run.params);
     run.params.halfWidthLimitMs = -3.0f;
-    test::CurrentPlan plan;
-    plan.samples = 3 * 2048;
+    SyntheticTrace plan;
+    plan.sampleCount = 3 * 2048;
     // A slow event (half width about 8 ms), rejected, then a fast one on its decay.
-    plan.pscs = {{20.0, -50.0, 0.5, 8.0}, {25.0, -40.0, 0.3, 1.0}};
-    run.frame(test::buildCurrent(plan), 1);
+    plan.events = {{20.0, -50.0, 0.5, 8.0}, {25.0, -40.0, 0.3, 1.0}};
+    run.frame(synthesizeTrace(plan), 1);
     EXPECT_EQ(run.types(), (Types{'3'}));
 }
 

@@ -124,15 +124,15 @@ TEST(SweepWindowsInDetection, RunAtTheEndOfEveryEpisodicCall) {
     run.params.episodicFrames = 1;
     run.params.ignorePeriodMs = 100.0f;
     run.params.sweepTriggerDelayMs = 500.0f;
-    test::CurrentPlan plan;
-    plan.samples = 3 * 4000;
-    plan.dtMs = 0.5f;
-    plan.baselinePa = -7.0;
-    run.frame(test::buildCurrent(plan), 2);
+    SyntheticTrace plan;
+    plan.sampleCount = 3 * 4000;
+    plan.sampleIntervalMs = 0.5f;
+    plan.holdingPa = -7.0;
+    run.frame(synthesizeTrace(plan), 2);
     EXPECT_EQ(run.table.episodePrePa[2], -7.0f);
     EXPECT_EQ(run.table.episodeTriggeredPa[2], -7.0f);
     run.params.episodicFrames = 0;
-    run.frame(test::buildCurrent(plan), 3);
+    run.frame(synthesizeTrace(plan), 3);
     EXPECT_EQ(run.table.episodePrePa[3], 0.0f);
 }
 
