@@ -207,7 +207,11 @@ void setIniValue(IniFile& ini, const std::string& section, const std::string& ke
     std::size_t begin = 0, end = 0;
     if (!findSection(ini, section, begin, end)) {
         const std::size_t n = ini.lines.size();
-        insertLine(ini, n, "[" + oneLine(section) + "]");
+        // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "[" + s + "]".
+        std::string header(1, '[');
+        header += oneLine(section);
+        header += ']';
+        insertLine(ini, n, std::move(header));
         insertLine(ini, n + 1, std::move(line));
         return;
     }
@@ -244,9 +248,13 @@ int writeIniFile(const IniFile& ini, const std::string& path, std::string* error
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = (dir / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
-                       "-" + std::to_string(gTempCounter++)))
-                   .string();
+        std::string name(1, '.');
+        name += target.filename().string();
+        name += ".tmp";
+        name += std::to_string(::getpid());
+        name += '-';
+        name += std::to_string(gTempCounter++);
+        temp = (dir / name).string();
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return fail(errnoText("Cannot write", path, errno));
     }
