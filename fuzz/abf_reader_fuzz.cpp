@@ -1,7 +1,7 @@
-// Fuzz target: any bytes as an ABF file, through the header reader, GetInfo, OpenRecording and
-// ReadFrame (first, second, last and one-past-last frame; filter, baseline shift, override on
-// and off). The input is written to an in-memory file (memfd) and opened by its /proc path, so
-// the same calls as a run are made.
+// Fuzz target: any bytes as an ABF 1.x or ABF 2 file, through the header reader, GetInfo,
+// OpenRecording and ReadFrame (first, second, last and one-past-last frame; filter, baseline shift,
+// override on and off). The input is written to an in-memory file (memfd) and opened by its /proc
+// path, so the same calls as a run are made.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -69,8 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ftruncate(fd, 0) != 0) return 0;
     if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) return 0;
 
-    // The header reader straight from memory as well.
+    // The header reader straight from memory as well: the whole image, as ABF 2 sections may
+    // lie anywhere in it; then only the first 6144 bytes, as a caller holding only the head.
     mv::AbfHeader h;
+    mv::abfInitHeader(h);
+    mv::abfParseHeader(data, size, static_cast<int64_t>(size), h);
     mv::abfInitHeader(h);
     mv::abfParseHeader(data, size < 6144 ? size : 6144, static_cast<int64_t>(size), h);
 

@@ -1,11 +1,13 @@
-// Writes the seed corpus of abf_reader_fuzz: small synthetic ABF 1.x files of every kind the
-// reader takes (gap-free, episodic, short header, several channels, real samples, truncated,
-// with bytes after the data).
+// Writes the seed corpus of abf_reader_fuzz: small synthetic ABF 1.x and ABF 2 files of every
+// kind the reader takes (gap-free, episodic, short header, several channels, real samples,
+// truncated, with bytes after the data; ABF 2 with physical channels other than 0, long and
+// missing units strings).
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "recording/synthetic_abf.h"
+#include "recording/synthetic_abf2.h"
 
 namespace {
 
@@ -55,6 +57,30 @@ int main(int argc, char** argv) {
     cut.truncateTo = 6144 + 3001;
     write("truncated.abf", cut);
 
+    auto write2 = [&](const char* name, const mv::SyntheticAbf& rec) {
+        written += mv::writeSyntheticAbf2(dir + "/" + name, rec) ? 1 : 0;
+    };
+    write2("abf2_episodic.abf", mv::singleChannelRecording(wave(3000, 20.0f), 50.0f, 1000));
+
+    mv::SyntheticAbf gapFree = mv::singleChannelRecording(wave(2500, 40.0f), 100.0f);
+    gapFree.samplingSeq = {6};
+    gapFree.adc[6].instrumentScaleFactor = -0.1f;
+    gapFree.adc[6].units = "";
+    write2("abf2_gapfree.abf", gapFree);
+
+    mv::SyntheticAbf multi2 = multi;
+    multi2.adc[0].units = "picoamperes";
+    multi2.signalType = 1;
+    multi2.adc[0].signalGain = 2.0f;
+    write2("abf2_multichannel.abf", multi2);
+
+    mv::SyntheticAbf real2 = real;
+    real2.samplingSeq = {1};
+    real2.samples = {wave(1600, 400.0f)};
+    real2.operationMode = 5;
+    real2.sweepSamples = 400;
+    write2("abf2_float32.abf", real2);
+
     std::printf("%d files written to %s\n", written, dir.c_str());
-    return written == 6 ? 0 : 1;
+    return written == 10 ? 0 : 1;
 }

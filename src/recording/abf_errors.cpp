@@ -15,9 +15,9 @@ const char* problemOf(int error) {
         case kAbfErrRead:
             return "could not be read";
         case kAbfErrNotAbf:
-            return "is not an ABF file (no \"ABF \" signature)";
-        case kAbfErrAbf2:
-            return "is an ABF 2 file; only ABF 1.x files can be read";
+            return "is not an ABF file (no \"ABF \" or \"ABF2\" signature)";
+        case kAbfErrAbf2Version:
+            return "is an ABF 2 file of an unknown version";
         case kAbfErrShortFile:
             return "ends inside its header";
         case kAbfErrMsBinFormat:
@@ -50,6 +50,32 @@ const char* problemOf(int error) {
             return "could not be closed";
         case kAbfErrDataFile:
             return "cannot be opened to read its samples";
+        case kAbfErrProtocolSection:
+            return "has no protocol section inside the file";
+        case kAbfErrProtocolSize:
+            return "has a protocol record too small to read";
+        case kAbfErrAdcSection:
+            return "has no ADC section inside the file";
+        case kAbfErrAdcSize:
+            return "has ADC records too small to read";
+        case kAbfErrAdcNumber:
+            return "has an ADC record for a channel outside 0..15";
+        case kAbfErrStringsSection:
+            return "has its strings section outside the file";
+        case kAbfErrStringsSize:
+            return "has a strings section shorter than its header";
+        case kAbfErrUnitsIndex:
+            return "names a units string that its strings section does not hold";
+        case kAbfErrDataSection:
+            return "has no data section inside the file";
+        case kAbfErrDataOverlap:
+            return "has its data section over its protocol, ADC or strings section";
+        case kAbfErrDataSampleSize:
+            return "has a data sample size that disagrees with its data format";
+        case kAbfErrDataCount:
+            return "has a data section whose sample count disagrees with its size";
+        case kAbfErrTooManySamples:
+            return "holds more than 2147483647 samples";
         default:
             return nullptr;
     }

@@ -11,7 +11,7 @@ enum AbfError : int {
     kAbfErrNotRegular,     // a directory or device, not a file
     kAbfErrRead,           // reading the header failed
     kAbfErrNotAbf,         // no ABF signature
-    kAbfErrAbf2,           // an ABF 2 file, which this reader does not take
+    kAbfErrAbf2Version,    // an "ABF2" signature with a major version other than 2
     kAbfErrShortFile,      // the file ends inside its header
     kAbfErrMsBinFormat,    // header reals in Microsoft binary format
     kAbfErrChannels,       // channel count outside 1..16
@@ -28,6 +28,22 @@ enum AbfError : int {
     kAbfErrNotOpen,        // close of a handle that is not open
     kAbfErrClose,          // the file could not be closed
     kAbfErrDataFile,       // the data file cannot be opened for the frame reads
+    // ABF 2 sections. A section "outside" starts in the 512-byte file header (block 0, which
+    // also stands for a missing section) or ends past the end of the file.
+    kAbfErrProtocolSection,  // protocol section missing or outside the file
+    kAbfErrProtocolSize,     // protocol record too small for the fields read
+    kAbfErrAdcSection,       // ADC section missing or outside the file
+    kAbfErrAdcSize,          // ADC records too small for the fields read
+    kAbfErrAdcNumber,        // an ADC record of a physical channel outside 0..15
+    kAbfErrStringsSection,   // strings section outside the file
+    kAbfErrStringsSize,      // strings section shorter than its own header
+    kAbfErrUnitsIndex,       // a units string index below 0 or past the strings held
+    kAbfErrDataSection,      // data section missing or starting outside the file
+    kAbfErrDataOverlap,      // data section over the protocol, ADC or strings section
+    kAbfErrDataSampleSize,   // data record size other than the sample size of nDataFormat
+    kAbfErrDataCount,        // data entry count negative or more than the file holds
+    kAbfErrTooManySamples,   // more samples than a 32-bit count holds
+    kAbfErrLast = kAbfErrTooManySamples,
 };
 
 // Writes the text of `error` for the file `path` into `buffer` (at most `length` bytes with the

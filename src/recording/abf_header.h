@@ -1,9 +1,10 @@
 // The ABF file header as the program uses it: the ABF 1.x fields, whatever the file's version.
 //
-// Each format's parser fills the same fields (abf1_header.cpp for ABF 1.x); nothing after the
-// reader looks at the file's own layout. Per-channel arrays are indexed by physical ADC channel
-// (0..15), as in ABF 1.x; the channel sampled at position j of each scan is nADCSamplingSeq[j].
-// abfInitHeader sets every field to the defaults a field missing from the file takes.
+// Each format's parser fills the same fields (abf1_header.cpp for ABF 1.x, abf2_header.cpp for
+// ABF 2.x); nothing after the reader looks at the file's own layout. Per-channel arrays are indexed
+// by physical ADC channel (0..15), as in ABF 1.x; the channel sampled at position j of each scan is
+// nADCSamplingSeq[j]. abfInitHeader sets every field to the defaults a field missing from the file
+// takes.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ inline constexpr int kAbfBlockBytes = 512;    // unit of lDataSectionPtr
 inline constexpr int16_t kAbfEpisodic = 5;    // nOperationMode of sweep recordings
 
 struct AbfHeader {
-    float fFileVersionNumber = 0.0f;    // 1.30, 1.83, ... (an ABF 2 parser stores 2.x here)
+    float fFileVersionNumber = 0.0f;    // 1.30, 1.83, ...; 2.6 for ABF 2.6.0.0
     int16_t nOperationMode = 0;         // 5 = episodic; anything else is read as continuous
     int32_t lActualAcqLength = 0;       // stored samples, all channels together
     int32_t lActualEpisodes = 0;        // sweeps recorded (episodic files)
@@ -41,9 +42,10 @@ struct AbfHeader {
     float fTelegraphAdditGain[kAbfAdcCount] = {};
 
     // Filled by the reader from the file as a whole.
-    int32_t headerBytes = 0;     // bytes of the file that are header (2048 or 6144 for ABF 1.x)
-    int64_t fileBytes = 0;       // size of the file
-    int64_t dataSectionEnd = 0;  // byte just past the last sample the header announces
+    int32_t headerBytes = 0;      // bytes of the file header: 2048 or 6144 (ABF 1.x), 512 (ABF 2)
+    int64_t fileBytes = 0;        // size of the file
+    int64_t dataSectionEnd = 0;   // byte just past the last sample the header announces
+    uint8_t abf2Version[4] = {};  // ABF 2: major, minor, bugfix, build; all 0 for ABF 1.x
 };
 
 // Bytes per stored sample: 2 for int16 data, 4 for real data.

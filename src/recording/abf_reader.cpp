@@ -1,11 +1,14 @@
 #include "recording/abf_reader.h"
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "recording/abf1_header.h"
+#include "recording/abf2_header.h"
 
 namespace mv {
 
@@ -88,17 +91,37 @@ int abfFrameGeometry(const AbfHeader& h, int32_t& samplesPerFrame, int32_t& fram
     return kAbfOk;
 }
 
-int abfParseHeader(const unsigned char* bytes, std::size_t available, int64_t fileBytes,
-                   AbfHeader& h) {
-    if (available < 4) return kAbfErrNotAbf;
+namespace {
+
+// Signature, the parser of that format, then the checks. `head` holds the first `headBytes`
+// bytes of the file (up to 6144); ABF 2 sections are read through `readAt`.
+int parseHeader(const unsigned char* head, std::size_t headBytes, int64_t fileBytes,
+                const AbfReadAt& readAt, AbfHeader& h) {
+    if (headBytes < 4) return kAbfErrNotAbf;
     int error = kAbfErrNotAbf;
-    if (std::memcmp(bytes, "ABF ", 4) == 0) {
-        error = parseAbf1Header(bytes, available, fileBytes, h);
-    } else if (std::memcmp(bytes, "ABF2", 4) == 0) {
-        error = kAbfErrAbf2;
+    if (std::memcmp(head, "ABF ", 4) == 0) {
+        error = parseAbf1Header(head, headBytes, fileBytes, h);
+    } else if (std::memcmp(head, "ABF2", 4) == 0) {
+        error = parseAbf2Header(fileBytes, readAt, h);
     }
     if (error != kAbfOk) return error;
     return abfCheckHeader(h);
+}
+
+}  // namespace
+
+int abfParseHeader(const unsigned char* bytes, std::size_t available, int64_t fileBytes,
+                   AbfHeader& h) {
+    const AbfReadAt fromMemory = [&](int64_t offset, std::size_t n, unsigned char* out) {
+        if (offset < 0 || static_cast<uint64_t>(offset) > available ||
+            n > available - static_cast<std::size_t>(offset)) {
+            return false;
+        }
+        std::memcpy(out, bytes + offset, n);
+        return true;
+    };
+    const std::size_t head = available < kAbfLongHeader ? available : kAbfLongHeader;
+    return parseHeader(bytes, head, fileBytes, fromMemory, h);
 }
 
 int abfOpenRead(const std::string& path, AbfHandle& handle, unsigned /*flags*/, AbfHeader& h,
@@ -125,7 +148,11 @@ int abfOpenRead(const std::string& path, AbfHandle& handle, unsigned /*flags*/, 
         error = kAbfErrRead;
         return 0;
     }
-    error = abfParseHeader(bytes, got, fileBytes, h);
+    const AbfReadAt fromFile = [f](int64_t offset, std::size_t n, unsigned char* out) {
+        return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+               std::fread(out, 1, n, f) == n;
+    };
+    error = parseHeader(bytes, got, fileBytes, fromFile, h);
     if (error == kAbfOk) error = abfFrameGeometry(h, samplesPerFrame, frameCount);
     if (error != kAbfOk) {
         std::fclose(f);

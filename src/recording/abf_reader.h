@@ -1,6 +1,8 @@
 // The ABF reader: header reads and the frame-count rules, behind six operations.
 //
-// abfOpenRead reads and checks the header and keeps the file open until abfClose; the samples
+// Reads ABF 1.x files (abf1_header.cpp) and ABF 2.x files (abf2_header.cpp), both into the
+// ABF 1.x fields of AbfHeader. abfOpenRead reads and checks the header and keeps the file open
+// until abfClose; the samples
 // themselves are read by ReadFrame with plain file reads. Error numbers are AbfError values;
 // abfErrorText (abf_errors.h) turns them into text. No global state: calls on different handles
 // may run on different threads.
@@ -59,8 +61,11 @@ int abfCheckHeader(const AbfHeader& h);
 // The frame-count rules of abfOpenRead on a checked header (see there).
 int abfFrameGeometry(const AbfHeader& h, int32_t& samplesPerFrame, int32_t& frameCount);
 
-// Reads the header from a file image held in memory (the first min(size, 6144) bytes and the
-// total size suffice): signature, parse and checks. 0 or an AbfError number.
+// Reads the header from the first `available` bytes of a file of `fileBytes` bytes held in
+// memory: signature, parse and checks. An ABF 1.x header needs the first min(size, 6144) bytes;
+// ABF 2 sections are read where the section map places them, so the image should hold at least
+// the protocol, ADC and strings sections (a section beyond `available` gives kAbfErrRead).
+// 0 or an AbfError number.
 int abfParseHeader(const unsigned char* bytes, std::size_t available, int64_t fileBytes,
                    AbfHeader& h);
 

@@ -65,7 +65,12 @@ bool describeRecording(const DetectParams& params, const std::string& path, std:
                                                         : "continuous";
     text.clear();
     appendLine(text, "file: %s", path.c_str());
-    appendLine(text, "file version: %.2f", static_cast<double>(h.fFileVersionNumber));
+    if (h.abf2Version[0] != 0) {
+        appendLine(text, "file version: %d.%d.%d.%d (ABF 2)", h.abf2Version[0], h.abf2Version[1],
+                   h.abf2Version[2], h.abf2Version[3]);
+    } else {
+        appendLine(text, "file version: %.2f", static_cast<double>(h.fFileVersionNumber));
+    }
     appendLine(text, "header bytes: %d", h.headerBytes);
     appendLine(text, "operation mode: %d (%s)", h.nOperationMode, mode);
     appendLine(text, "channels: %d", h.nADCNumChannels);

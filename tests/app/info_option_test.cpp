@@ -78,7 +78,7 @@ TEST(InfoOption, UnreadableFileGivesAnErrorLineAndStatusOne) {
     const CommandResult r = runMorvelan(dir, "--info " + bad + " " + good);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("morvelan: Error opening file in GetInfo: " + bad +
-                         " is not an ABF file (no \"ABF \" signature)\n"),
+                         " is not an ABF file (no \"ABF \" or \"ABF2\" signature)\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("file: " + good + "\n"), std::string::npos);

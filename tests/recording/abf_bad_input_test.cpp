@@ -67,15 +67,18 @@ std::vector<BadCase> badCases() {
     auto f32 = [](int offset, float v) {
         return [=] { return patched([&](std::string& b) { storeF32(at(b, offset), v); }); };
     };
-    const std::string notAbf = "is not an ABF file (no \"ABF \" signature)";
+    const std::string notAbf = "is not an ABF file (no \"ABF \" or \"ABF2\" signature)";
     return {
-        {"empty file", [] { return std::string(); }, "is not an ABF file (no \"ABF \" signature)"},
+        {"empty file", [] { return std::string(); },
+         "is not an ABF file (no \"ABF \" or \"ABF2\" signature)"},
         {"text file", [] { return std::string("hello, this is not a recording\n"); },
-         "is not an ABF file (no \"ABF \" signature)"},
+         "is not an ABF file (no \"ABF \" or \"ABF2\" signature)"},
         {"other signature", [] { return patched([](std::string& b) { b[3] = 'X'; }); },
-         "is not an ABF file (no \"ABF \" signature)"},
-        {"ABF 2", [] { return patched([](std::string& b) { b[3] = '2'; }); },
-         "is an ABF 2 file; only ABF 1.x files can be read"},
+         "is not an ABF file (no \"ABF \" or \"ABF2\" signature)"},
+        // Read as ABF 2, the version byte @7 is the top byte of the f32 1.83.
+        {"ABF 2 signature on an ABF 1.x file",
+         [] { return patched([](std::string& b) { b[3] = '2'; }); },
+         "is an ABF 2 file of an unknown version"},
         {"long header cut", [] { return validFile().substr(0, 6000); }, "ends inside its header"},
         {"short header cut", [] { return validFile(1.3f).substr(0, 2000); },
          "ends inside its header"},
@@ -170,7 +173,7 @@ TEST(AbfBadInput, MissingFileAndDirectory) {
 TEST(AbfBadInput, EveryErrorNumberHasItsOwnText) {
     std::set<std::string> texts;
     char buffer[512];
-    for (int e = kAbfErrOpen; e <= kAbfErrDataFile; ++e) {
+    for (int e = kAbfErrOpen; e <= kAbfErrLast; ++e) {
         ASSERT_EQ(abfErrorText(e, "x.abf", buffer, sizeof buffer), 1) << e;
         EXPECT_EQ(std::string(buffer).rfind("x.abf ", 0), 0u) << buffer;
         EXPECT_TRUE(texts.insert(buffer).second) << buffer;

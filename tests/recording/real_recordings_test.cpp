@@ -1,11 +1,14 @@
-// The ABF 1.x recordings of the shared test data. The expected values were worked out once
-// from the header bytes alone (a separate script reading the fields with Python's struct:
-// channel count, per-channel interval, sweep or 2048-sample frames, units of
-// nADCSamplingSeq[0], the scale with the short-header telegraph rule, raw samples at
-// lDataSectionPtr × 512 + 2 × k × channels) and pasted here.
+// The recordings of the shared test data, ABF 1.x and ABF 2. The expected values were worked
+// out once from the file bytes alone (separate scripts reading the fields with Python's struct:
+// channel count, per-channel interval, sweep or 2048-sample frames, units of the first sampled
+// channel, the scale with the short-header telegraph rule, raw samples at the data start +
+// sample size × k × channels; for ABF 2 the same from the section map, the protocol, the first
+// ADC record, its units string and the data section) and pasted here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "recording/abf_reader.h"
@@ -121,6 +124,56 @@ const RealFile kFiles[] = {
      {5.00488257f, 4.02832012f, 2.68554675f},
      309111,
      -27.9541002},
+    {"171116sh_0020.abf",
+     1,
+     0.05,
+     200000,
+     7,
+     "pA",
+     {72.7539018f, 73.6083939f, 74.2187455f, 74.7070267f, 75.1953079f},
+     {77.2705031f, 77.7587843f, 76.7822219f},
+     1400000,
+     64.3310508},
+    {"17o05026_vc_stim.abf",
+     1,
+     0.05,
+     200000,
+     8,
+     "pA",
+     {-16.1132803f, -15.99121f, -15.2587881f, -13.9160148f, -12.4511711f},
+     {-26.4892562f, -27.3437483f, -27.5878889f},
+     1600000,
+     -12.9394523},
+    {"File_axon_1.abf",
+     1,
+     0.1,
+     2048,
+     934,
+     "pA",
+     {2.18811035f, 2.19726562f, 2.21252441f, 2.21557617f, 2.21557617f},
+     {2.29797363f, 2.29492188f, 2.2857666f},
+     1912832,
+     1.3671875},
+    {"File_axon_7.abf",
+     1,
+     2.48,
+     1615,
+     12,
+     "pA",
+     {-1.48067451f, -0.809287846f, -0.131119445f, -0.165027902f, -0.348133385f},
+     {-0.811083972f, -1.23154831f, -1.74017465f},
+     19380,
+     -0.692903161},
+    {"invalidDate-abf2.abf",
+     1,
+     0.05,
+     2400,
+     50,
+     "pA",
+     {-138.427726f, -139.038077f, -140.258781f, -141.479484f, -141.235343f},
+     {-135.620109f, -137.084953f, -139.038077f},
+     120000,
+     -136.23046},
 };
 
 void expectRelative(double actual, double expected, const char* what, int index) {
@@ -192,6 +245,96 @@ TEST(RealRecordings, ShortHeadersTakeTheTelegraphDefaults) {
         abfAdcToUserFactors(h, h.nADCSamplingSeq[0], factor, shift);
         EXPECT_NEAR(factor, s.factor, 1e-6f) << s.name;
         EXPECT_EQ(shift, 0.0f);
+    }
+}
+
+// The ABF 2 recordings: version, mode, physical channel, data format and scale from the same
+// independent reading.
+TEST(RealRecordings, Abf2HeaderFields) {
+    const std::string dir = test::testDataDir();
+    if (dir.empty()) GTEST_SKIP() << "test recordings not present";
+    struct Abf2File {
+        const char* name;
+        uint8_t version[4];  // major, minor, bugfix, build
+        int mode;
+        int channel;  // physical channel of the first ADC record
+        int dataFormat;
+        float factor;  // pA per count
+        int32_t dataSectionPtr;
+    };
+    const Abf2File files[] = {
+        {"171116sh_0020.abf", {2, 6, 0, 0}, 5, 0, 0, 0.122070305f, 13},
+        {"17o05026_vc_stim.abf", {2, 6, 0, 0}, 5, 0, 0, 0.122070305f, 13},
+        {"File_axon_1.abf", {2, 0, 0, 0}, 3, 6, 0, -0.00305175781f, 9},
+        {"File_axon_7.abf", {2, 6, 0, 0}, 5, 1, 1, 0.305175781f, 9},
+        {"invalidDate-abf2.abf", {2, 6, 0, 0}, 5, 0, 0, 0.122070305f, 13},
+    };
+    for (const Abf2File& f : files) {
+        SCOPED_TRACE(f.name);
+        AbfHeader h;
+        AbfHandle handle;
+        int32_t frame = 2048, count = 0;
+        int error = 0;
+        abfInitHeader(h);
+        ASSERT_EQ(abfOpenRead(dir + "/" + f.name, handle, 0, h, frame, count, error), 1) << error;
+        abfClose(handle, error);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(h.abf2Version[i], f.version[i]) << i;
+        EXPECT_EQ(h.headerBytes, 512);
+        EXPECT_EQ(h.nOperationMode, f.mode);
+        EXPECT_EQ(h.nADCSamplingSeq[0], f.channel);
+        EXPECT_EQ(h.nDataFormat, f.dataFormat);
+        EXPECT_EQ(h.lDataSectionPtr, f.dataSectionPtr);
+        EXPECT_EQ(std::string(h.sADCUnits[f.channel], 8), "pA      ");
+        float factor = 0.0f, shift = 0.0f;
+        abfAdcToUserFactors(h, f.channel, factor, shift);
+        EXPECT_NEAR(factor, f.factor, 1e-6f * std::fabs(f.factor));
+        EXPECT_EQ(shift, 0.0f);
+    }
+}
+
+// 171116sh_0020_saved.abf is an ABF 1.3 re-save of 171116sh_0020.abf (ABF 2, counts of
+// 0.122 pA) with counts of 0.0305 pA: every sample of both agrees to about one count of the
+// finer file, raw and after the filter and the derivative.
+TEST(RealRecordings, Abf2AndItsAbf13ResaveGiveTheSameFrames) {
+    const std::string dir = test::testDataDir();
+    if (dir.empty()) GTEST_SKIP() << "test recordings not present";
+    for (float filterHz : {0.0f, 500.0f}) {
+        SCOPED_TRACE(filterHz);
+        test::RecordingHost host;
+        DetectParams p2, p1;
+        p2.autoShiftBaseline = p1.autoShiftBaseline = 'N';
+        p2.filterHz = p1.filterHz = filterHz;
+        const std::string abf2 = dir + "/171116sh_0020.abf";
+        const std::string abf1 = dir + "/171116sh_0020_saved.abf";
+        ASSERT_EQ(GetInfo(p2, abf2), 1);
+        ASSERT_EQ(GetInfo(p1, abf1), 1);
+        AbfHeader h2, h1;
+        UnitLabels l2, l1;
+        ASSERT_EQ(OpenRecording(p2, abf2, h2, l2), 1);
+        ASSERT_EQ(OpenRecording(p1, abf1, h1, l1), 1);
+        EXPECT_EQ(p2.rec.frameCount, p1.rec.frameCount);
+        EXPECT_EQ(p2.rec.frameSamples, p1.rec.frameSamples);
+        EXPECT_EQ(p2.rec.sampleIntervalMs, p1.rec.sampleIntervalMs);
+        EXPECT_STREQ(l2.text[0], l1.text[0]);
+        FrameTraces t2, t1;
+        t2.allocate(p2.rec.readSamples);
+        t1.allocate(p1.rec.readSamples);
+        for (int n : {1, 2, 4, 7}) {
+            SCOPED_TRACE(n);
+            ReadFrame(h2, p2, n, t2);
+            ReadFrame(h1, p1, n, t1);
+            double worst = 0.0, worstSlope = 0.0;
+            for (int i = -kLeadIn; i < p2.rec.frameSamples + kLookAhead; ++i) {
+                worst = std::max(worst, std::fabs(double(t2.currentAt[i]) - t1.currentAt[i]));
+                worstSlope = std::max(worstSlope,
+                                      std::fabs(double(t2.derivativeAt[i]) - t1.derivativeAt[i]));
+            }
+            // One count is 0.0305 pA; the filter adds 32-bit rounding on values near 80 pA.
+            EXPECT_LE(worst, 0.031);
+            EXPECT_LE(worstSlope, 0.031);
+        }
+        CloseRecording(p2);
+        CloseRecording(p1);
     }
 }
 
