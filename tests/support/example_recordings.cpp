@@ -47,6 +47,8 @@ SyntheticTrace quietExample() {
 
 SyntheticTrace longExample(double minutes) {
     SyntheticTrace s = base(minutes * 60000.0);
+    s.holdingPa = -40.0f;
+    s.noiseSdPa = 1.5f;
     for (double onset : poissonOnsets(5.0, 0.0, minutes * 60000.0, 5.0, 9)) {
         addEvent(s, onset, 30.0f);
     }

@@ -26,8 +26,9 @@ inline constexpr int kEpisodicExampleSweep = 4000;  // samples per sweep
 // Half a second of noise on the holding level: nothing to detect.
 SyntheticTrace quietExample();
 
-// `minutes` of gap-free recording at 20 kHz with outward events of +30 pA at 5 per second (so that
-// the default trigger of +1 pA/ms finds them), for long runs.
+// `minutes` of gap-free recording at 20 kHz, holding -40 pA with 1.5 pA of noise, with outward
+// events of +30 pA at 5 per second (so that the default trigger of +1 pA/ms finds them), for
+// long runs.
 SyntheticTrace longExample(double minutes);
 
 // Writes `trace` as a 16-bit single-channel ABF 1.x file, episodic when `sweepSamples` > 0.
