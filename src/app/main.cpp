@@ -68,6 +68,8 @@ int runFiles(const std::vector<std::string>& files, bool quiet) {
     mv::Host* previous = mv::setHost(&console);
     struct sigaction action {};
     action.sa_handler = onInterrupt;
+    // A second Ctrl-C ends the program at once, should the first not be acted on.
+    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 
@@ -89,10 +91,9 @@ int runFiles(const std::vector<std::string>& files, bool quiet) {
                  });
     console.finishLine();
     mv::setHost(previous);
-    if (outcome.interrupted || mv::gProgress.interrupted.load()) {
-        std::fprintf(stderr, "morvelan: interrupted\n");
-    }
-    const bool allDone = outcome.failed == 0 && outcome.cancelled == 0 && !outcome.interrupted &&
+    const bool interrupted = outcome.interrupted || mv::gProgress.interrupted.load();
+    if (interrupted) std::fprintf(stderr, "morvelan: interrupted\n");
+    const bool allDone = outcome.failed == 0 && outcome.cancelled == 0 && !interrupted &&
                          outcome.files.size() == files.size();
     return allDone ? kExitOk : kExitFailed;
 }

@@ -110,6 +110,11 @@ bool exportEventTable(const std::string& tablePath, const EventTable& table, int
         }
         if (progress.lastButton.load() == kButtonCancel) break;
     }
+    // An interrupted run (Ctrl-C) puts no shortened table in place.
+    if (progress.interrupted.load()) {
+        abandonOutputFile(*file);
+        return false;
+    }
     return finishOutputFile(*file);
 }
 

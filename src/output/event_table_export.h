@@ -27,7 +27,8 @@ std::string eventTableRow(const EventTable& table, int row, int count, float pre
 
 // Writes the event table to `tablePath`: the path line, the header line and rows 1 .. count.
 // After each row it updates the progress ("Writing summary record %7ld of %7ld.") when the
-// percentage grows, and stops when `lastButton` is Cancel, leaving a well-formed shorter table.
+// percentage grows, and stops when `lastButton` is Cancel, leaving a well-formed shorter table;
+// when the run was interrupted (Ctrl-C) it puts no table in place.
 // When the file cannot be created the host may offer to try again. Returns false when the table
 // could not be created or written (reported).
 bool exportEventTable(const std::string& tablePath, const EventTable& table, int count,

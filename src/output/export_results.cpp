@@ -47,9 +47,12 @@ int exportResults(const std::string& outputDirectory, const std::string& dataFil
         }
         classified = true;
     }
+    // An interrupted run (Ctrl-C) writes nothing more; the stage it stopped in dropped its file.
+    if (progress.interrupted.load()) return 0;
     if (isYes(params.exportSummary)) {
         ok = exportSummaryStatistics(dataFile, tablePath, table, count, progress) && ok;
     }
+    if (progress.interrupted.load()) return 0;
     if (isYes(params.exportAscii)) {
         if (episodic && !classified) classifyEpochs(table, params, eventEpisode, eventEpoch);
         ok =

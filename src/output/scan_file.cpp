@@ -29,7 +29,8 @@ int exportScanFile(const DetectParams& params, const EventTable& table, int coun
     header.records = count;
     header.exportBlocks = scanRecordSamples(params.exportBlocks) / 256;
     if (!writeScanHeader(*file, header)) exitBox("Error writing scan file");
-    if (!exportScanRecords(params, table, count, source, *file, progress)) {
+    if (!exportScanRecords(params, table, count, source, *file, progress) ||
+        progress.interrupted.load()) {
         abandonOutputFile(*file);
         return 0;
     }

@@ -21,7 +21,8 @@ struct ScanRecordingValues {
 
 // Creates the scan file beside `source.path`, writes its header (sample interval and export
 // blocks from `params`, "NF=" = the event count) and the records, and puts it in place; a
-// cancel during the records leaves a file with fewer records than "NF=" announces.
+// cancel during the records leaves a file with fewer records than "NF=" announces, an interrupted
+// run (Ctrl-C) no file.
 // Failures: "Couldn't open Scan output file" (no file) and "Error writing scan file" (the records
 // follow) in the "Exiting on error" box; a failed write leaves no file. Returns 1 when the file
 // was put in place, else 0.

@@ -133,18 +133,23 @@ int RunFile(DetectParams& p, const std::string& path, ProgressState& progress, P
     report.cancelled = !completed || progress.lastButton.load() == kButtonCancel;
     report.events = table.count();
     if (!report.cancelled) {
-        if (!exportResults("", path, table, eventEpisode, eventEpoch, p, progress)) {
-            report.outputFailed = true;
-        }
-        if (p.exportScan == 'Y') {
+        bool written = exportResults("", path, table, eventEpisode, eventEpoch, p, progress) != 0;
+        if (p.exportScan == 'Y' && !progress.interrupted.load()) {
             ScanRecordingValues values;
             values.adcRange = h.fADCRange;
             values.adcResolution = h.lADCResolution;
             values.unitText = labels.text[0];
-            if (!exportScanFile(p, table, table.count(), scanSourceOf(h, p, path), values,
-                                progress)) {
-                report.outputFailed = true;
-            }
+            written = exportScanFile(p, table, table.count(), scanSourceOf(h, p, path), values,
+                                     progress) != 0 &&
+                      written;
+        }
+        // Interrupted while writing: the file in progress was dropped and the rest skipped, so
+        // the file counts as cancelled, not as done.
+        if (progress.interrupted.load()) {
+            report.cancelled = true;
+            progress.lastButton.store(kButtonCancel);
+        } else {
+            report.outputFailed = !written;
         }
     }
     if (reportOut) *reportOut = report;

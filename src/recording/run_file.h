@@ -15,7 +15,9 @@ namespace mv {
 
 // What became of a run beyond its result.
 struct RunReport {
-    bool cancelled = false;     // the frame loop was cancelled: no result files
+    // The frame loop was cancelled (no result files), or the run was interrupted while writing
+    // them (the file being written is not put in place, later ones are not started).
+    bool cancelled = false;
     bool outputFailed = false;  // a result file could not be written (reported where it failed)
     int frames = 0;             // frames analysed
     int events = 0;             // events stored

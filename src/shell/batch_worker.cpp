@@ -49,12 +49,14 @@ int runBatch(const BatchSelection& selection, DetectParams& params, DialogSpec& 
             ++out.failed;
             host().showMessage("Error", "Error in Morvelan");
         } else {
+            // "Done" only when every result file is in place.
             if (file.report.cancelled) {
                 ++out.cancelled;
+            } else if (file.report.outputFailed) {
+                ++out.failed;
             } else {
                 updateTitle(fileTitleOf(path) + "->Done");
             }
-            if (file.report.outputFailed) ++out.failed;
         }
         if (dialog.statusBoxOn) host().showMessage("Quillon", progress.summaryText);
         out.files.push_back(file);

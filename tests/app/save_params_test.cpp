@@ -1,13 +1,11 @@
 // The console program run as a user runs it, with a home and configuration directory of its own.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/console_fixture.h"
 #include "params/detect_params.h"
 #include "params/dialog_spec.h"
 #include "params/param_files.h"
@@ -18,46 +16,9 @@
 namespace mv {
 namespace {
 
-struct ProgramRun {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-struct ConsoleTest : ::testing::Test {
-    test::TempDir dir;
-    std::string home = dir.file("home");
-    std::string config = dir.file("config");
-    std::string settings = config + "/morvelan/MORVELAN.ini";
-
-    void SetUp() override { std::filesystem::create_directories(home); }
-
-    // Runs the program with `args` (already quoted where needed).
-    ProgramRun morvelan(const std::string& args) {
-        const std::string out = dir.file("stdout"), err = dir.file("stderr");
-        const std::string command = "env HOME='" + home + "' XDG_CONFIG_HOME='" + config + "' '" +
-                                    MORVELAN_BINARY + "' " + args + " >'" + out + "' 2>'" + err +
-                                    "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::readFileBytes(out),
-                test::readFileBytes(err)};
-    }
-};
-
-std::vector<std::string> crlfLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const auto end = bytes.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(bytes.substr(start) + "<no CR LF>");
-            break;
-        }
-        lines.push_back(bytes.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
+using test::ConsoleTest;
+using test::crlfLines;
+using test::ProgramRun;
 
 // Every row's value as stored in files, in table order.
 std::vector<std::string> rowTexts(const ParamEntry (&table)[kParamRows]) {

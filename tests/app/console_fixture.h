@@ -1,0 +1,62 @@
+// The console program run as a user runs it: a home and configuration directory of its own under
+// a temporary directory, standard output and standard error captured.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace mv::test {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+struct ConsoleTest : ::testing::Test {
+    TempDir dir;
+    std::string home = dir.file("home");
+    std::string config = dir.file("config");
+    std::string settings = config + "/morvelan/MORVELAN.ini";
+
+    void SetUp() override { std::filesystem::create_directories(home); }
+
+    // Runs the program with `args` (already quoted where needed for the shell), started in
+    // `workingDir` when it is given.
+    ProgramRun morvelan(const std::string& args, const std::string& workingDir = "") {
+        const std::string out = dir.file("stdout"), err = dir.file("stderr");
+        std::string command;
+        if (!workingDir.empty()) command = "cd '" + workingDir + "' && ";
+        command += "env HOME='" + home + "' XDG_CONFIG_HOME='" + config + "' '" + MORVELAN_BINARY +
+                   "' " + args + " >'" + out + "' 2>'" + err + "'";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFileBytes(out),
+                readFileBytes(err)};
+    }
+};
+
+// The lines of a text written with CR LF line ends; a last line without one is marked.
+inline std::vector<std::string> crlfLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const auto end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(bytes.substr(start) + "<no CR LF>");
+            break;
+        }
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+}  // namespace mv::test
