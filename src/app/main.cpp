@@ -11,6 +11,7 @@
 
 #include "app/console_host.h"
 #include "app/frame_pictures.h"
+#include "app/single_file.h"
 #include "detect/detect_marks.h"
 #include "output/output_file.h"
 #include "output/output_names.h"
@@ -22,7 +23,6 @@
 #include "recording/progress_state.h"
 #include "recording/recording_summary.h"
 #include "shell/batch_worker.h"
-#include "shell/examine_file.h"
 #include "shell/example_recording.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -210,14 +210,10 @@ int main(int argc, char** argv) {
             return usageError("cannot read the parameter file: " + error);
         }
     }
-    // One recording runs as the single file of the Open command: its header is read before the
-    // --set overrides, so that they can choose among its frames ("Frames=2..3") and are kept.
-    const bool singleFile = files.size() == 1 && saveParams.empty() && isAbfName(files.front());
-    if (singleFile) {
-        mv::examineFile(mv::gParams, mv::gParamDialog.table,
-                        mv::tableRowCount(*mv::gParamDialog.pages), files.front());
-    }
     if (const int rc = applyOverrides(overrides); rc != kExitOk) return rc;
+    // One recording runs as the Open command's single file, so that --set can choose its frames.
+    const bool singleFile = files.size() == 1 && saveParams.empty() && isAbfName(files.front());
+    if (singleFile) mv::prepareSingleFile(files.front(), overrides);
     if (!saveParams.empty()) {
         std::string error;
         if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, saveParams, &error)) {
