@@ -84,6 +84,17 @@ TEST_F(FramesPng, EachFrameDrawnIsSavedUnderItsNumber) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("CELL 1.PRN")));
 }
 
+TEST_F(FramesPng, FramesChosenAmongThoseOfTheLengthSet) {
+    // The header is read with the frame length of the command line (six frames of 1024), and
+    // the frame list chosen survives the reading.
+    const std::string out = dir.file("frames");
+    const ProgramRun r =
+        morvelan("--frames-png '" + out +
+                 "' --set 'Frame length (samples)=1024' --set 'Frames=5..6' '" + recording + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(pictures(out), (std::set<std::string>{"cell 1_0005.png", "cell 1_0006.png"}));
+}
+
 TEST_F(FramesPng, SizeAndDisplaySwitch) {
     const struct {
         std::string args;
