@@ -99,6 +99,10 @@ int runFiles(const std::vector<std::string>& files, bool quiet, bool singleFile,
         pictures ? pictures->frameShown() : mv::FrameShown{});
     console.finishLine();
     mv::setHost(previous);
+    if (pictures && pictures->saved() == 0 && pictures->failed() == 0 &&
+        mv::gParams.sweepDisplay != 'Y') {
+        std::fprintf(stderr, "morvelan: no frame pictures: \"Enable Sweep Display\" is off\n");
+    }
     if (outcome.interrupted || mv::gProgress.interrupted.load()) {
         std::fprintf(stderr, "morvelan: interrupted\n");
     }

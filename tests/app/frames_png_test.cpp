@@ -115,6 +115,8 @@ TEST_F(FramesPng, SizeAndDisplaySwitch) {
         const ProgramRun r =
             morvelan("--frames-png '" + out + "' " + c.args + " '" + recording + "'");
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args << r.err;
+        const bool displayOff = c.args.find("Display=N") != std::string::npos;
+        EXPECT_EQ(r.err.find("no frame pictures") != std::string::npos, displayOff) << r.err;
         const auto names = pictures(out);
         EXPECT_EQ(names.size(), c.pictures) << c.args;
         if (!names.empty()) {
