@@ -1,13 +1,23 @@
-// Frames per second of drawFrame into the Qt raster canvas at 1200 x 800: a 2048-sample frame
-// at 10 kHz with four events, both panels with axes, zero lines and calibration bars, and the copy
-// that makes each frame visible to the GUI. The live display must not hold up a run: the goal is
-// at least 100 frames per second. The same call without a canvas shows what a run without
-// pictures pays.
+// Frames per second of the live display into the Qt raster canvas at 1200 x 800: a 2048-sample
+// frame at 10 kHz with four events, both panels with axes, zero lines and calibration bars, and
+// the copy that makes each frame visible to the GUI. The live display must not hold up a run:
+// the goal is at least 100 frames per second for the frame with its event marks and labels.
+//
+// DrawFrameRaster: drawFrame alone. FrameWithMarksRaster: what the run driver does per frame
+// with the sweep display on: drawFrame, detectFrame drawing its marks and labels (each label
+// presented at once), and the present of the finished frame. DetectFrameOnly: the same detection
+// without any drawing, to tell detection's share from drawing's. NoCanvas: drawFrame and
+// detectFrame with the marks attached but no canvas, what a run without pictures would pay.
 #include <benchmark/benchmark.h>
 
+#include "detect/detect_frame.h"
+#include "detect/detect_marks.h"
+#include "detect/event_table.h"
+#include "detect/live_marks.h"
 #include "platform/qt/raster_canvas.h"
 #include "plot/frame_display.h"
 #include "plot/plot_context.h"
+#include "recording/progress_state.h"
 #include "support/synthetic_frame.h"
 
 namespace {
@@ -22,13 +32,29 @@ struct Setup {
         params.sweepDisplay = 'Y';
         params.zeroLines = 'Y';
         params.calPosition = 4;
+        params.liveStats = 'Y';
+        params.showEvents = 'N';
+        params.diffTrigger = -5.0f;
+        params.triggerDurationMs = 0.3f;
+        params.minAmplitudePa = 0.0f;
+        params.rec.detectionInitialised = 0;
+        table.allocate();
         mv::setClientSize(plot, 1200, 800);
         mv::layoutPlot(plot);
     }
     void draw() { mv::drawFrame(plot, params, frame.traces, frame.timeAxis, frame.unitLabels, 1); }
+    void detect(mv::DetectMarks& marks) {
+        table.timeMs[0] = 0.0f;  // the table never fills up
+        mv::detectFrame(params, table, frame.traces, 1, marks, progress);
+    }
+    void finish() {
+        if (plot.canvas) plot.canvas->present();
+    }
     mv::test::SyntheticFrame frame;
     mv::DetectParams params;
     mv::PlotContext plot;
+    mv::EventTable table;
+    mv::ProgressState progress;
 };
 
 void BM_DrawFrameRaster(benchmark::State& state) {
@@ -40,12 +66,41 @@ void BM_DrawFrameRaster(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrameRaster)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_DrawFrameNoCanvas(benchmark::State& state) {
+void BM_FrameWithMarksRaster(benchmark::State& state) {
     Setup s;
-    for (auto _ : state) s.draw();
+    mv::RasterCanvas canvas(1200, 800);
+    mv::attachCanvas(s.plot, &canvas);
+    mv::LiveMarks marks(s.plot, s.params);
+    for (auto _ : state) {
+        s.draw();
+        s.detect(marks);
+        s.finish();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["events"] = static_cast<double>(s.table.count());
+}
+BENCHMARK(BM_FrameWithMarksRaster)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DetectFrameOnly(benchmark::State& state) {
+    Setup s;
+    s.params.sweepDisplay = 'N';
+    mv::NoMarks marks;
+    for (auto _ : state) s.detect(marks);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_DrawFrameNoCanvas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DetectFrameOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithMarksNoCanvas(benchmark::State& state) {
+    Setup s;
+    mv::LiveMarks marks(s.plot, s.params);
+    for (auto _ : state) {
+        s.draw();
+        s.detect(marks);
+        s.finish();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FrameWithMarksNoCanvas)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,10 +5,13 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/console_host.h"
+#include "app/frame_pictures.h"
+#include "app/single_file.h"
 #include "detect/detect_marks.h"
 #include "output/output_file.h"
 #include "output/output_names.h"
@@ -59,7 +62,10 @@ int applyOverrides(const std::vector<std::string>& overrides) {
     return kExitOk;
 }
 
-int runFiles(const std::vector<std::string>& files, bool quiet) {
+// `pictures`, when given, draws every frame with its marks and saves it; otherwise nothing is
+// drawn at all.
+int runFiles(const std::vector<std::string>& files, bool quiet, bool singleFile,
+             mv::FramePictures* pictures) {
     if (!isAbfName(files.front())) {
         std::fprintf(stderr, "This is not an ABF File!!: %s\n", files.front().c_str());
         return kExitUsage;
@@ -76,25 +82,34 @@ int runFiles(const std::vector<std::string>& files, bool quiet) {
     mv::gProgress.interactive = false;
     mv::gProgress.phaseText = "Detecting PSCs";
     mv::gParamDialog.statusBoxOn = 0;  // the console prints the summary itself
-    mv::NoMarks marks;
+    mv::NoMarks noMarks;
+    mv::DetectMarks& marks = pictures ? pictures->marks() : noMarks;
     mv::BatchSelection selection;
     selection.files = files;
+    selection.singleFile = singleFile;
     mv::BatchOutcome outcome;
-    mv::runBatch(selection, mv::gParams, mv::gParamDialog, mv::gProgress, mv::gPlot, marks,
-                 &outcome, [&](const mv::FileOutcome& file) {
-                     console.finishLine();
-                     if (quiet || file.result == 0 || file.report.cancelled) return;
-                     if (mv::gParams.exportSummary == 'Y') {
-                         std::printf("%s\n\n", mv::gProgress.summaryText.c_str());
-                     }
-                     std::fflush(stdout);
-                 });
+    mv::runBatch(
+        selection, mv::gParams, mv::gParamDialog, mv::gProgress, mv::gPlot, marks, &outcome,
+        [&](const mv::FileOutcome& file) {
+            console.finishLine();
+            if (quiet || file.result == 0 || file.report.cancelled) return;
+            if (mv::gParams.exportSummary == 'Y') {
+                std::printf("%s\n\n", mv::gProgress.summaryText.c_str());
+            }
+            std::fflush(stdout);
+        },
+        pictures ? pictures->frameShown() : mv::FrameShown{});
     console.finishLine();
     mv::setHost(previous);
+    if (pictures && pictures->saved() == 0 && pictures->failed() == 0 &&
+        mv::gParams.sweepDisplay != 'Y') {
+        std::fprintf(stderr, "morvelan: no frame pictures: \"Enable Sweep Display\" is off\n");
+    }
     const bool interrupted = outcome.interrupted || mv::gProgress.interrupted.load();
     if (interrupted) std::fprintf(stderr, "morvelan: interrupted\n");
     const bool allDone = outcome.failed == 0 && outcome.cancelled == 0 && !interrupted &&
-                         outcome.files.size() == files.size();
+                         outcome.files.size() == files.size() &&
+                         (!pictures || pictures->failed() == 0);
     return allDone ? kExitOk : kExitFailed;
 }
 
@@ -121,7 +136,7 @@ int runDemo(const std::string& dir, bool quiet) {
         std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
         return kExitFailed;
     }
-    const int rc = runFiles({abfPath}, quiet);
+    const int rc = runFiles({abfPath}, quiet, false, nullptr);
     if (rc != kExitOk) return rc;
 
     const std::string table = mv::outputTextPath("", mv::eventTablePath(abfPath));
@@ -169,6 +184,15 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     bool quiet = false;
     app.add_flag("--quiet", quiet, "No progress and no summaries; only errors");
+    std::string framesDir;
+    app.add_option("--frames-png", framesDir,
+                   "Save every frame drawn with the sweep display on, with its event marks and "
+                   "labels, as DIR/<file>_<frame>.png (DIR is created)")
+        ->type_name("DIR");
+    std::string pictureSize = "1200x800";
+    app.add_option("--png-size", pictureSize, "Size of the frame pictures")
+        ->capture_default_str()
+        ->type_name("WxH");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -192,6 +216,9 @@ int main(int argc, char** argv) {
         }
     }
     if (const int rc = applyOverrides(overrides); rc != kExitOk) return rc;
+    // One recording runs as the Open command's single file, so that --set can choose its frames.
+    const bool singleFile = files.size() == 1 && saveParams.empty() && isAbfName(files.front());
+    if (singleFile) mv::prepareSingleFile(files.front(), overrides);
     if (!saveParams.empty()) {
         std::string error;
         if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, saveParams, &error)) {
@@ -204,5 +231,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", app.help().c_str());
         return kExitUsage;
     }
-    return runFiles(files, quiet);
+    mv::PictureSize size;
+    if (!mv::parsePictureSize(pictureSize, size)) {
+        return usageError("--png-size needs WxH, each 64 to 16384 pixels: " + pictureSize);
+    }
+    // Created here, on the main thread, which the Qt application object needs.
+    std::optional<mv::FramePictures> pictures;
+    if (!framesDir.empty()) {
+        pictures.emplace(framesDir, size, mv::gPlot, mv::gParams);
+        if (!pictures->ok()) {
+            std::fprintf(stderr, "morvelan: %s\n", pictures->error().c_str());
+            return kExitFailed;
+        }
+    }
+    return runFiles(files, quiet, singleFile, pictures ? &*pictures : nullptr);
 }

@@ -40,6 +40,9 @@ void drawCalibrationBars(PlotContext& plot, int c, float t0, float tN, float lo,
     const float ys[3] = {y0, y0, y0 + La};
     polylineData(plot, xs, ys, 3);
     setTextAlign(plot, 1, 2);
+    // Horizontal text in the window's text size: without axes the size would otherwise be
+    // whatever the last text left (the event labels' smaller one).
+    setTextStyle(plot, 0);
     textAtData(plot, x0 + Lt / 2.0f, y0 - La / 5.0f, time.text);
     setTextStyle(plot, 1);
     textAtData(plot, x1 + Lt / 20.0f, y0 + La / 2.0f, amp.text);

@@ -30,6 +30,16 @@ LadderMatch ladderPrefix(std::string_view unit) {
     return {};
 }
 
+// A unit of fewer than two characters is a base unit: a blank stands for its missing prefix.
+// Built by appending (not by inserting in front), which GCC 12's -Wrestrict misreads at -O3.
+std::string spacedUnit(std::string_view unit) {
+    std::string spaced;
+    spaced.reserve(unit.size() + 1);
+    if (unit.size() < 2) spaced.push_back(' ');
+    spaced.append(unit);
+    return spaced;
+}
+
 // The text split into its number and the prefixed unit after it, with the rounded value.
 struct Parts {
     std::string number;
@@ -38,8 +48,7 @@ struct Parts {
 };
 
 Parts formatParts(std::string_view unitIn, float value, int digits) {
-    std::string unit(unitIn);
-    if (unit.size() < 2) unit.insert(0, " ");
+    std::string unit = spacedUnit(unitIn);
     if (unitIn.starts_with(' ') || unitIn.empty()) {
         Parts r{formatTrimmed(value, digits), "", 0.0f};
         r.rounded = std::strtof(r.number.c_str(), nullptr);
@@ -85,7 +94,7 @@ Parts formatParts(std::string_view unitIn, float value, int digits) {
             r.number.push_back(sd.digits[static_cast<size_t>(i)]);
         }
         for (int i = n; i < intDigits; ++i) r.number.push_back('0');
-        r.unit = " ";
+        r.unit.push_back(' ');
         if (g != 0) r.unit += kLadder[g + kLadderBase];
         r.unit += unit;
         scale = std::pow(10.0, 3 * g);
@@ -102,9 +111,7 @@ ValueWithUnit formatWithUnit(std::string_view unit, float value, int digits) {
 }
 
 std::string unitPrefix(std::string_view unit, float multiplier) {
-    std::string spaced(unit);
-    if (spaced.size() < 2) spaced.insert(0, " ");
-    if (unit.starts_with(' ') || ladderPrefix(spaced).position < 0) return {};
+    if (unit.starts_with(' ') || ladderPrefix(spacedUnit(unit)).position < 0) return {};
     std::string u = formatParts(unit, multiplier, 1).unit;
     const auto first = u.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : u.substr(first);

@@ -45,7 +45,8 @@ ScanSource scanSourceOf(const AbfHeader& h, const DetectParams& p, const std::st
 bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& frames,
                    FrameTraces& traces, const std::vector<double>& timeAxis,
                    const UnitLabels& labels, EventTable& table, ProgressState& progress,
-                   PlotContext& plot, DetectMarks& marks, RunReport& report) {
+                   PlotContext& plot, DetectMarks& marks, RunReport& report,
+                   const std::string& path, const FrameShown& frameShown) {
     int lastPercent = -1;
     progress.phaseText = "Detecting";
     progress.statusText.clear();
@@ -65,8 +66,14 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
         }
         const int frame = frames[static_cast<size_t>(i)];
         ReadFrame(h, p, frame, traces);
+        const bool shown = p.sweepDisplay == 'Y';
         drawFrame(plot, p, traces, timeAxis, labels, 1);
         detectFrame(p, table, traces, frame, marks, progress);
+        if (shown) {
+            // The frame with its marks is finished: show it (drawFrame showed it bare).
+            if (plot.canvas) plot.canvas->present();
+            if (frameShown) frameShown(path, frame);
+        }
         ++report.frames;
         const int percent = static_cast<int>(i * 100.0 / n + 0.9);
         if (percent > lastPercent) {
@@ -94,7 +101,7 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
 }  // namespace
 
 int RunFile(DetectParams& p, const std::string& path, ProgressState& progress, PlotContext& plot,
-            DetectMarks& marks, RunReport* reportOut) {
+            DetectMarks& marks, RunReport* reportOut, const FrameShown& frameShown) {
     RunReport report;
     UnitLabels labels;
     EventTable table;
@@ -124,8 +131,8 @@ int RunFile(DetectParams& p, const std::string& path, ProgressState& progress, P
     if (!progress.interrupted.load()) progress.lastButton.store(0);
 
     if (passDue) autoscalePass(p, h, traces, frames, progress);
-    const bool completed =
-        detectionPass(p, h, frames, traces, timeAxis, labels, table, progress, plot, marks, report);
+    const bool completed = detectionPass(p, h, frames, traces, timeAxis, labels, table, progress,
+                                         plot, marks, report, path, frameShown);
     CloseRecording(p);
     progress.stepping.store(0);
     host().layoutControlButtons(progress);

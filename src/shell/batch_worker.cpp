@@ -17,7 +17,8 @@ std::string fileTitleOf(const std::string& path) {
 
 int runBatch(const BatchSelection& selection, DetectParams& params, DialogSpec& dialog,
              ProgressState& progress, PlotContext& plot, DetectMarks& marks, BatchOutcome* outcome,
-             const std::function<void(const FileOutcome&)>& afterFile) {
+             const std::function<void(const FileOutcome&)>& afterFile,
+             const FrameShown& frameShown) {
     BatchOutcome local;
     BatchOutcome& out = outcome ? *outcome : local;
     int result = 1;
@@ -41,7 +42,7 @@ int runBatch(const BatchSelection& selection, DetectParams& params, DialogSpec& 
 
         FileOutcome file;
         file.path = path;
-        file.result = RunFile(params, path, progress, plot, marks, &file.report);
+        file.result = RunFile(params, path, progress, plot, marks, &file.report, frameShown);
         result = file.result;
         host().showControlWindow(false);
 

@@ -41,11 +41,13 @@ struct BatchOutcome {
 
 // Runs the selection. `dialog` supplies the "Frames" row (range refresh) and `statusBoxOn`;
 // `afterFile`, when given, is called after each file's report (the console prints the summary
-// there). detectionInitialised is cleared once, so detection state carries from file to file.
-// Returns the result of the last run (1 or 0; 1 for an empty selection).
+// there); `frameShown`, when given, follows every frame drawn (RunFile). detectionInitialised is
+// cleared once, so detection state carries from file to file. Returns the result of the last run (1
+// or 0; 1 for an empty selection).
 int runBatch(const BatchSelection& selection, DetectParams& params, DialogSpec& dialog,
              ProgressState& progress, PlotContext& plot, DetectMarks& marks,
              BatchOutcome* outcome = nullptr,
-             const std::function<void(const FileOutcome&)>& afterFile = {});
+             const std::function<void(const FileOutcome&)>& afterFile = {},
+             const FrameShown& frameShown = {});
 
 }  // namespace mv

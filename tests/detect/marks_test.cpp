@@ -2,52 +2,21 @@
 // do not depend on them; the review's cancel.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
+#include "busy_recording.h"
 #include "counting_marks.h"
 #include "detect_harness.h"
 
 namespace mv {
 namespace {
 
+using test::busyParams;
+using test::busyRecording;
 using test::CountingMarks;
 using test::DetectRun;
 using Psc = SyntheticEvent;
-
-// Three frames of noisy events: isolated ones, a close pair, one late in frame 1, an outward
-// transient right before one of them, and one with a short half width.
-std::vector<float> busyRecording() {
-    SyntheticTrace plan;
-    plan.sampleCount = 4 * 2048;
-    plan.noiseSdPa = 0.7;
-    plan.seed = 5;
-    plan.events = {{15.0, -50.0, 0.5, 5.0},  {40.0, -40.0, 0.5, 5.0},  {45.0, -35.0, 0.5, 5.0},
-                   {101.5, -60.0, 0.5, 5.0}, {150.0, 30.0, 0.1, 0.3},  {151.0, -45.0, 0.5, 5.0},
-                   {180.0, -30.0, 0.3, 0.8}, {240.0, -50.0, 0.5, 5.0}, {300.0, -20.0, 0.5, 5.0}};
-    return synthesizeTrace(plan);
-}
-
-void busyParams(DetectParams& p) {
-    test::inwardParams(p);
-    p.blankAfterMs = 1.5f;
-    p.blankThreshold = 8.0f;
-    p.invertedAmpPct = 35.0f;
-    p.postRejectMs = 3.0f;
-    p.halfWidthLimitMs = 1.5f;
-    p.minAmplitudePa = 25.0f;
-}
-
-bool sameTables(const EventTable& a, const EventTable& b) {
-    auto same = [](const auto& x, const auto& y) {
-        return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size()) == 0;
-    };
-    return same(a.timeMs, b.timeMs) && same(a.amplitudePa, b.amplitudePa) &&
-           same(a.riseTimeMs, b.riseTimeMs) && same(a.halfWidthMs, b.halfWidthMs) &&
-           same(a.width90Ms, b.width90Ms) && same(a.chargePaMs, b.chargePaMs) &&
-           same(a.baselinePa, b.baselinePa) && same(a.width25Ms, b.width25Ms) &&
-           same(a.eventType, b.eventType);
-}
+using test::sameTables;
 
 TEST(Marks, ResultsDoNotDependOnWhichMarksAreAttached) {
     const auto rec = busyRecording();

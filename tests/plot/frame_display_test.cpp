@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "plot/plot_fixture.h"
@@ -184,6 +185,19 @@ TEST_F(FrameFixture, CalibrationBarsByPosition) {
         EXPECT_NEAR(amp[0].points[0].x, px(c.x0 + 42.0f), 1);
         EXPECT_EQ(r.canvas.texts("8 pA / ms").size(), 1u);  // the derivative panel's bar
     }
+}
+
+TEST_F(FrameFixture, CalibrationTextsInTheWindowsSizeWithoutAxes) {
+    // Without axes nothing else sets the text size: the bars' texts must not inherit the
+    // smaller size the event labels of the previous frame left.
+    params.showAxes = 'N';
+    params.calPosition = 4;
+    setFontSize(r.plot, 15.0f);
+    draw();
+    const float size = std::hypot(1200.0f, 800.0f) / 65.0f * kTextPixelsPerSize;
+    const auto texts = r.canvas.all(Kind::Text);
+    ASSERT_EQ(texts.size(), 4u);  // two bars, each with its time and amplitude
+    for (const auto& t : texts) EXPECT_FLOAT_EQ(t.fontSize, size) << t.text;
 }
 
 TEST_F(FrameFixture, FramesBeyondASecondShowSeconds) {

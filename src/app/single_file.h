@@ -1,0 +1,16 @@
+// The console's run of one recording, done as the Open command's single file: the header is read
+// with the parameters as the command line set them, and the frame list and scaling mode the
+// command line chose survive it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace mv {
+
+// Reads the header of `path` into gParams (examineFile: geometry, frame list 1..N, scaling 'T'),
+// then applies again those of `overrides` ("LABEL=VALUE", labels already known to be valid) that
+// set the frame list or the scaling mode. Run afterwards with BatchSelection::singleFile.
+void prepareSingleFile(const std::string& path, const std::vector<std::string>& overrides);
+
+}  // namespace mv
