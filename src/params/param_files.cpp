@@ -10,9 +10,9 @@ namespace mv {
 
 namespace {
 
-int rowCount(const DialogSpec& spec) {
-    if (!spec.table || !spec.pages) return 0;
-    return tableRowCount(*spec.pages);
+int rowCount(const DialogSpec& dialog) {
+    if (!dialog.table || !dialog.pages) return 0;
+    return tableRowCount(*dialog.pages);
 }
 
 std::string textOf(const ParamEntry& row) {
@@ -72,11 +72,11 @@ void storeValue(const ParamEntry& row, const std::string& value) {
 
 }  // namespace
 
-int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& spec) {
-    const int rows = rowCount(spec);
+int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& dialog) {
+    const int rows = rowCount(dialog);
     int written = 0;
     for (int i = 0; i < rows; ++i) {
-        const ParamEntry& row = spec.table[i];
+        const ParamEntry& row = dialog.table[i];
         if (!row.value || !row.label) continue;
         setIniValue(ini, section, row.label, valueText(row));
         ++written;
@@ -84,10 +84,10 @@ int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& 
     return written;
 }
 
-int getParamSection(const IniFile& ini, const std::string& section, const DialogSpec& spec) {
-    const int rows = rowCount(spec);
+int getParamSection(const IniFile& ini, const std::string& section, const DialogSpec& dialog) {
+    const int rows = rowCount(dialog);
     for (int i = 0; i < rows; ++i) {
-        const ParamEntry& row = spec.table[i];
+        const ParamEntry& row = dialog.table[i];
         if (!row.value || !row.label) continue;
         auto value = iniValue(ini, section, row.label);
         if (!value || value->empty()) continue;
@@ -97,21 +97,21 @@ int getParamSection(const IniFile& ini, const std::string& section, const Dialog
     return rows;
 }
 
-int writeParamSection(const std::string& section, const DialogSpec& spec,
+int writeParamSection(const std::string& section, const DialogSpec& dialog,
                       const std::string& fileName, std::string* error) {
     IniFile ini;
     if (readIniFile(fileName, ini, error) == IniLoad::Failed) return 0;
-    const int written = putParamSection(ini, section, spec);
+    const int written = putParamSection(ini, section, dialog);
     if (!writeIniFile(ini, fileName, error)) return 0;
     return written;
 }
 
-int readParamSection(const std::string& section, const DialogSpec& spec,
+int readParamSection(const std::string& section, const DialogSpec& dialog,
                      const std::string& fileName, std::string* error) {
     IniFile ini;
     switch (readIniFile(fileName, ini, error)) {
         case IniLoad::Read:
-            return getParamSection(ini, section, spec);
+            return getParamSection(ini, section, dialog);
         case IniLoad::Missing:
             if (error) *error = "Cannot read " + fileName + ": No such file or directory";
             return 0;
@@ -121,15 +121,15 @@ int readParamSection(const std::string& section, const DialogSpec& spec,
     return 0;
 }
 
-int setParamByLabel(const DialogSpec& spec, const std::string& label, const std::string& value) {
+int setParamByLabel(const DialogSpec& dialog, const std::string& label, const std::string& value) {
     IniFile ini;
     setIniValue(ini, "Parameters", label, value);
-    const int rows = rowCount(spec);
+    const int rows = rowCount(dialog);
     for (int i = 0; i < rows; ++i) {
-        const ParamEntry& row = spec.table[i];
+        const ParamEntry& row = dialog.table[i];
         if (!row.value || !row.label) continue;
         if (!iniValue(ini, "Parameters", row.label)) continue;
-        getParamSection(ini, "Parameters", spec);
+        getParamSection(ini, "Parameters", dialog);
         return 1;
     }
     return 0;

@@ -18,28 +18,28 @@ namespace mv {
 
 inline constexpr std::size_t kMaxParamValue = 799;  // longest value text read or written
 
-// Sets one key per row of `spec`'s table in `section` of `ini`. Returns the number of keys set.
-int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& spec);
+// Sets one key per row of `dialog`'s table in `section` of `ini`. Returns the number of keys set.
+int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& dialog);
 
 // Stores into the rows' variables the values `section` of `ini` holds for them. Returns the
 // number of rows of the table.
-int getParamSection(const IniFile& ini, const std::string& section, const DialogSpec& spec);
+int getParamSection(const IniFile& ini, const std::string& section, const DialogSpec& dialog);
 
 // Writes every row into `section` of the file `fileName` with one atomic replacement, keeping
 // the file's other sections, keys and comments. Returns the number of keys written, or 0 when
 // the file could not be read or written, with the reason in `error` (if given).
-int writeParamSection(const std::string& section, const DialogSpec& spec,
+int writeParamSection(const std::string& section, const DialogSpec& dialog,
                       const std::string& fileName, std::string* error = nullptr);
 
 // Reads `section` of the file `fileName` into the rows' variables. Returns the number of rows,
 // or 0 when the file is missing or unreadable (nothing changes then), with the reason in
 // `error` (if given).
-int readParamSection(const std::string& section, const DialogSpec& spec,
+int readParamSection(const std::string& section, const DialogSpec& dialog,
                      const std::string& fileName, std::string* error = nullptr);
 
 // Stores `value` into the row whose label is `label`, as if a parameter file held LABEL=VALUE
 // (labels match as keys do: case and surrounding blanks ignored). Returns 0 when no row has
 // that label; an empty value changes nothing.
-int setParamByLabel(const DialogSpec& spec, const std::string& label, const std::string& value);
+int setParamByLabel(const DialogSpec& dialog, const std::string& label, const std::string& value);
 
 }  // namespace mv

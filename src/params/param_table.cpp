@@ -111,7 +111,7 @@ int findParamRow(const ParamEntry* table, int rows, const std::string& label) {
     return -1;
 }
 
-int buildParamTable(DialogSpec& spec, DetectParams& p, ParamEntry (&t)[kParamRows],
+int buildParamTable(DialogSpec& dialog, DetectParams& p, ParamEntry (&t)[kParamRows],
                     PageLayout& pages) {
     const ParamEntry rows[] = {
         // Input
@@ -186,8 +186,8 @@ int buildParamTable(DialogSpec& spec, DetectParams& p, ParamEntry (&t)[kParamRow
     for (int i = 0; i < pages.pageSizes[0]; ++i) {
         std::strncpy(pages.pageNames[i], kPageNames[i], kPageNameSize - 1);
     }
-    spec.table = t;
-    spec.pages = &pages;
+    dialog.table = t;
+    dialog.pages = &pages;
     return 1;
 }
 

@@ -54,10 +54,10 @@ extern ParamEntry gParamTable[kParamRows];
 extern PageLayout gParamPages;
 
 // Fills `table` with the 52 rows over `params`, splits it into pages and stores the table and
-// page arrays in `spec`. Reports "Not enough room for dialog menu items" or "Error in Dialog
+// page arrays in `dialog`. Reports "Not enough room for dialog menu items" or "Error in Dialog
 // Preparation, pagesizes" in the exit box if the table or its pages do not fit; returns 1 on
 // success, 0 on such a failure.
-int buildParamTable(DialogSpec& spec, DetectParams& params, ParamEntry (&table)[kParamRows],
+int buildParamTable(DialogSpec& dialog, DetectParams& params, ParamEntry (&table)[kParamRows],
                     PageLayout& pages);
 
 // Splits `rows` rows into pages at PT_PAGE_END rows (rows after the last page end form a final

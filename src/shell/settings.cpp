@@ -47,48 +47,48 @@ int updateSettingsFile(const std::string& path, const std::function<void(IniFile
 
 }  // namespace
 
-void applySettings(const IniFile& ini, ShellState& shell, DialogSpec& spec) {
+void applySettings(const IniFile& ini, ShellState& shell, DialogSpec& dialog) {
     if (const auto font = iniValue(ini, kGeneralSection, "Font")) {
         const std::string cut = cutText(*font, kFontNameSize - 1);
-        std::memcpy(spec.fontName, cut.data(), cut.size());
-        spec.fontName[cut.size()] = '\0';
+        std::memcpy(dialog.fontName, cut.data(), cut.size());
+        dialog.fontName[cut.size()] = '\0';
     }
-    spec.statusBoxOn = intSetting(ini, "StatusBoxOn", 1);
-    spec.fontSize = intSetting(ini, "Font size", spec.fontSize);
+    dialog.statusBoxOn = intSetting(ini, "StatusBoxOn", 1);
+    dialog.fontSize = intSetting(ini, "Font size", dialog.fontSize);
     if (const auto dir = iniValue(ini, kGeneralSection, "Data Directory")) {
         shell.dataDirectory = cutText(*dir, kDataDirectoryRead);
     }
     // An empty value would leave no mode at all; keep the current one.
     if (const auto mode = iniValue(ini, kGeneralSection, "MainWindow"); mode && !mode->empty()) {
-        spec.mainWindowMode = (*mode)[0];
+        dialog.mainWindowMode = (*mode)[0];
     }
-    spec.errorBoxes = intSetting(ini, "MessageBox", spec.errorBoxes);
-    getParamSection(ini, kParamSection, spec);
+    dialog.errorBoxes = intSetting(ini, "MessageBox", dialog.errorBoxes);
+    getParamSection(ini, kParamSection, dialog);
 }
 
-void putAllSettings(IniFile& ini, const ShellState& shell, const DialogSpec& spec) {
-    const std::string font(spec.fontName, strnlen(spec.fontName, kFontNameSize));
+void putAllSettings(IniFile& ini, const ShellState& shell, const DialogSpec& dialog) {
+    const std::string font(dialog.fontName, strnlen(dialog.fontName, kFontNameSize));
     setIniValue(ini, kGeneralSection, "Font", font);
-    setIniValue(ini, kGeneralSection, "Font size", std::to_string(spec.fontSize));
-    setIniValue(ini, kGeneralSection, "MessageBox", spec.errorBoxes ? "1" : "0");
-    const std::string mode = spec.mainWindowMode ? std::string(1, spec.mainWindowMode) : "";
+    setIniValue(ini, kGeneralSection, "Font size", std::to_string(dialog.fontSize));
+    setIniValue(ini, kGeneralSection, "MessageBox", dialog.errorBoxes ? "1" : "0");
+    const std::string mode = dialog.mainWindowMode ? std::string(1, dialog.mainWindowMode) : "";
     setIniValue(ini, kGeneralSection, "MainWindow", mode);
     setIniValue(ini, kGeneralSection, "Data Directory", shell.dataDirectory);
-    putParamSection(ini, kParamSection, spec);
-    setIniValue(ini, kGeneralSection, "StatusBoxOn", spec.statusBoxOn ? "1" : "0");
+    putParamSection(ini, kParamSection, dialog);
+    setIniValue(ini, kGeneralSection, "StatusBoxOn", dialog.statusBoxOn ? "1" : "0");
 }
 
-int saveAllSettings(const ShellState& shell, const DialogSpec& spec, std::string* error) {
+int saveAllSettings(const ShellState& shell, const DialogSpec& dialog, std::string* error) {
     return updateSettingsFile(
-        shell.settingsPath, [&](IniFile& ini) { putAllSettings(ini, shell, spec); }, error);
+        shell.settingsPath, [&](IniFile& ini) { putAllSettings(ini, shell, dialog); }, error);
 }
 
-int saveOnClose(const ShellState& shell, const DialogSpec& spec, std::string* error) {
+int saveOnClose(const ShellState& shell, const DialogSpec& dialog, std::string* error) {
     return updateSettingsFile(
         shell.settingsPath,
         [&](IniFile& ini) {
             setIniValue(ini, kGeneralSection, "Data Directory", shell.dataDirectory);
-            putParamSection(ini, kParamSection, spec);
+            putParamSection(ini, kParamSection, dialog);
         },
         error);
 }

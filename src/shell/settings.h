@@ -16,21 +16,21 @@ inline constexpr const char* kParamSection = "Parameters";
 
 // Takes the settings from an existing settings file: "Font", "StatusBoxOn", "Font size", "Data
 // Directory", "MainWindow", "MessageBox" from [General], in this order, then the [Parameters]
-// section into the rows of `spec`'s table. A missing key keeps the current value, except
+// section into the rows of `dialog`'s table. A missing key keeps the current value, except
 // "StatusBoxOn", which becomes 1 when the key is missing. "Font" and "Data Directory" are cut to
 // 100 characters; of "MainWindow" the first character is taken (an empty value keeps the mode).
-void applySettings(const IniFile& ini, ShellState& shell, DialogSpec& spec);
+void applySettings(const IniFile& ini, ShellState& shell, DialogSpec& dialog);
 
 // Sets every setting in `ini`, in this order: "Font", "Font size", "MessageBox", "MainWindow",
 // "Data Directory", the [Parameters] section, "StatusBoxOn".
-void putAllSettings(IniFile& ini, const ShellState& shell, const DialogSpec& spec);
+void putAllSettings(IniFile& ini, const ShellState& shell, const DialogSpec& dialog);
 
 // Writes all settings into the file `shell.settingsPath` (creating its directory and the file
 // when needed). Returns 1, or 0 with the reason in `error` (if given).
-int saveAllSettings(const ShellState& shell, const DialogSpec& spec, std::string* error = nullptr);
+int saveAllSettings(const ShellState& shell, const DialogSpec& dialog, std::string* error = nullptr);
 
 // The write at close and when the program ends from the parameter dialog: only "Data Directory"
 // and the [Parameters] section. Returns 1, or 0 with the reason in `error` (if given).
-int saveOnClose(const ShellState& shell, const DialogSpec& spec, std::string* error = nullptr);
+int saveOnClose(const ShellState& shell, const DialogSpec& dialog, std::string* error = nullptr);
 
 }  // namespace mv

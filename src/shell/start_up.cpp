@@ -18,20 +18,20 @@ namespace {
 constexpr const char* kDefaultFont = "comic sans ms";
 constexpr int32_t kDefaultFontSize = 13;
 
-void setParamDialog(DialogSpec& spec) {
-    spec.currentPage = 0;
-    std::strncpy(spec.fontName, kDefaultFont, kFontNameSize - 1);
-    spec.fontName[kFontNameSize - 1] = '\0';
-    spec.fontSize = kDefaultFontSize;
-    spec.caption = "Quillon";
-    spec.dlgX = 70;
-    spec.dlgY = 10;
-    spec.goButton = 1;
-    spec.openButton = 1;
-    spec.mainWindowMode = 'H';
-    spec.fileExt = "mvl";
-    spec.fileTypeName = "MORVELAN";
-    spec.paramDirectory = defaultParamDirectory();
+void setParamDialog(DialogSpec& dialog) {
+    dialog.currentPage = 0;
+    std::strncpy(dialog.fontName, kDefaultFont, kFontNameSize - 1);
+    dialog.fontName[kFontNameSize - 1] = '\0';
+    dialog.fontSize = kDefaultFontSize;
+    dialog.caption = "Quillon";
+    dialog.dlgX = 70;
+    dialog.dlgY = 10;
+    dialog.goButton = 1;
+    dialog.openButton = 1;
+    dialog.mainWindowMode = 'H';
+    dialog.fileExt = "mvl";
+    dialog.fileTypeName = "MORVELAN";
+    dialog.paramDirectory = defaultParamDirectory();
 }
 
 int32_t truncatedInt32(double v) {
@@ -42,21 +42,21 @@ int32_t truncatedInt32(double v) {
 
 }  // namespace
 
-void sizeDialogFromFont(DialogSpec& spec) {
-    const double f = spec.fontSize;
-    spec.dlgWidth = truncatedInt32(f / 13.1 * 240.0);
-    spec.dlgHeight = truncatedInt32(f / 13.1 * 260.0);
+void sizeDialogFromFont(DialogSpec& dialog) {
+    const double f = dialog.fontSize;
+    dialog.dlgWidth = truncatedInt32(f / 13.1 * 240.0);
+    dialog.dlgHeight = truncatedInt32(f / 13.1 * 260.0);
 }
 
-int startUp(ShellState& shell, DetectParams& params, DialogSpec& spec,
+int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
             ParamEntry (&table)[kParamRows], PageLayout& pages) {
     int ok = 1;
     params.frameList[0] = '\0';
     params.rec.detectionInitialised = 0;
     shell.dataDirectory = defaultDataDirectory();
 
-    if (!buildParamTable(spec, params, table, pages)) ok = 0;
-    setParamDialog(spec);
+    if (!buildParamTable(dialog, params, table, pages)) ok = 0;
+    setParamDialog(dialog);
     params.fileInfoLoaded = 0;
 
     shell.settingsPath = settingsFilePath();
@@ -66,23 +66,23 @@ int startUp(ShellState& shell, DetectParams& params, DialogSpec& spec,
         IniFile ini;
         std::string error;
         if (readIniFile(shell.settingsPath, ini, &error) == IniLoad::Read) {
-            applySettings(ini, shell, spec);
+            applySettings(ini, shell, dialog);
         } else {
             errorBox(error);
             canWrite = false;
             ok = 0;
         }
     }
-    if (spec.fontName[0] == '\0') std::strcpy(spec.fontName, kDefaultFont);
-    if (spec.fontSize == 0) spec.fontSize = kDefaultFontSize;
+    if (dialog.fontName[0] == '\0') std::strcpy(dialog.fontName, kDefaultFont);
+    if (dialog.fontSize == 0) dialog.fontSize = kDefaultFontSize;
     if (canWrite) {
         std::string error;
-        if (!saveAllSettings(shell, spec, &error)) {
+        if (!saveAllSettings(shell, dialog, &error)) {
             errorBox(error);
             ok = 0;
         }
     }
-    sizeDialogFromFont(spec);
+    sizeDialogFromFont(dialog);
     return ok;
 }
 

@@ -68,12 +68,12 @@ TEST_F(ConsoleTest, SaveParamsWithoutSettingsWritesTheDefaults) {
 
     // Reading the file into the defaults changes nothing.
     DetectParams params;
-    DialogSpec spec;
+    DialogSpec dialog;
     ParamEntry table[kParamRows];
     PageLayout pages;
-    ASSERT_EQ(buildParamTable(spec, params, table, pages), 1);
+    ASSERT_EQ(buildParamTable(dialog, params, table, pages), 1);
     const auto before = rowTexts(table);
-    ASSERT_EQ(readParamSection("Parameters", spec, file), kParamRows);
+    ASSERT_EQ(readParamSection("Parameters", dialog, file), kParamRows);
     EXPECT_EQ(rowTexts(table), before);
 
     // The first start created the settings file with the defaults.

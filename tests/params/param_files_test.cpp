@@ -18,10 +18,10 @@ namespace {
 // A parameter record with its own table, as the program builds it.
 struct Params {
     DetectParams record;
-    DialogSpec spec;
+    DialogSpec dialog;
     ParamEntry table[kParamRows];
     PageLayout pages;
-    Params() { EXPECT_EQ(buildParamTable(spec, record, table, pages), 1); }
+    Params() { EXPECT_EQ(buildParamTable(dialog, record, table, pages), 1); }
 
     // Every row's value as stored in files, in table order: a whole-record fingerprint.
     std::vector<std::string> texts() const {
@@ -54,7 +54,7 @@ TEST(ParamFiles, DefaultsWithA120FrameFileWriteTheExampleLayout) {
     std::strcpy(p.record.frameList, "1..120");
     const std::string path = dir.file("defaults.mvl");
     std::string error;
-    ASSERT_EQ(writeParamSection("Parameters", p.spec, path, &error), kParamRows) << error;
+    ASSERT_EQ(writeParamSection("Parameters", p.dialog, path, &error), kParamRows) << error;
     const auto lines = crlfLines(test::readFileBytes(path));
     ASSERT_EQ(lines.size(), 1u + kParamRows);
     const std::vector<std::string> first = {
@@ -90,7 +90,7 @@ TEST(ParamFiles, DefaultsWithA120FrameFileWriteTheExampleLayout) {
               "Events must be larger than X pA=0.1");
 
     Params back;
-    EXPECT_EQ(readParamSection("Parameters", back.spec, path, &error), kParamRows) << error;
+    EXPECT_EQ(readParamSection("Parameters", back.dialog, path, &error), kParamRows) << error;
     Params expected;
     std::strcpy(expected.record.frameList, "1..120");
     expected.record.rasterFile = expected.record.rasterWithEpisodes = 'N';
@@ -107,11 +107,11 @@ TEST(ParamFiles, EveryRealAndTheFrameListRoundTrip) {
         for (auto& row : p.table) {
             if (rowKind(row) == PT_REAL) *static_cast<float*>(row.value) = v;
         }
-        ASSERT_EQ(writeParamSection("Parameters", p.spec, path), kParamRows);
+        ASSERT_EQ(writeParamSection("Parameters", p.dialog, path), kParamRows);
         const std::string saved = test::readFileBytes(path);
 
         Params back;
-        ASSERT_EQ(readParamSection("Parameters", back.spec, path), kParamRows);
+        ASSERT_EQ(readParamSection("Parameters", back.dialog, path), kParamRows);
         const float stored = static_cast<float>(leadingReal(formatSignificant(v, 4)));
         for (const auto& row : back.table) {
             if (rowKind(row) == PT_REAL) {
@@ -120,16 +120,16 @@ TEST(ParamFiles, EveryRealAndTheFrameListRoundTrip) {
         }
         EXPECT_STREQ(back.record.frameList, "1..10,12..20,25..40,X30..35");
         // What was read writes the same file again.
-        ASSERT_EQ(writeParamSection("Parameters", back.spec, path), kParamRows);
+        ASSERT_EQ(writeParamSection("Parameters", back.dialog, path), kParamRows);
         EXPECT_EQ(test::readFileBytes(path), saved) << v;
     }
     Params p;
     p.record.diffTrigger = 3.14159f;
-    ASSERT_EQ(writeParamSection("Parameters", p.spec, path), kParamRows);
+    ASSERT_EQ(writeParamSection("Parameters", p.dialog, path), kParamRows);
     EXPECT_NE(test::readFileBytes(path).find("\r\nDiff. trigger ([+-]pa/ms)=3.142\r\n"),
               std::string::npos);
     Params back;
-    readParamSection("Parameters", back.spec, path);
+    readParamSection("Parameters", back.dialog, path);
     EXPECT_EQ(back.record.diffTrigger, 3.142f);
 }
 
@@ -170,7 +170,7 @@ TEST(ParamFiles, ReadStoresByKindWithoutChecks) {
         test::writeFileBytes(path, std::string("[Parameters]\r\n") + c.line + "\r\n");
         Params p;
         Params untouched;
-        ASSERT_EQ(readParamSection("Parameters", p.spec, path), kParamRows);
+        ASSERT_EQ(readParamSection("Parameters", p.dialog, path), kParamRows);
         auto got = p.texts();
         auto want = untouched.texts();
         const int r = p.row(c.label);
@@ -189,11 +189,11 @@ TEST(ParamFiles, MissingUnknownAndForeignKeysChangeNothing) {
                          "Frames\r\n;Axes=1\r\n[Later]\r\nAxes=1\r\n");
     Params p;
     Params untouched;
-    EXPECT_EQ(readParamSection("Parameters", p.spec, path), kParamRows);
+    EXPECT_EQ(readParamSection("Parameters", p.dialog, path), kParamRows);
     EXPECT_EQ(p.texts(), untouched.texts());
 
     std::string error;
-    EXPECT_EQ(readParamSection("Parameters", p.spec, dir.file("absent.mvl"), &error), 0);
+    EXPECT_EQ(readParamSection("Parameters", p.dialog, dir.file("absent.mvl"), &error), 0);
     EXPECT_NE(error.find("absent.mvl"), std::string::npos);
     EXPECT_EQ(p.texts(), untouched.texts());
 }
@@ -220,7 +220,7 @@ TEST(ParamFiles, WriteKeepsTheRestOfTheFileByteForByte) {
         "; end";
     test::writeFileBytes(path, head + section + tail);
     Params p;
-    ASSERT_EQ(writeParamSection("Parameters", p.spec, path), kParamRows);
+    ASSERT_EQ(writeParamSection("Parameters", p.dialog, path), kParamRows);
     const std::string after = test::readFileBytes(path);
 
     ASSERT_EQ(after.substr(0, head.size()), head);
@@ -243,10 +243,10 @@ TEST(ParamFiles, WriteFailureIsReported) {
     test::TempDir dir;
     Params p;
     std::string error;
-    EXPECT_EQ(writeParamSection("Parameters", p.spec, dir.file("missing/x.mvl"), &error), 0);
+    EXPECT_EQ(writeParamSection("Parameters", p.dialog, dir.file("missing/x.mvl"), &error), 0);
     EXPECT_NE(error.find("missing/x.mvl"), std::string::npos) << error;
     error.clear();
-    EXPECT_EQ(writeParamSection("Parameters", p.spec, dir.path.string(), &error), 0);
+    EXPECT_EQ(writeParamSection("Parameters", p.dialog, dir.path.string(), &error), 0);
     EXPECT_FALSE(error.empty());
 }
 
@@ -257,14 +257,14 @@ struct SmallTable {
     int32_t onOff = 0;
     ParamEntry rows[3];
     PageLayout pages;
-    DialogSpec spec;
+    DialogSpec dialog;
     SmallTable() {
         rows[0] = {longText, nullptr, PT_TEXT, "Long", 0, 0, sizeof longText};
         rows[1] = {shortText, nullptr, PT_TEXT, "Short", 0, 0, sizeof shortText};
         rows[2] = {&onOff, nullptr, PT_ONOFF, "Status upon completion?", 0, 0, 0};
         splitPages(rows, 3, pages);
-        spec.table = rows;
-        spec.pages = &pages;
+        dialog.table = rows;
+        dialog.pages = &pages;
     }
 };
 
@@ -273,7 +273,7 @@ TEST(ParamFiles, LongTextsAreCutAndOnOffReadsAsAFlag) {
     const std::string path = dir.file("small.ini");
     SmallTable t;
     std::memset(t.longText, 'a', 900);
-    ASSERT_EQ(writeParamSection("S", t.spec, path), 3);
+    ASSERT_EQ(writeParamSection("S", t.dialog, path), 3);
     const auto text = iniValue(parseIni(test::readFileBytes(path)), "S", "Long");
     ASSERT_TRUE(text);
     EXPECT_EQ(*text, std::string(795, 'a') + "...");
@@ -286,7 +286,7 @@ TEST(ParamFiles, LongTextsAreCutAndOnOffReadsAsAFlag) {
                                        "\nStatus upon completion?=" + value + "\n");
         SmallTable r;
         r.onOff = 7;
-        readParamSection("S", r.spec, path);
+        readParamSection("S", r.dialog, path);
         EXPECT_EQ(std::string(r.longText), std::string(799, 'b'));
         EXPECT_EQ(std::string(r.shortText), std::string(7, 'b'));
         EXPECT_EQ(r.onOff, onOff) << value;
@@ -298,7 +298,7 @@ TEST(ParamFiles, LineBreaksInAFrameListStayOnItsLine) {
     const std::string path = dir.file("evil.mvl");
     Params p;
     std::strcpy(p.record.frameList, "1..3\r\n[General]\r\nAxes=1");
-    ASSERT_EQ(writeParamSection("Parameters", p.spec, path), kParamRows);
+    ASSERT_EQ(writeParamSection("Parameters", p.dialog, path), kParamRows);
     const IniFile ini = parseIni(test::readFileBytes(path));
     EXPECT_EQ(iniValue(ini, "Parameters", "Frames"), "1..3  [General]  Axes=1");
     EXPECT_EQ(iniValue(ini, "Parameters", "Axes"), "0");

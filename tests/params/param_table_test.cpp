@@ -15,10 +15,10 @@ namespace {
 
 struct Built {
     DetectParams params;
-    DialogSpec spec;
+    DialogSpec dialog;
     ParamEntry table[kParamRows];
     PageLayout pages;
-    Built() { EXPECT_EQ(buildParamTable(spec, params, table, pages), 1); }
+    Built() { EXPECT_EQ(buildParamTable(dialog, params, table, pages), 1); }
 };
 
 TEST(ParamTable, PagesAndNames) {
@@ -28,8 +28,8 @@ TEST(ParamTable, PagesAndNames) {
     const char* names[] = {"Input",      "Detect", "Reject",  "Inverted events",
                            "Sweep Mode", "Output", "Scaling", ""};
     for (int i = 0; i < 8; ++i) EXPECT_STREQ(b.pages.pageNames[i], names[i]) << i;
-    EXPECT_EQ(b.spec.table, b.table);
-    EXPECT_EQ(b.spec.pages, &b.pages);
+    EXPECT_EQ(b.dialog.table, b.table);
+    EXPECT_EQ(b.dialog.pages, &b.pages);
     EXPECT_EQ(firstRowOfPage(b.pages, 6), 47);
     EXPECT_EQ(tableRowCount(b.pages), 52);
 }

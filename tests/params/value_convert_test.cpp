@@ -30,10 +30,10 @@ TEST(ValueConvert, LeadingNumbers) {
 
 TEST(ValueConvert, RowsByKind) {
     DetectParams p;
-    DialogSpec spec;
+    DialogSpec dialog;
     ParamEntry table[kParamRows];
     PageLayout pages;
-    ASSERT_EQ(buildParamTable(spec, p, table, pages), 1);
+    ASSERT_EQ(buildParamTable(dialog, p, table, pages), 1);
     const int realRow = 13, intRow = 8, yesNoRow = 1, choiceRow = 47;
     EXPECT_EQ(formatValue(table[realRow]), "20");
     parseValue(table[realRow], "3.14159");

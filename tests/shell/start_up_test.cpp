@@ -32,7 +32,7 @@ struct StartUpTest : ::testing::Test {
 
     ShellState shell;
     DetectParams params;
-    DialogSpec spec;
+    DialogSpec dialog;
     ParamEntry table[kParamRows];
     PageLayout pages;
 
@@ -42,7 +42,7 @@ struct StartUpTest : ::testing::Test {
         std::filesystem::create_directories(config + "/morvelan");
         test::writeFileBytes(settings, bytes);
     }
-    int start() { return startUp(shell, params, spec, table, pages); }
+    int start() { return startUp(shell, params, dialog, table, pages); }
     std::string general(const char* key) const {
         IniFile ini;
         readIniFile(settings, ini);
@@ -76,24 +76,24 @@ TEST_F(StartUpTest, FirstStartCreatesTheSettingsFileWithTheDefaults) {
     // The records as the program starts with them.
     EXPECT_EQ(shell.settingsPath, settings);
     EXPECT_EQ(shell.dataDirectory, home + "/lab");
-    EXPECT_EQ(spec.table, table);
-    EXPECT_EQ(spec.pages, &pages);
-    EXPECT_EQ(spec.currentPage, 0);
-    EXPECT_STREQ(spec.fontName, "comic sans ms");
-    EXPECT_EQ(spec.fontSize, 13);
-    EXPECT_EQ(spec.caption, "Quillon");
-    EXPECT_EQ(spec.dlgX, 70);
-    EXPECT_EQ(spec.dlgY, 10);
-    EXPECT_EQ(spec.dlgWidth, 238);
-    EXPECT_EQ(spec.dlgHeight, 258);
-    EXPECT_EQ(spec.goButton, 1);
-    EXPECT_EQ(spec.openButton, 1);
-    EXPECT_EQ(spec.mainWindowMode, 'H');
-    EXPECT_EQ(spec.fileExt, "mvl");
-    EXPECT_EQ(spec.fileTypeName, "MORVELAN");
-    EXPECT_EQ(spec.paramDirectory, home + "/labparms");
-    EXPECT_EQ(spec.statusBoxOn, 0);
-    EXPECT_EQ(spec.errorBoxes, 0);
+    EXPECT_EQ(dialog.table, table);
+    EXPECT_EQ(dialog.pages, &pages);
+    EXPECT_EQ(dialog.currentPage, 0);
+    EXPECT_STREQ(dialog.fontName, "comic sans ms");
+    EXPECT_EQ(dialog.fontSize, 13);
+    EXPECT_EQ(dialog.caption, "Quillon");
+    EXPECT_EQ(dialog.dlgX, 70);
+    EXPECT_EQ(dialog.dlgY, 10);
+    EXPECT_EQ(dialog.dlgWidth, 238);
+    EXPECT_EQ(dialog.dlgHeight, 258);
+    EXPECT_EQ(dialog.goButton, 1);
+    EXPECT_EQ(dialog.openButton, 1);
+    EXPECT_EQ(dialog.mainWindowMode, 'H');
+    EXPECT_EQ(dialog.fileExt, "mvl");
+    EXPECT_EQ(dialog.fileTypeName, "MORVELAN");
+    EXPECT_EQ(dialog.paramDirectory, home + "/labparms");
+    EXPECT_EQ(dialog.statusBoxOn, 0);
+    EXPECT_EQ(dialog.errorBoxes, 0);
     EXPECT_EQ(params.fileInfoLoaded, 0);
     EXPECT_EQ(params.frameList[0], '\0');
     // Start-up only names the data and parameter directories; it creates neither.
@@ -176,9 +176,9 @@ TEST_F(StartUpTest, ParametersComeFromTheSettingsFileAndOtherContentStays) {
     EXPECT_EQ(params.showAxes, 'Y');
     EXPECT_EQ(params.diffTrigger, 3.14159f);  // read as written; rounded only in the file
     EXPECT_STREQ(params.frameList, "1..5");
-    EXPECT_EQ(spec.fontSize, 16);
-    EXPECT_EQ(spec.dlgWidth, 293);
-    EXPECT_EQ(spec.dlgHeight, 317);
+    EXPECT_EQ(dialog.fontSize, 16);
+    EXPECT_EQ(dialog.dlgWidth, 293);
+    EXPECT_EQ(dialog.dlgHeight, 317);
 
     const std::string after = test::readFileBytes(settings);
     EXPECT_EQ(after.rfind("; kept\r\n[General]\r\nFont size=16\r\nWindow position=12,40\r\n", 0),
@@ -198,8 +198,8 @@ TEST_F(StartUpTest, AnUnreadableSettingsFileIsReportedAndLeftAlone) {
     EXPECT_NE(host.messages[0].text.find(settings), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(settings));
     // Defaults apply.
-    EXPECT_STREQ(spec.fontName, "comic sans ms");
-    EXPECT_EQ(spec.statusBoxOn, 0);
+    EXPECT_STREQ(dialog.fontName, "comic sans ms");
+    EXPECT_EQ(dialog.statusBoxOn, 0);
 }
 
 TEST_F(StartUpTest, AnUnwritableSettingsDirectoryIsReported) {
@@ -210,19 +210,19 @@ TEST_F(StartUpTest, AnUnwritableSettingsDirectoryIsReported) {
     EXPECT_EQ(host.messages[0].caption, "Error");
     EXPECT_NE(host.messages[0].text.find(config + "/morvelan"), std::string::npos);
     // The program goes on with the defaults.
-    EXPECT_EQ(spec.mainWindowMode, 'H');
-    EXPECT_EQ(spec.dlgWidth, 238);
+    EXPECT_EQ(dialog.mainWindowMode, 'H');
+    EXPECT_EQ(dialog.dlgWidth, 238);
 }
 
 TEST_F(StartUpTest, CloseWritesOnlyTheDataDirectoryAndTheParameters) {
     ASSERT_EQ(start(), 1);
-    std::strcpy(spec.fontName, "Courier");
-    spec.fontSize = 20;
-    spec.statusBoxOn = 1;
+    std::strcpy(dialog.fontName, "Courier");
+    dialog.fontSize = 20;
+    dialog.statusBoxOn = 1;
     shell.dataDirectory = "/data/today";
     params.showAxes = 'Y';
     std::string error;
-    ASSERT_EQ(saveOnClose(shell, spec, &error), 1) << error;
+    ASSERT_EQ(saveOnClose(shell, dialog, &error), 1) << error;
     EXPECT_EQ(general("Font"), "comic sans ms");
     EXPECT_EQ(general("Font size"), "13");
     EXPECT_EQ(general("StatusBoxOn"), "0");
@@ -231,7 +231,7 @@ TEST_F(StartUpTest, CloseWritesOnlyTheDataDirectoryAndTheParameters) {
     readIniFile(settings, ini);
     EXPECT_EQ(iniValue(ini, kParamSection, "Axes"), "1");
 
-    ASSERT_EQ(saveAllSettings(shell, spec, &error), 1) << error;
+    ASSERT_EQ(saveAllSettings(shell, dialog, &error), 1) << error;
     EXPECT_EQ(general("Font"), "Courier");
     EXPECT_EQ(general("Font size"), "20");
     EXPECT_EQ(general("StatusBoxOn"), "1");
@@ -251,11 +251,11 @@ TEST(DialogSize, ComesFromTheFontSize) {
         {INT_MIN, INT_MIN, INT_MIN},
     };
     for (const auto& c : cases) {
-        DialogSpec spec;
-        spec.fontSize = c.fontSize;
-        sizeDialogFromFont(spec);
-        EXPECT_EQ(spec.dlgWidth, c.width) << c.fontSize;
-        EXPECT_EQ(spec.dlgHeight, c.height) << c.fontSize;
+        DialogSpec dialog;
+        dialog.fontSize = c.fontSize;
+        sizeDialogFromFont(dialog);
+        EXPECT_EQ(dialog.dlgWidth, c.width) << c.fontSize;
+        EXPECT_EQ(dialog.dlgHeight, c.height) << c.fontSize;
     }
 }
 
