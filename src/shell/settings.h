@@ -27,7 +27,8 @@ void putAllSettings(IniFile& ini, const ShellState& shell, const DialogSpec& dia
 
 // Writes all settings into the file `shell.settingsPath` (creating its directory and the file
 // when needed). Returns 1, or 0 with the reason in `error` (if given).
-int saveAllSettings(const ShellState& shell, const DialogSpec& dialog, std::string* error = nullptr);
+int saveAllSettings(const ShellState& shell, const DialogSpec& dialog,
+                    std::string* error = nullptr);
 
 // The write at close and when the program ends from the parameter dialog: only "Data Directory"
 // and the [Parameters] section. Returns 1, or 0 with the reason in `error` (if given).
