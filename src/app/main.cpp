@@ -74,8 +74,6 @@ int runFiles(const std::vector<std::string>& files, bool quiet, bool singleFile,
     mv::Host* previous = mv::setHost(&console);
     struct sigaction action {};
     action.sa_handler = onInterrupt;
-    // A second Ctrl-C ends the program at once, should the first not be acted on.
-    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 

@@ -32,7 +32,7 @@ void autoscalePass(DetectParams& p, const AbfHeader& h, FrameTraces& traces,
                    const std::vector<int>& frames, ProgressState& progress) {
     p.rec.autoscaleActive = 1;
     progress.phaseText = "Autoscaling";
-    progress.lastButton.store(0);
+    if (!progress.interrupted.load()) progress.lastButton.store(0);
     std::fill(std::begin(p.traceMax), std::end(p.traceMax), -1e30f);
     std::fill(std::begin(p.traceMin), std::end(p.traceMin), 1e30f);
 
@@ -67,7 +67,7 @@ void autoscalePass(DetectParams& p, const AbfHeader& h, FrameTraces& traces,
             DrawProgress(progress);
             lastPercent = percent;
         }
-        if (progress.lastButton.load() == kButtonCancel) {
+        if (progress.lastButton.load() == kButtonCancel || progress.interrupted.load()) {
             // An interrupted run keeps its Cancel so that the detection pass does not start.
             if (!progress.interrupted.load()) progress.lastButton.store(0);
             break;

@@ -6,6 +6,12 @@ namespace mv {
 
 namespace {
 
+// Clears `button` from `lastButton`, unless a newer press has replaced it since it was read (a
+// Cancel right after Continue must not be lost).
+void consume(ProgressState& progress, int button) {
+    progress.lastButton.compare_exchange_strong(button, 0);
+}
+
 std::string modeLabel(const char* base, char mode) {
     std::string label = base;
     if (mode == 'Y') label.replace(label.rfind("on"), 2, "off");
@@ -18,7 +24,7 @@ int StepControl(int stepMode, DetectParams& params, ProgressState& progress) {
     int result = 0;
     if (progress.lastButton.load() == kButtonDisplay) {
         params.sweepDisplay = params.sweepDisplay == 'Y' ? 'N' : 'Y';
-        progress.lastButton.store(0);
+        consume(progress, kButtonDisplay);
     }
     if (params.sweepDisplay != 'Y') return 0;
     const bool waitDue = progress.interactive && stepMode != 0 &&
@@ -27,7 +33,7 @@ int StepControl(int stepMode, DetectParams& params, ProgressState& progress) {
         if (waitDue) progress.wakeEvent.wait();
         const int button = progress.lastButton.load();
         if (button == kButtonContinue) {
-            progress.lastButton.store(0);
+            consume(progress, button);
             break;
         }
         if (button == kButtonCancel) break;
@@ -49,7 +55,7 @@ int StepControl(int stepMode, DetectParams& params, ProgressState& progress) {
             }
         }
         if (result == 1) {
-            progress.lastButton.store(0);
+            consume(progress, button);
             host().stepButtonsChanged(modeLabel("&Swps on", params.showTraces),
                                       modeLabel("&Epis on", params.showEvents));
             break;

@@ -144,6 +144,23 @@ TEST_F(RunFileTest, CancelDuringAutoscaleEndsOnlyThePass) {
     EXPECT_EQ(files(), kAllResults);
 }
 
+// Ctrl-C sets only `interrupted` (a signal handler stores what it can); the pass stops after the
+// frame in hand and no frame is detected, even in mode 'A', which would read every frame.
+TEST_F(RunFileTest, InterruptDuringAutoscaleEndsTheRun) {
+    host.onDraw = [&] {
+        if (host.shown.back().phase == "Autoscaling") run.progress.interrupted.store(true);
+    };
+    ASSERT_EQ(GetInfo(run.params, cell), 1);
+    run.params.autoScaleMode = 'A';
+    const RunReport report = goAsSet(cell);
+    run.progress.interrupted.store(false);
+    EXPECT_EQ(test::statusesIn(host, "Autoscaling"), frameStatuses({1}));
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.frames, 0);
+    EXPECT_EQ(run.progress.lastButton.load(), kButtonCancel);
+    EXPECT_EQ(files(), std::vector<std::string>{"cell01.abf"});
+}
+
 TEST_F(RunFileTest, TimeParametersAreBroughtIntoRangeOfTheSampleInterval) {
     SyntheticTrace slow = test::quietExample();
     slow.sampleIntervalMs = 0.1;
