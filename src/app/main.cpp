@@ -16,7 +16,7 @@
 #include "output/output_file.h"
 #include "output/output_names.h"
 #include "params/detect_params.h"
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "params/param_files.h"
 #include "params/param_table.h"
 #include "plot/plot_context.h"

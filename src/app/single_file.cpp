@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "params/detect_params.h"
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "params/param_files.h"
 #include "params/param_table.h"
 #include "shell/examine_file.h"

@@ -1,6 +1,6 @@
 // The program's single instances of the shared parameter records.
 #include "params/detect_params.h"
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "params/param_table.h"
 
 namespace mv {

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "platform/ini_file.h"
 
 namespace mv {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "params/detect_params.h"
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "platform/host.h"
 
 namespace mv {

@@ -8,7 +8,7 @@
 
 #include "detect/detect_marks.h"
 #include "params/detect_params.h"
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "plot/plot_context.h"
 #include "recording/progress_state.h"
 #include "recording/run_file.h"

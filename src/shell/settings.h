@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "platform/ini_file.h"
 #include "shell/shell_state.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "params/detect_params.h"
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "params/param_table.h"
 #include "shell/shell_state.h"
 

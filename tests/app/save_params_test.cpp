@@ -7,7 +7,7 @@
 
 #include "app/console_fixture.h"
 #include "params/detect_params.h"
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "params/param_files.h"
 #include "params/param_table.h"
 #include "params/value_convert.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "params/detect_params.h"
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "support/test_host.h"
 
 namespace mv {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "params/detect_params.h"
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "params/value_convert.h"
 
 namespace mv {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "params/detect_params.h"
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 
 namespace mv {
 namespace {

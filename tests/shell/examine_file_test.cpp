@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "recording/synthetic_abf.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"

@@ -10,7 +10,7 @@
 
 #include "detect/detect_marks.h"
 #include "params/detect_params.h"
-#include "params/dialog_spec.h"
+#include "params/dialog_descriptor.h"
 #include "params/param_files.h"
 #include "params/param_table.h"
 #include "plot/plot_context.h"
