@@ -19,14 +19,14 @@
 #include "detect/detect_marks.h"
 #include "detect/event_table.h"
 #include "params/detect_params.h"
+#include "platform/progress_state.h"
 #include "recording/frame_reader.h"
 #include "recording/frame_traces.h"
-#include "recording/progress_state.h"
 #include "recording/recording_geometry.h"
-#include "recording/synthetic_abf.h"
-#include "recording/synthetic_events.h"
 #include "support/temp_dir.h"
 #include "support/trace_builder.h"
+#include "synth/synthetic_abf.h"
+#include "synth/synthetic_events.h"
 
 namespace {
 

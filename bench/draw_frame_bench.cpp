@@ -13,11 +13,11 @@
 #include "detect/detect_frame.h"
 #include "detect/detect_marks.h"
 #include "detect/event_table.h"
-#include "detect/live_marks.h"
+#include "platform/progress_state.h"
 #include "platform/qt/raster_canvas.h"
 #include "plot/frame_display.h"
+#include "plot/live_marks.h"
 #include "plot/plot_context.h"
-#include "recording/progress_state.h"
 #include "support/synthetic_frame.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "params/detect_params.h"
-#include "recording/frame_list.h"
+#include "params/frame_list.h"
 
 namespace {
 

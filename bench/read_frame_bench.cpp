@@ -11,9 +11,9 @@
 #include "platform/host.h"
 #include "recording/frame_reader.h"
 #include "recording/recording_geometry.h"
-#include "recording/synthetic_abf.h"
-#include "recording/synthetic_events.h"
 #include "support/temp_dir.h"
+#include "synth/synthetic_abf.h"
+#include "synth/synthetic_events.h"
 
 namespace {
 

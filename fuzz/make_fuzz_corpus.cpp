@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "recording/synthetic_abf.h"
-#include "recording/synthetic_abf2.h"
+#include "synth/synthetic_abf.h"
+#include "synth/synthetic_abf2.h"
 
 namespace {
 

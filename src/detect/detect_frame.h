@@ -6,8 +6,8 @@
 #include "detect/detect_marks.h"
 #include "detect/event_table.h"
 #include "params/detect_params.h"
+#include "platform/progress_state.h"
 #include "recording/frame_traces.h"
-#include "recording/progress_state.h"
 
 namespace mv {
 

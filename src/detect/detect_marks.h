@@ -16,7 +16,7 @@
 #pragma once
 
 #include "params/detect_params.h"
-#include "recording/progress_state.h"
+#include "platform/progress_state.h"
 
 namespace mv {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/general_format.h"
 #include "output/epoch_classification.h"
 #include "output/export_results.h"
-#include "output/general_format.h"
 #include "output/output_file.h"
 #include "output/output_names.h"
 

@@ -1,58 +1,13 @@
-// Result files written under a temporary name and put in place only when complete.
-//
-// An OutputFile collects its bytes in a temporary file in the directory of its final path
-// (".NAME.<unique>.tmp"), so a crash, a full disk or a failed write never leaves a truncated file
-// under the final name; an earlier file of that name stays as it was until the rename replaces
-// it, and the new file takes over its permission bits. A final path that is a symbolic link has
-// its target replaced. Text written through writeText gets CR LF line ends. The first failure is
-// kept; later writes are skipped, and finishOutputFile reports it and removes the temporary file.
-//
-// Threads: an OutputFile belongs to the thread that created it (the batch worker).
+// Result text files: their path in the output directory and their first line, written through
+// the atomic file writer.
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "platform/atomic_file.h"
 
 namespace mv {
-
-struct OutputFile {
-    std::string path;        // final path, as named in messages
-    std::string targetPath;  // the file the rename replaces: `path`, or a link's target
-    std::string tempPath;    // where the bytes go until finishOutputFile
-    int mode = -1;           // permission bits of the file replaced, -1 when there is none
-    std::FILE* stream = nullptr;
-    int error = 0;  // errno of the first failure, 0 while all went well
-
-    OutputFile() = default;
-    OutputFile(OutputFile&& other) noexcept;
-    OutputFile& operator=(OutputFile&& other) noexcept;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    // A file neither finished nor abandoned is abandoned.
-    ~OutputFile();
-};
-
-// Creates the temporary file for `path` (binary; the final file is not touched yet). Returns
-// nothing, with errno set, when the temporary file cannot be created or `path` is a directory.
-std::optional<OutputFile> createOutputFile(const std::string& path);
-
-// Appends bytes unchanged. A failed write is remembered in `error`.
-void writeBytes(OutputFile& file, const void* data, std::size_t size);
-
-// Appends text with every '\n' written as CR LF.
-void writeText(OutputFile& file, std::string_view text);
-
-// Flushes the file to disk, closes it and renames it onto its final path, replacing a file of
-// that name. Returns true on success. On failure (of this step or any earlier write) the
-// temporary file is removed and the error box "Error writing the output file: PATH (REASON). The
-// file was not written." is shown; the final path keeps what it held before.
-bool finishOutputFile(OutputFile& file);
-
-// Closes and removes the temporary file without a message; the final path is not touched.
-void abandonOutputFile(OutputFile& file);
 
 // How openOutputText answers a file it cannot create.
 enum class OpenFailure {

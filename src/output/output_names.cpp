@@ -13,11 +13,6 @@ std::string withoutExtension(const std::string& path) {
 
 }  // namespace
 
-std::size_t fileNameStart(const std::string& path) {
-    const auto cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? 0 : cut + 1;
-}
-
 std::string eventTablePath(const std::string& dataFile) {
     return withoutExtension(dataFile) + ".PRN";
 }

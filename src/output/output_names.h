@@ -7,10 +7,9 @@
 #include <cstddef>
 #include <string>
 
-namespace mv {
+#include "base/path_names.h"
 
-// Index of the first character of the file name component of `path` (after the last '/' or '\').
-std::size_t fileNameStart(const std::string& path);
+namespace mv {
 
 // The data file path without its extension, plus ".PRN": "08901003.abf" gives "08901003.PRN".
 std::string eventTablePath(const std::string& dataFile);

@@ -11,7 +11,7 @@
 #include "detect/event_table.h"
 #include "output/output_file.h"
 #include "params/detect_params.h"
-#include "recording/progress_state.h"
+#include "platform/progress_state.h"
 
 namespace mv {
 

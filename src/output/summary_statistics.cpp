@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "output/number_format.h"
+#include "base/number_format.h"
 #include "output/output_file.h"
 #include "output/output_names.h"
 

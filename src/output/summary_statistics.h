@@ -9,7 +9,7 @@
 #include <string>
 
 #include "detect/event_table.h"
-#include "recording/progress_state.h"
+#include "platform/progress_state.h"
 
 namespace mv {
 

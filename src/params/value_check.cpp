@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "output/number_format.h"
+#include "base/number_format.h"
+#include "params/frame_list.h"
 #include "params/value_convert.h"
-#include "recording/frame_list.h"
 
 namespace mv {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "output/number_format.h"
+#include "base/number_format.h"
 
 namespace mv {
 

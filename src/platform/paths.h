@@ -1,5 +1,4 @@
-// Where the program keeps its files on this system, and the path cutting used by the file
-// commands. Paths written by the Windows program use '\', so both separators are accepted.
+// Where the program keeps its files on this system.
 #pragma once
 
 #include <cstddef>
@@ -21,14 +20,5 @@ std::string defaultDataDirectory();
 
 // ~/labparms, where parameter files are kept by default.
 std::string defaultParamDirectory();
-
-// Position of the last '/' or '\' of `path`, or std::string::npos.
-std::size_t lastPathSeparator(const std::string& path);
-
-// The part of `path` after its last separator (the whole path when it has none).
-std::string afterLastSeparator(const std::string& path);
-
-// The part of `path` before its last separator; empty, with `*found` false, when it has none.
-std::string beforeLastSeparator(const std::string& path, bool* found = nullptr);
 
 }  // namespace mv

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "output/number_format.h"
+#include "base/number_format.h"
 #include "plot/unit_format.h"
 
 namespace mv {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "output/number_format.h"
+#include "base/number_format.h"
 
 namespace mv {
 

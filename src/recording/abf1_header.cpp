@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "recording/abf1_layout.h"
 #include "recording/abf_errors.h"
-#include "recording/little_endian.h"
 
 namespace mv {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
+#include "base/little_endian.h"
 #include "recording/abf2_layout.h"
 #include "recording/abf_errors.h"
-#include "recording/little_endian.h"
 
 namespace mv {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "output/output_names.h"
-#include "recording/little_endian.h"
 #include "support/temp_dir.h"
 
 namespace mv {

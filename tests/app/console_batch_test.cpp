@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/console_fixture.h"
-#include "recording/synthetic_abf.h"
 #include "support/example_recordings.h"
+#include "synth/synthetic_abf.h"
 
 extern char** environ;
 

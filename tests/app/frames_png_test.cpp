@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "recording/synthetic_abf.h"
-#include "recording/synthetic_events.h"
 #include "support/temp_dir.h"
+#include "synth/synthetic_abf.h"
+#include "synth/synthetic_events.h"
 
 namespace mv {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "recording/synthetic_abf.h"
-#include "recording/synthetic_abf2.h"
 #include "support/temp_dir.h"
+#include "synth/synthetic_abf.h"
+#include "synth/synthetic_abf2.h"
 
 namespace mv {
 namespace {

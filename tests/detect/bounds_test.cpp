@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "detect_harness.h"
+#include "support/detect_harness.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "counting_marks.h"
 #include "detect/event_classify.h"
-#include "detect_harness.h"
+#include "support/counting_marks.h"
+#include "support/detect_harness.h"
 
 namespace mv {
 namespace {

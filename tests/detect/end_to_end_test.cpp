@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "detect_harness.h"
 #include "recording/frame_reader.h"
 #include "recording/recording_geometry.h"
-#include "recording/synthetic_abf.h"
 #include "recording/unit_labels.h"
+#include "support/detect_harness.h"
 #include "support/temp_dir.h"
+#include "synth/synthetic_abf.h"
 
 namespace mv {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "detect/event_measure.h"
-#include "detect_harness.h"
+#include "support/detect_harness.h"
 
 namespace mv {
 namespace {

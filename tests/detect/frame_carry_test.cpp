@@ -5,7 +5,7 @@
 
 #include "detect/sample_counts.h"
 #include "detect/trigger_scan.h"
-#include "detect_harness.h"
+#include "support/detect_harness.h"
 
 namespace mv {
 namespace {

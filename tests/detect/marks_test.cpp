@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "busy_recording.h"
-#include "counting_marks.h"
-#include "detect_harness.h"
+#include "support/busy_recording.h"
+#include "support/counting_marks.h"
+#include "support/detect_harness.h"
 
 namespace mv {
 namespace {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "detect_harness.h"
+#include "support/detect_harness.h"
 
 namespace mv {
 namespace {

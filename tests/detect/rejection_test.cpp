@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "counting_marks.h"
 #include "detect/event_rejection.h"
-#include "detect_harness.h"
+#include "support/counting_marks.h"
+#include "support/detect_harness.h"
 
 namespace mv {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "detect_harness.h"
+#include "support/detect_harness.h"
 
 namespace mv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "counting_marks.h"
+#include "support/counting_marks.h"
 #include "support/test_host.h"
 
 namespace mv {

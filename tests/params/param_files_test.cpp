@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "output/number_format.h"
+#include "base/number_format.h"
 #include "params/detect_params.h"
 #include "params/param_table.h"
 #include "params/value_convert.h"

@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "base/path_names.h"
 
 #include <gtest/gtest.h>
 

@@ -8,13 +8,13 @@
 #include <limits>
 #include <string>
 
+#include "base/little_endian.h"
 #include "params/detect_params.h"
 #include "recording/abf_reader.h"
-#include "recording/little_endian.h"
 #include "recording/recording_geometry.h"
-#include "recording/synthetic_abf2.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
+#include "synth/synthetic_abf2.h"
 
 namespace mv {
 namespace {

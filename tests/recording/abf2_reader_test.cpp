@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "params/detect_params.h"
 #include "recording/abf_reader.h"
 #include "recording/frame_reader.h"
-#include "recording/little_endian.h"
 #include "recording/recording_geometry.h"
-#include "recording/synthetic_abf.h"
-#include "recording/synthetic_abf2.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
+#include "synth/synthetic_abf.h"
+#include "synth/synthetic_abf2.h"
 
 namespace mv {
 namespace {

@@ -10,15 +10,15 @@
 #include <set>
 #include <string>
 
+#include "base/little_endian.h"
 #include "params/detect_params.h"
 #include "recording/abf1_layout.h"
 #include "recording/abf_reader.h"
 #include "recording/frame_reader.h"
-#include "recording/little_endian.h"
 #include "recording/recording_geometry.h"
-#include "recording/synthetic_abf.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
+#include "synth/synthetic_abf.h"
 
 namespace mv {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "base/little_endian.h"
 #include "recording/abf1_layout.h"
-#include "recording/little_endian.h"
-#include "recording/synthetic_abf.h"
 #include "support/temp_dir.h"
+#include "synth/synthetic_abf.h"
 
 namespace mv {
 namespace {

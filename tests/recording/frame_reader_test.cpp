@@ -9,10 +9,10 @@
 
 #include "recording/abf_reader.h"
 #include "recording/recording_geometry.h"
-#include "recording/synthetic_abf.h"
 #include "recording/time_axis.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
+#include "synth/synthetic_abf.h"
 
 namespace mv {
 namespace {

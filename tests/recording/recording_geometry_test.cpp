@@ -8,9 +8,9 @@
 #include <string>
 
 #include "recording/abf_reader.h"
-#include "recording/synthetic_abf.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
+#include "synth/synthetic_abf.h"
 
 namespace mv {
 namespace {

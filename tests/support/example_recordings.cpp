@@ -1,6 +1,6 @@
 #include "support/example_recordings.h"
 
-#include "recording/synthetic_abf.h"
+#include "synth/synthetic_abf.h"
 
 namespace mv::test {
 

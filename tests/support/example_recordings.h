@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "recording/synthetic_events.h"
+#include "synth/synthetic_events.h"
 
 namespace mv::test {
 

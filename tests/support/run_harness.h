@@ -13,8 +13,8 @@
 #include "params/dialog_descriptor.h"
 #include "params/param_files.h"
 #include "params/param_table.h"
+#include "platform/progress_state.h"
 #include "plot/plot_context.h"
-#include "recording/progress_state.h"
 #include "support/example_recordings.h"
 #include "support/test_host.h"
 

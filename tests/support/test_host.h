@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "recording/progress_state.h"
+#include "platform/progress_state.h"
 
 namespace mv::test {
 

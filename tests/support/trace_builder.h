@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "recording/frame_traces.h"
-#include "recording/synthetic_events.h"
+#include "synth/synthetic_events.h"
 
 namespace mv::test {
 

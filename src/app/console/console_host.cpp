@@ -1,0 +1,69 @@
+#include "app/console/console_host.h"
+
+#include <algorithm>
+
+#include "platform/progress_state.h"
+
+namespace mv {
+
+namespace {
+
+std::string oneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+}  // namespace
+
+void ConsoleHost::finishLine() {
+    if (barShown_) {
+        std::fputc('\n', out_);
+        barShown_ = false;
+    }
+}
+
+void ConsoleHost::showMessage(const std::string& caption, const std::string& text) {
+    finishLine();
+    std::fprintf(out_, "%s: %s\n", caption.c_str(), oneLine(text).c_str());
+    std::fflush(out_);
+}
+
+void ConsoleHost::setTitle(const std::string& title) {
+    // "MORVELAN - name" or "MORVELAN - name->Done": the file being run.
+    std::string name = title;
+    const std::string prefix = "MORVELAN - ";
+    if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
+    const auto done = name.rfind("->Done");
+    if (done != std::string::npos) {
+        name.erase(done);
+        if (!quiet_ && !terminal_) std::fprintf(out_, "%s: done\n", name.c_str());
+        return;
+    }
+    if (name != file_) phase_.clear();
+    file_ = name;
+}
+
+void ConsoleHost::drawProgress(const ProgressState& progress) {
+    if (quiet_) return;
+    if (!terminal_) {
+        if (progress.phaseText != phase_) {
+            phase_ = progress.phaseText;
+            std::fprintf(out_, "%s: %s\n", file_.c_str(), phase_.c_str());
+            std::fflush(out_);
+        }
+        return;
+    }
+    constexpr int kBar = 24;
+    const int percent = std::clamp(progress.percent, 0, 100);
+    const int filled = percent * kBar / 100;
+    std::string bar(static_cast<size_t>(filled), '#');
+    bar.append(static_cast<size_t>(kBar - filled), ' ');
+    std::fprintf(out_, "\r\033[K%s: %s [%s] %3d %% %s", file_.c_str(), progress.phaseText.c_str(),
+                 bar.c_str(), percent, oneLine(progress.statusText).c_str());
+    std::fflush(out_);
+    barShown_ = true;
+}
+
+}  // namespace mv

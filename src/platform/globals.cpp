@@ -1,0 +1,7 @@
+#include "platform/progress_state.h"
+
+namespace mv {
+
+ProgressState gProgress;
+
+}  // namespace mv

@@ -1,7 +1,0 @@
-#include "recording/progress_state.h"
-
-namespace mv {
-
-ProgressState gProgress;
-
-}  // namespace mv

@@ -1,0 +1,80 @@
+#include "run/autoscale.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/host.h"
+#include "recording/frame_reader.h"
+
+namespace mv {
+
+bool decideAutoscale(DetectParams& p, const AbfHeader& h) {
+    bool due = true;
+    if (p.autoScaleMode == 'F') {
+        const float full = static_cast<float>(h.lADCResolution) * p.rec.adcScale;
+        p.traceMax[0] = p.traceMax[1] = full;
+        p.traceMin[0] = p.traceMin[1] = -full;
+        due = false;
+    }
+    if (p.autoScaleMode == 'E') {
+        due = false;
+        p.autoScaleMode = 'S';
+    }
+    if (!(p.traceMax[0] > p.traceMin[0]) || !(p.traceMax[1] > p.traceMin[1])) {
+        p.autoScaleMode = 'T';
+    }
+    if (p.autoScaleMode == 'O' || p.autoScaleMode == 'T') due = true;
+    if (p.autoScaleMode == 'S') due = false;
+    return due;
+}
+
+void autoscalePass(DetectParams& p, const AbfHeader& h, FrameTraces& traces,
+                   const std::vector<int>& frames, ProgressState& progress) {
+    p.rec.autoscaleActive = 1;
+    progress.phaseText = "Autoscaling";
+    if (!progress.interrupted.load()) progress.lastButton.store(0);
+    std::fill(std::begin(p.traceMax), std::end(p.traceMax), -1e30f);
+    std::fill(std::begin(p.traceMin), std::end(p.traceMin), 1e30f);
+
+    const int n = static_cast<int>(frames.size());
+    int m = n;
+    if (p.autoScaleMode == 'O') m = 1;
+    if (p.autoScaleMode == 'T') m = 10;
+    m = std::min(m, n);
+
+    const int panels = std::min(p.rec.panelCount, 2);
+    const int samples = p.rec.frameSamples;
+    int lastPercent = -1;
+    for (int i = 0; i < m; ++i) {
+        const int frame = frames[static_cast<size_t>(i)];
+        ReadFrame(h, p, frame, traces);
+        const float* trace[2] = {traces.currentAt, traces.derivativeAt};
+        for (int j = 0; j < panels; ++j) {
+            float hi = p.traceMax[j], lo = p.traceMin[j];
+            for (int t = 0; t < samples; ++t) {
+                hi = std::max(hi, trace[j][t]);
+                lo = std::min(lo, trace[j][t]);
+            }
+            p.traceMax[j] = hi;
+            p.traceMin[j] = lo;
+        }
+        const int percent = static_cast<int>(i * 100.0 / m + 0.9);
+        if (percent > lastPercent) {
+            char status[32];
+            std::snprintf(status, sizeof status, "Frame %3d", frame);
+            progress.statusText = status;
+            progress.percent = percent;
+            DrawProgress(progress);
+            lastPercent = percent;
+        }
+        if (progress.lastButton.load() == kButtonCancel || progress.interrupted.load()) {
+            // An interrupted run keeps its Cancel so that the detection pass does not start.
+            if (!progress.interrupted.load()) progress.lastButton.store(0);
+            break;
+        }
+    }
+    p.autoScaleMode = 'S';
+    p.rec.autoscaleActive = 0;
+}
+
+}  // namespace mv

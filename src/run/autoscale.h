@@ -1,0 +1,27 @@
+// The vertical display limits of a run: decided from the scaling mode ("AOTFS") and, when due,
+// found by a pass over one, ten or all frames of the list before detection starts.
+#pragma once
+
+#include <vector>
+
+#include "params/detect_params.h"
+#include "platform/progress_state.h"
+#include "recording/abf_header.h"
+#include "recording/frame_traces.h"
+
+namespace mv {
+
+// Applies the scaling mode to the limits and says whether a pass is due: 'F' sets both panels
+// to +- the full ADC range in pA (no pass); 'E' becomes 'S' (no pass); unusable limits
+// (max not above min in either panel) turn the mode into 'T'; 'A', 'O' and 'T' want a pass, 'S'
+// does not.
+bool decideAutoscale(DetectParams& params, const AbfHeader& h);
+
+// Reads the first 1 ('O'), 10 ('T') or all frames of `frames` and widens traceMax/traceMin of
+// each panel over the frame positions 0 .. frameSamples - 1; then the mode becomes 'S'. A Cancel
+// ends the pass early (the run goes on with the limits found so far), unless the whole run was
+// interrupted. Progress: "Autoscaling", "Frame %3d".
+void autoscalePass(DetectParams& params, const AbfHeader& h, FrameTraces& traces,
+                   const std::vector<int>& frames, ProgressState& progress);
+
+}  // namespace mv

@@ -1,0 +1,22 @@
+#include "run/examine_file.h"
+
+#include "recording/recording_geometry.h"
+
+namespace mv {
+
+void setFramesRange(ParamEntry* table, int rows, int32_t frameCount) {
+    const int row = findParamRow(table, rows, "Frames");
+    if (row < 0) return;
+    table[row].minValue = 1;
+    table[row].maxValue = frameCount;
+}
+
+int examineFile(DetectParams& params, ParamEntry* table, int rows, const std::string& path) {
+    const int result = GetInfo(params, path);
+    params.fileInfoLoaded = 1;
+    params.autoScaleMode = 'T';
+    setFramesRange(table, rows, params.rec.frameCount);
+    return result;
+}
+
+}  // namespace mv

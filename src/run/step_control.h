@@ -1,0 +1,18 @@
+// The worker's step point between frames and after reviewed events: applies the control
+// window's buttons and, while the user reviews sweep by sweep or event by event, waits for the
+// next button.
+#pragma once
+
+#include "params/detect_params.h"
+#include "platform/progress_state.h"
+
+namespace mv {
+
+// Applies a pending Display press (toggles `sweepDisplay`), then, with the sweep display on,
+// `stepMode` non-zero, a review mode on and an interactive progress display, waits on the wake
+// event until Continue, Cancel or a review-mode button. A review-mode button switches the modes
+// and relabels the buttons. Returns 1 when a review mode changed, else 0. Cancel is left in
+// `lastButton` for the caller. Runs on the worker thread.
+int StepControl(int stepMode, DetectParams& params, ProgressState& progress);
+
+}  // namespace mv

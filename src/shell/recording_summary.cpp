@@ -1,0 +1,114 @@
+#include "shell/recording_summary.h"
+
+#include <cstdarg>
+
+#include "platform/host.h"
+#include "recording/abf_header.h"
+#include "recording/recording_geometry.h"
+#include "recording/unit_labels.h"
+
+namespace mv {
+
+namespace {
+
+// Keeps the messages of the calls below instead of showing them.
+struct CollectingHost : Host {
+    CollectingHost() { previous = setHost(this); }
+    ~CollectingHost() override { setHost(previous); }
+    CollectingHost(const CollectingHost&) = delete;
+    CollectingHost& operator=(const CollectingHost&) = delete;
+
+    void showMessage(const std::string&, const std::string& text) override {
+        if (!messages.empty()) messages += "; ";
+        std::string line;
+        for (char c : text) {
+            if (c == '\r') continue;
+            line += c == '\n' ? std::string(": ") : std::string(1, c);
+        }
+        while (line.size() >= 2 && line.compare(line.size() - 2, 2, ": ") == 0)
+            line.resize(line.size() - 2);
+        messages += line;
+    }
+
+    Host* previous = nullptr;
+    std::string messages;
+};
+
+void appendLine(std::string& text, const char* format, ...) {
+    char line[600];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    text += line;
+    text += '\n';
+}
+
+}  // namespace
+
+bool describeRecording(const DetectParams& params, const std::string& path, std::string& text,
+                       std::string& error) {
+    DetectParams p = params;
+    p.rec.dataFile = nullptr;
+    AbfHeader h;
+    UnitLabels labels;
+    CollectingHost collect;
+    const bool ok = GetInfo(p, path) == 1 && OpenRecording(p, path, h, labels) == 1;
+    CloseRecording(p);
+    if (!ok) {
+        error = collect.messages.empty() ? path + " cannot be read" : collect.messages;
+        return false;
+    }
+    const bool int16Data = h.nDataFormat == 0;
+    const char* mode = h.nOperationMode == kAbfEpisodic ? "episodic"
+                       : h.nOperationMode == 3          ? "gap-free"
+                                                        : "continuous";
+    text.clear();
+    appendLine(text, "file: %s", path.c_str());
+    if (h.abf2Version[0] != 0) {
+        appendLine(text, "file version: %d.%d.%d.%d (ABF 2)", h.abf2Version[0], h.abf2Version[1],
+                   h.abf2Version[2], h.abf2Version[3]);
+    } else {
+        appendLine(text, "file version: %.2f", static_cast<double>(h.fFileVersionNumber));
+    }
+    appendLine(text, "header bytes: %d", h.headerBytes);
+    appendLine(text, "operation mode: %d (%s)", h.nOperationMode, mode);
+    appendLine(text, "channels: %d", h.nADCNumChannels);
+    appendLine(text, "analysed channel: %d", p.adcChannel);
+    appendLine(text, "sample interval (ms): %g", static_cast<double>(p.rec.sampleIntervalMs));
+    appendLine(text, "frame length: %d", p.rec.frameSamples);
+    appendLine(text, "frame count: %d", p.rec.frameCount);
+    appendLine(text, "episodic frames: %d", p.episodicFrames);
+    appendLine(text, "units: %s", labels.text[0]);
+    appendLine(text, "derivative units: %s", labels.text[1]);
+    appendLine(text, "scale (pA per count): %.7g%s", static_cast<double>(p.rec.adcScale),
+               int16Data ? "" : " (not applied: the samples are reals in user units)");
+    appendLine(text, "shift: %g", static_cast<double>(p.rec.adcShift));
+    appendLine(text, "data format: %s", int16Data ? "int16" : "float32");
+    appendLine(text, "data offset: %d", p.rec.dataOffset);
+    appendLine(text, "samples in the data section: %d", h.lActualAcqLength);
+    appendLine(text, "samples of the analysed channel: %lld",
+               static_cast<long long>(abfChannelSamples(h)));
+    return true;
+}
+
+int printRecordingInfo(const DetectParams& params, const std::vector<std::string>& paths,
+                       std::FILE* out, std::FILE* err) {
+    int status = 0;
+    bool first = true;
+    for (const std::string& path : paths) {
+        std::string text, error;
+        if (describeRecording(params, path, text, error)) {
+            if (!first) std::fputc('\n', out);
+            std::fputs(text.c_str(), out);
+            first = false;
+        } else {
+            std::fprintf(err, "morvelan: %s\n", error.c_str());
+            status = 1;
+        }
+    }
+    std::fflush(out);
+    return status;
+}
+
+}  // namespace mv

@@ -1,0 +1,207 @@
+// runBatch over small synthetic recordings: one run per file with its own geometry and scaling,
+// the title and summary reports, a cancelled or failing file amid others, and the detection
+// state that carries from file to file.
+#include "run/batch_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "detect/detection_state.h"
+#include "run/examine_file.h"
+#include "support/example_recordings.h"
+#include "support/run_harness.h"
+#include "support/temp_dir.h"
+#include "support/test_host.h"
+#include "synth/synthetic_abf.h"
+
+namespace mv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TitleHost : test::RecordingHost {
+    void setTitle(const std::string& title) override { titles.push_back(title); }
+    std::vector<std::string> titles;
+};
+
+struct BatchTest : ::testing::Test {
+    test::TempDir dir;
+    TitleHost host;
+    test::RunHarness run;
+
+    BatchSelection cells(std::initializer_list<const char*> names) {
+        BatchSelection s;
+        for (const char* name : names) {
+            const std::string path = dir.file(name);
+            EXPECT_TRUE(test::writeExample(path, test::gapFreeExample()));
+            s.files.push_back(path);
+        }
+        return s;
+    }
+    int batch(const BatchSelection& s, BatchOutcome& outcome,
+              const std::function<void(const FileOutcome&)>& afterFile = {}) {
+        return runBatch(s, run.params, run.dialog, run.progress, run.plot, run.marks, &outcome,
+                        afterFile);
+    }
+    std::string file(const std::string& name) { return test::readFileBytes(dir.file(name)); }
+    const std::string& currentTitle() const { return host.titles.back(); }
+};
+
+// Everything of an event table after its path line.
+std::string tableBody(const std::string& table) {
+    return table.substr(table.find("\r\n") + 2);
+}
+
+TEST_F(BatchTest, CancelOnTheSecondOfThreeFilesLeavesTheOthersAlone) {
+    const BatchSelection s = cells({"aaa.abf", "bbb.abf", "ccc.abf"});
+    host.onDraw = [&] {
+        const auto& p = host.shown.back();
+        if (currentTitle() == "MORVELAN - bbb.abf" && p.phase == "Detecting" && p.percent >= 50) {
+            run.progress.lastButton.store(kButtonCancel);
+        }
+    };
+    BatchOutcome outcome;
+    EXPECT_EQ(batch(s, outcome), 1);
+    EXPECT_EQ(host.titles,
+              (std::vector<std::string>{"MORVELAN - aaa.abf", "MORVELAN - aaa.abf->Done",
+                                        "MORVELAN - bbb.abf", "MORVELAN - ccc.abf",
+                                        "MORVELAN - ccc.abf->Done"}));
+    EXPECT_EQ(outcome.cancelled, 1);
+    EXPECT_EQ(outcome.failed, 0);
+    EXPECT_FALSE(outcome.interrupted);
+    ASSERT_EQ(outcome.files.size(), 3u);
+    EXPECT_TRUE(outcome.files[1].report.cancelled);
+    EXPECT_EQ(outcome.files[2].report.frames, 10);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"AAA.PRN", "CCC.PRN", "SAA.PRN", "SCC.PRN", "aaa.abf",
+                                        "aaad.sca", "bbb.abf", "ccc.abf", "cccd.sca"}));
+    // The third file ran as the first did: same recording, same table.
+    EXPECT_EQ(tableBody(file("CCC.PRN")), tableBody(file("AAA.PRN")));
+    // Each file of a multi-file batch scaled itself on its first ten frames (the second was
+    // cancelled only after that).
+    EXPECT_EQ(test::statusesIn(host, "Autoscaling").size(), 3u * 10u);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(BatchTest, DetectionStateIsResetOncePerBatchNotPerFile) {
+    const BatchSelection s = cells({"aaa.abf", "bbb.abf"});
+    std::vector<int32_t> initialisedAtStart;
+    std::vector<float> baselineAtStart, baselineAtEnd;
+    host.onDraw = [&] {
+        const auto& p = host.shown.back();
+        if (p.phase == "Detecting" && p.status.empty()) {
+            initialisedAtStart.push_back(run.params.rec.detectionInitialised);
+            baselineAtStart.push_back(gDetection.runningBaseline);
+        }
+    };
+    BatchOutcome outcome;
+    batch(s, outcome,
+          [&](const FileOutcome&) { baselineAtEnd.push_back(gDetection.runningBaseline); });
+    // The first file starts from the batch reset; the second carries the first file's state.
+    EXPECT_EQ(initialisedAtStart, (std::vector<int32_t>{0, 1}));
+    ASSERT_EQ(baselineAtEnd.size(), 2u);
+    EXPECT_NE(baselineAtEnd[0], kNoBaseline);
+    EXPECT_EQ(baselineAtStart[1], baselineAtEnd[0]);
+
+    // A new batch starts afresh.
+    initialisedAtStart.clear();
+    BatchOutcome again;
+    batch(cells({"ccc.abf"}), again);
+    EXPECT_EQ(initialisedAtStart, std::vector<int32_t>{0});
+}
+
+TEST_F(BatchTest, AFileThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
+    BatchSelection s;
+    s.files.push_back(dir.file("notes.abf"));
+    test::writeFileBytes(s.files.back(), "not a recording");
+    const BatchSelection good = cells({"aaa.abf"});
+    s.files.push_back(good.files[0]);
+    BatchOutcome outcome;
+    EXPECT_EQ(batch(s, outcome), 1);
+    ASSERT_EQ(host.messages.size(), 3u);
+    EXPECT_EQ(host.messages[0].text.rfind("Error opening file in GetInfo\n", 0), 0u);
+    EXPECT_EQ(host.messages[1].text.rfind("Error opening file\n", 0), 0u);
+    EXPECT_EQ(host.messages[2].caption, "Error");
+    EXPECT_EQ(host.messages[2].text, "Error in Morvelan");
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_EQ(outcome.files[0].result, 0);
+    EXPECT_EQ(currentTitle(), "MORVELAN - aaa.abf->Done");
+    EXPECT_TRUE(fs::exists(dir.file("AAA.PRN")));
+    // The last run's result is the batch's.
+    BatchOutcome last;
+    EXPECT_EQ(batch({{s.files[0]}, false}, last), 0);
+}
+
+TEST_F(BatchTest, EachFileOfAListGetsItsOwnGeometryFrameListAndScaling) {
+    const BatchSelection s = cells({"aaa.abf"});
+    const std::string shortFile = dir.file("bbb.abf");
+    ASSERT_TRUE(writeSyntheticAbf(
+        shortFile, singleChannelRecording(std::vector<float>(3 * 2048, 0.0f), 50.0f)));
+    BatchSelection both = s;
+    both.files.push_back(shortFile);
+    std::snprintf(run.params.frameList, sizeof run.params.frameList, "2..3");
+    run.params.autoScaleMode = 'S';
+    BatchOutcome outcome;
+    batch(both, outcome);
+    ASSERT_EQ(outcome.files.size(), 2u);
+    EXPECT_EQ(outcome.files[0].report.frames, 10);
+    EXPECT_EQ(outcome.files[1].report.frames, 3);
+    EXPECT_STREQ(run.params.frameList, "1..3");
+    EXPECT_EQ(test::statusesIn(host, "Autoscaling").size(), 10u + 3u);
+    // The "Frames" row's range follows the last file.
+    const ParamEntry& frames = run.rows[findParamRow(run.rows, kParamRows, "Frames")];
+    EXPECT_EQ(frames.maxValue, 3.0);
+}
+
+TEST_F(BatchTest, ASingleChosenFileKeepsWhatWasSetAfterItWasOpened) {
+    const BatchSelection chosen = cells({"aaa.abf", "bbb.abf"});
+    BatchSelection s = chosen;
+    s.singleFile = true;
+    ASSERT_EQ(examineFile(run.params, run.rows, kParamRows, s.files[0]), 1);
+    std::snprintf(run.params.frameList, sizeof run.params.frameList, "2..4");
+    run.params.autoScaleMode = 'O';
+    run.params.traceMax[0] = run.params.traceMax[1] = 10.0f;  // usable limits keep the mode
+    run.params.traceMin[0] = run.params.traceMin[1] = -10.0f;
+    run.dialog.statusBoxOn = 1;
+    BatchOutcome outcome;
+    batch(s, outcome);
+    ASSERT_EQ(outcome.files.size(), 1u);  // a single-file selection runs its one file
+    EXPECT_EQ(outcome.files[0].report.frames, 3);
+    EXPECT_EQ(test::statusesIn(host, "Autoscaling"), std::vector<std::string>{"Frame   2"});
+    // The summary text after the file, in the "Quillon" box.
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, "Quillon");
+    EXPECT_EQ(host.messages[0].text, run.progress.summaryText);
+    EXPECT_EQ(host.messages[0].text.rfind(s.files[0] + "\n\nAll Events:\n", 0), 0u);
+}
+
+TEST_F(BatchTest, AnInterruptedBatchStartsNoFurtherFile) {
+    const BatchSelection s = cells({"aaa.abf", "bbb.abf"});
+    host.onDraw = [&] {
+        if (host.shown.back().phase == "Detecting" && host.shown.back().percent >= 50) {
+            run.progress.interrupted.store(true);
+            run.progress.lastButton.store(kButtonCancel);
+        }
+    };
+    BatchOutcome outcome;
+    batch(s, outcome);
+    run.progress.interrupted.store(false);
+    EXPECT_TRUE(outcome.interrupted);
+    EXPECT_EQ(outcome.cancelled, 1);
+    EXPECT_EQ(outcome.files.size(), 1u);
+    EXPECT_EQ(host.titles, std::vector<std::string>{"MORVELAN - aaa.abf"});
+    EXPECT_FALSE(fs::exists(dir.file("AAA.PRN")));
+    EXPECT_FALSE(fs::exists(dir.file("BBB.PRN")));
+}
+
+}  // namespace
+}  // namespace mv

@@ -1,0 +1,293 @@
+// RunFile on small synthetic recordings: the autoscale decision and pass, the clamping of the
+// time parameters, the review flags at Go, cancel and interruption in each phase, and the names
+// of the result files.
+#include "run/run_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "recording/recording_geometry.h"
+#include "support/example_recordings.h"
+#include "support/run_harness.h"
+#include "support/temp_dir.h"
+#include "support/test_host.h"
+#include "synth/synthetic_abf.h"
+
+namespace mv {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> frameStatuses(std::initializer_list<int> frames) {
+    std::vector<std::string> out;
+    char text[32];
+    for (int f : frames) {
+        std::snprintf(text, sizeof text, "Frame %3d", f);
+        out.push_back(text);
+    }
+    return out;
+}
+
+struct RunFileTest : ::testing::Test {
+    test::TempDir dir;
+    test::RecordingHost host;
+    test::RunHarness run;
+    std::string cell = dir.file("cell01.abf");
+
+    void SetUp() override { ASSERT_TRUE(test::writeExample(cell, test::gapFreeExample())); }
+
+    // GetInfo, then the run; the report of the run.
+    RunReport go(const std::string& path) {
+        EXPECT_EQ(GetInfo(run.params, path), 1);
+        return goAsSet(path);
+    }
+    // The run with the geometry and frame list as they are.
+    RunReport goAsSet(const std::string& path) {
+        RunReport report;
+        EXPECT_EQ(RunFile(run.params, path, run.progress, run.plot, run.marks, &report), 1);
+        return report;
+    }
+    // The files beside the data files, sorted.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The phases shown, each once, in the order they first appeared.
+    std::vector<std::string> phases() const {
+        std::vector<std::string> out;
+        for (const auto& p : host.shown) {
+            if (out.empty() || out.back() != p.phase) out.push_back(p.phase);
+        }
+        return out;
+    }
+};
+
+const std::vector<std::string> kAllResults = {"CELL01.PRN", "CELS01.PRN", "cell01.abf",
+                                              "cell01d.sca"};
+
+TEST_F(RunFileTest, AutoscaleScansTheFramesItsModeAsksFor) {
+    // A flat recording of 20 frames, 1 count of noise-free current.
+    const std::string flat = dir.file("flat.abf");
+    ASSERT_TRUE(
+        writeSyntheticAbf(flat, singleChannelRecording(std::vector<float>(40960, 5.0f), 50.0f)));
+    struct Case {
+        char mode;
+        const char* frames;
+        bool usableLimits;
+        std::vector<std::string> scanned;
+        char modeAfter;
+    };
+    const Case cases[] = {
+        {'T', "1..4", true, frameStatuses({1, 2, 3, 4}), 'S'},
+        {'T', "1..20", true, frameStatuses({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 'S'},
+        {'O', "3..6", true, frameStatuses({3}), 'S'},
+        {'A', "5..7,12", true, frameStatuses({5, 6, 7, 12}), 'S'},
+        {'S', "1..20", true, {}, 'S'},
+        // Unusable limits (max not above min) turn 'S' into 'T'.
+        {'S', "1..20", false, frameStatuses({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 'S'},
+        {'S', "2..3", false, frameStatuses({2, 3}), 'S'},
+        // 'E' (not offered in the dialog) scans nothing and becomes 'S'.
+        {'E', "1..20", true, {}, 'S'},
+        {'F', "1..20", false, {}, 'F'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.mode) + " " + c.frames);
+        host.shown.clear();
+        ASSERT_EQ(GetInfo(run.params, flat), 1);
+        std::snprintf(run.params.frameList, sizeof run.params.frameList, "%s", c.frames);
+        run.params.autoScaleMode = c.mode;
+        run.params.traceMax[0] = 7.0f;
+        run.params.traceMin[0] = c.usableLimits ? -7.0f : 7.0f;
+        run.params.traceMax[1] = 3.0f;
+        run.params.traceMin[1] = -3.0f;
+        goAsSet(flat);
+        EXPECT_EQ(test::statusesIn(host, "Autoscaling"), c.scanned);
+        EXPECT_EQ(run.params.autoScaleMode, c.modeAfter);
+        EXPECT_EQ(host.shown.at(c.scanned.empty() ? 0 : c.scanned.size()).phase, "Detecting");
+        if (!c.scanned.empty()) {
+            // The flat current after the baseline shift, and its derivative, both 0.
+            EXPECT_EQ(run.params.traceMax[0], 0.0f);
+            EXPECT_EQ(run.params.traceMin[0], 0.0f);
+            EXPECT_EQ(run.params.traceMax[1], 0.0f);
+            EXPECT_EQ(run.params.traceMin[1], 0.0f);
+        } else if (c.mode == 'F') {
+            // +- 32768 counts of 10 V / 0.01 V/pA / 32768: +- 1000 pA in both panels.
+            EXPECT_FLOAT_EQ(run.params.traceMax[0], 1000.0f);
+            EXPECT_FLOAT_EQ(run.params.traceMin[0], -1000.0f);
+            EXPECT_FLOAT_EQ(run.params.traceMax[1], 1000.0f);
+            EXPECT_FLOAT_EQ(run.params.traceMin[1], -1000.0f);
+        } else {
+            EXPECT_EQ(run.params.traceMax[0], 7.0f);
+            EXPECT_EQ(run.params.traceMin[0], -7.0f);
+        }
+    }
+}
+
+TEST_F(RunFileTest, CancelDuringAutoscaleEndsOnlyThePass) {
+    host.onDraw = [&] {
+        if (host.shown.back().phase == "Autoscaling") run.progress.lastButton.store(kButtonCancel);
+    };
+    const RunReport report = go(cell);
+    EXPECT_EQ(test::statusesIn(host, "Autoscaling"), frameStatuses({1}));
+    EXPECT_FALSE(report.cancelled);
+    EXPECT_EQ(report.frames, 10);
+    EXPECT_EQ(report.events, 7);
+    EXPECT_EQ(run.params.autoScaleMode, 'S');
+    EXPECT_EQ(files(), kAllResults);
+}
+
+// Ctrl-C sets only `interrupted` (a signal handler stores what it can); the pass stops after the
+// frame in hand and no frame is detected, even in mode 'A', which would read every frame.
+TEST_F(RunFileTest, InterruptDuringAutoscaleEndsTheRun) {
+    host.onDraw = [&] {
+        if (host.shown.back().phase == "Autoscaling") run.progress.interrupted.store(true);
+    };
+    ASSERT_EQ(GetInfo(run.params, cell), 1);
+    run.params.autoScaleMode = 'A';
+    const RunReport report = goAsSet(cell);
+    run.progress.interrupted.store(false);
+    EXPECT_EQ(test::statusesIn(host, "Autoscaling"), frameStatuses({1}));
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.frames, 0);
+    EXPECT_EQ(run.progress.lastButton.load(), kButtonCancel);
+    EXPECT_EQ(files(), std::vector<std::string>{"cell01.abf"});
+}
+
+TEST_F(RunFileTest, TimeParametersAreBroughtIntoRangeOfTheSampleInterval) {
+    SyntheticTrace slow = test::quietExample();
+    slow.sampleIntervalMs = 0.1;
+    slow.sampleCount = 5000;
+    const std::string path = dir.file("slow.abf");
+    ASSERT_TRUE(test::writeExample(path, slow));
+    DetectParams& p = run.params;
+    p.diffWindowMs = 50.0f;  // 500 samples: at most 200, so 20 ms
+    p.peakSearchMs = 0.05f;  // below one sample: one sample
+    p.peakAverageMs = 0.02f;
+    p.typeIIIBaselineMs = 0.1f;  // one sample: kept
+    p.triggerDurationMs = 7.5f;  // kept
+    p.typeIDeadMs = 0.0f;        // the default 0 becomes one sample too
+    go(path);
+    EXPECT_FLOAT_EQ(p.diffWindowMs, 20.0f);
+    EXPECT_FLOAT_EQ(p.peakSearchMs, 0.1f);
+    EXPECT_FLOAT_EQ(p.peakAverageMs, 0.1f);
+    EXPECT_FLOAT_EQ(p.typeIIIBaselineMs, 0.1f);
+    EXPECT_FLOAT_EQ(p.triggerDurationMs, 7.5f);
+    EXPECT_FLOAT_EQ(p.typeIDeadMs, 0.1f);
+
+    // A differentiation window of exactly 200 samples is kept.
+    p.diffWindowMs = 20.0f;
+    go(path);
+    EXPECT_FLOAT_EQ(p.diffWindowMs, 20.0f);
+}
+
+TEST_F(RunFileTest, CancelDuringDetectionWritesNoResults) {
+    host.onDraw = [&] {
+        const auto& p = host.shown.back();
+        if (p.phase == "Detecting" && p.percent >= 30) run.progress.lastButton.store(kButtonCancel);
+    };
+    const RunReport report = go(cell);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.frames, 4);  // the frame that reached 31 % is finished, no later one read
+    EXPECT_EQ(run.progress.lastButton.load(), kButtonCancel);  // left for the worker
+    EXPECT_EQ(files(), std::vector<std::string>{"cell01.abf"});
+    EXPECT_EQ(phases(), (std::vector<std::string>{"Autoscaling", "Detecting"}));
+}
+
+TEST_F(RunFileTest, SweepReviewAtGoSwitchesEventReviewOff) {
+    run.params.showTraces = 'Y';
+    run.params.showEvents = 'Y';
+    const RunReport report = go(cell);
+    EXPECT_EQ(run.params.showEvents, 'N');
+    EXPECT_EQ(run.params.showTraces, 'Y');
+    // The console never waits for a step, so the run went through.
+    EXPECT_EQ(report.frames, 10);
+    const auto detecting = test::statusesIn(host, "Detecting");
+    ASSERT_GE(detecting.size(), 2u);
+    EXPECT_EQ(detecting.front(), "");
+    EXPECT_EQ(detecting.back(), "Trace Mode: Frame # 10, Event#7");
+
+    // Event review alone keeps its prefix.
+    host.shown.clear();
+    run.params.showTraces = 'N';
+    run.params.showEvents = 'Y';
+    go(cell);
+    EXPECT_EQ(test::statusesIn(host, "Detecting").back(), "Episode Mode: Frame # 10, Event#7");
+}
+
+TEST_F(RunFileTest, ADataFileWithoutExtensionGetsItsNamesAppended) {
+    const std::string bare = dir.file("cell");
+    fs::copy_file(cell, bare);
+    fs::remove(cell);
+    const RunReport report = go(bare);
+    EXPECT_EQ(report.events, 7);
+    // "cell" + ".PRN", the summary's 'S' over the third-last character, "cell" + "d.sca".
+    EXPECT_EQ(files(), (std::vector<std::string>{"CELL.PRN", "CSLL.PRN", "cell", "celld.sca"}));
+}
+
+// Ctrl-C (the batch's `interrupted`) while the results are written: the file being written is
+// not put in place, nothing after it is started, and the run counts as cancelled. The Cancel
+// button at the same place shortens the file instead.
+TEST_F(RunFileTest, InterruptWhileWritingPutsNoShortenedFileInPlace) {
+    struct Case {
+        const char* phase;
+        bool interrupt;
+        std::vector<std::string> files;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"Exporting Ascii File", true, {"CELS01.PRN", "cell01.abf"}, true},
+        {"Exporting Scan File", true, {"CELL01.PRN", "CELS01.PRN", "cell01.abf"}, true},
+        {"Exporting Ascii File", false, kAllResults, false},
+        {"Exporting Scan File", false, kAllResults, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.phase) + (c.interrupt ? " interrupted" : " cancelled"));
+        for (const std::string& name : files()) {
+            if (name != "cell01.abf") fs::remove(dir.path / name);
+        }
+        run.progress.interrupted.store(false);
+        run.progress.lastButton.store(0);
+        host.onDraw = [&] {
+            if (host.shown.back().phase != c.phase) return;
+            if (c.interrupt) run.progress.interrupted.store(true);
+            run.progress.lastButton.store(kButtonCancel);
+        };
+        const RunReport report = go(cell);
+        EXPECT_EQ(report.cancelled, c.cancelled);
+        EXPECT_FALSE(report.outputFailed);
+        EXPECT_EQ(files(), c.files);
+        if (!c.interrupt && std::string(c.phase) == "Exporting Scan File") {
+            // "NF= 7." announced, one record present.
+            EXPECT_EQ(fs::file_size(dir.path / "cell01d.sca"), 512u + 512u + 2048u);
+        }
+        if (!c.interrupt && std::string(c.phase) == "Exporting Ascii File") {
+            // The path line, the header line and the first row.
+            const std::string table = test::readFileBytes(dir.file("CELL01.PRN"));
+            EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
+        }
+    }
+    run.progress.interrupted.store(false);
+}
+
+TEST_F(RunFileTest, AFileThatCannotBeOpenedGivesZero) {
+    ASSERT_EQ(GetInfo(run.params, cell), 1);
+    test::writeFileBytes(dir.file("notes.abf"), "not a recording");
+    RunReport report;
+    EXPECT_EQ(
+        RunFile(run.params, dir.file("notes.abf"), run.progress, run.plot, run.marks, &report), 0);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, "Error");
+    EXPECT_EQ(host.messages[0].text.rfind("Error opening file\n", 0), 0u);
+    EXPECT_EQ(files(), (std::vector<std::string>{"cell01.abf", "notes.abf"}));
+}
+
+}  // namespace
+}  // namespace mv

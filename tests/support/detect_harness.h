@@ -1,0 +1,96 @@
+// A small bench for detection tests: one file's EventTable and traces, the parameters of a run
+// with the sweep display off, and frame-by-frame detection over a synthetic recording.
+#pragma once
+
+#include <vector>
+
+#include "detect/detect_frame.h"
+#include "detect/detect_marks.h"
+#include "detect/detection_state.h"
+#include "detect/event_table.h"
+#include "params/detect_params.h"
+#include "platform/progress_state.h"
+#include "recording/frame_traces.h"
+#include "support/trace_builder.h"
+
+namespace mv::test {
+
+// What the run driver does to the time parameters before the first frame.
+inline void clampTimeParams(DetectParams& p) {
+    const float dt = p.rec.sampleIntervalMs;
+    if (p.diffWindowMs / dt > 200.0f) p.diffWindowMs = 200.0f * dt;
+    for (float* v : {&p.peakAverageMs, &p.diffWindowMs, &p.peakSearchMs, &p.typeIIIBaselineMs,
+                     &p.triggerDurationMs, &p.typeIDeadMs}) {
+        if (*v / dt < 1.0f) *v = dt;
+    }
+}
+
+// Parameters for inward events of tens of pA with up to 1 pA of noise: trigger -5 pA/ms held
+// for 1 ms (so that an event riding on an earlier one's decay, whose rising derivative offsets
+// it, is still confirmed), the other detection parameters at their defaults, every event stored.
+inline void inwardParams(DetectParams& p) {
+    p.diffTrigger = -5.0f;
+    p.triggerDurationMs = 1.0f;
+    p.minAmplitudePa = 0.0f;
+}
+
+struct StoredEvent {
+    float timeMs, amplitudePa, riseTimeMs, halfWidthMs, width90Ms, chargePaMs, baselinePa,
+        width25Ms;
+    char type;
+};
+
+struct DetectRun {
+    explicit DetectRun(float dt = 0.05f, int frameSamples = 2048) {
+        params.rec.sampleIntervalMs = dt;
+        params.rec.frameSamples = frameSamples;
+        params.rec.readSamples = frameSamples + kStretchExtra;
+        params.rec.detectionInitialised = 0;  // a new batch
+        params.sweepDisplay = 'N';
+        table.allocate();
+        traces.allocate(frameSamples + kStretchExtra);
+    }
+    float dt() const { return params.rec.sampleIntervalMs; }
+    int frameSamples() const { return params.rec.frameSamples; }
+
+    // Detects frame k (from 1) of `recording`.
+    void frame(const std::vector<float>& recording, int k, DetectMarks* marks = nullptr) {
+        if (clamp) clampTimeParams(params);
+        const float window = readDiffWindowMs > 0.0f ? readDiffWindowMs : params.diffWindowMs;
+        loadFrame(recording, frameSamples(), k, dt(), window, traces);
+        detect(k, marks);
+    }
+    // Detects frames first .. last.
+    void frames(const std::vector<float>& recording, int first, int last) {
+        for (int k = first; k <= last; ++k) frame(recording, k);
+    }
+    // Detects frame k on the traces as they are.
+    void detect(int k, DetectMarks* marks = nullptr) {
+        detectFrame(params, table, traces, k, marks ? *marks : none, progress);
+    }
+    // A new file of the same batch: a fresh table, the detection state carried.
+    void nextFile() { table.allocate(); }
+
+    int count() const { return table.count(); }
+    StoredEvent row(int i) const {
+        const auto r = static_cast<size_t>(i);
+        return {table.timeMs[r],      table.amplitudePa[r], table.riseTimeMs[r],
+                table.halfWidthMs[r], table.width90Ms[r],   table.chargePaMs[r],
+                table.baselinePa[r],  table.width25Ms[r],   table.eventType[r]};
+    }
+    std::vector<char> types() const {
+        std::vector<char> t;
+        for (int i = 1; i <= count(); ++i) t.push_back(table.eventType[static_cast<size_t>(i)]);
+        return t;
+    }
+
+    DetectParams params;
+    EventTable table;
+    FrameTraces traces;
+    ProgressState progress;
+    NoMarks none;
+    bool clamp = true;              // clamp the time parameters as the run driver does
+    float readDiffWindowMs = 0.0f;  // > 0: the traces' differentiation window, if it differs
+};
+
+}  // namespace mv::test
