@@ -94,6 +94,7 @@ void BM_DetectFrame(benchmark::State& state) {
     traces.allocate(params.rec.readSamples);
     mv::NoMarks marks;
     mv::ProgressState progress;
+    mv::DetectionState detection;
     double total = 0.0;
     for (auto _ : state) {
         table.allocate();
@@ -102,7 +103,7 @@ void BM_DetectFrame(benchmark::State& state) {
         for (int k = 1; k <= frames; ++k) {
             mv::test::loadFrame(rec, kFrameSamples, k, kDt, params.diffWindowMs, traces);
             const double start = threadCpuSeconds();
-            mv::detectFrame(params, table, traces, k, marks, progress);
+            mv::detectFrame(params, detection, table, traces, k, marks, progress);
             seconds += threadCpuSeconds() - start;
         }
         state.SetIterationTime(seconds);
@@ -129,12 +130,13 @@ void BM_ReadAndDetect(benchmark::State& state) {
     traces.allocate(params.rec.readSamples);
     mv::NoMarks marks;
     mv::ProgressState progress;
+    mv::DetectionState detection;
     for (auto _ : state) {
         table.allocate();
         params.rec.detectionInitialised = 0;
         for (int k = 1; k <= params.rec.frameCount; ++k) {
             mv::ReadFrame(h, params, k, traces);
-            mv::detectFrame(params, table, traces, k, marks, progress);
+            mv::detectFrame(params, detection, table, traces, k, marks, progress);
         }
         benchmark::DoNotOptimize(table.timeMs.data());
     }

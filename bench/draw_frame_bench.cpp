@@ -45,7 +45,7 @@ struct Setup {
     void draw() { mv::drawFrame(plot, params, frame.traces, frame.timeAxis, frame.unitLabels, 1); }
     void detect(mv::DetectMarks& marks) {
         table.timeMs[0] = 0.0f;  // the table never fills up
-        mv::detectFrame(params, table, frame.traces, 1, marks, progress);
+        mv::detectFrame(params, detection, table, frame.traces, 1, marks, progress);
     }
     void finish() {
         if (plot.canvas) plot.canvas->present();
@@ -55,6 +55,7 @@ struct Setup {
     mv::PlotContext plot;
     mv::EventTable table;
     mv::ProgressState progress;
+    mv::DetectionState detection;
 };
 
 void BM_DrawFrameRaster(benchmark::State& state) {

@@ -103,9 +103,9 @@ bool processEvent(FrameRun& run, const TriggerList& list, int j) {
 
 }  // namespace
 
-void detectFrame(DetectParams& params, EventTable& table, const FrameTraces& traces,
-                 int frameNumber, DetectMarks& marks, ProgressState& progress) {
-    DetectionState& state = gDetection;
+void detectFrame(DetectParams& params, DetectionState& state, EventTable& table,
+                 const FrameTraces& traces, int frameNumber, DetectMarks& marks,
+                 ProgressState& progress) {
     beginFrameState(state, params.rec, frameNumber);
     const int frameSamples = params.rec.frameSamples;
     // Traces that do not hold this frame length's stretch are not read at all.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "detect/detect_marks.h"
+#include "detect/detection_state.h"
 #include "detect/event_table.h"
 #include "params/detect_params.h"
 #include "platform/progress_state.h"
@@ -14,7 +15,7 @@ namespace mv {
 // Detects the events of frame `frameNumber` (from 1) in `traces` (the analysed stretch as
 // ReadFrame delivers it, views indexed -200 .. N + 2047) and stores the eligible ones in
 // `table`. Reads the parameters and params.rec (sample interval, frame length); writes only
-// `rec.detectionInitialised` (the review may switch display flags). Carries gDetection from
+// `rec.detectionInitialised` (the review may switch display flags). Carries `state` from
 // call to call. Marks go to `marks` while the sweep display is on; after a review step that
 // leaves Cancel (33008) in `progress.lastButton` the frame's remaining triggers are skipped.
 //
@@ -24,7 +25,8 @@ namespace mv {
 // Allocates nothing (the trigger list lives on the stack, 24 KB); every walk stays inside the
 // stretch whatever the parameters. Cost: one pass over the stretch plus, per event, the lengths
 // of its windows. Worker thread only.
-void detectFrame(DetectParams& params, EventTable& table, const FrameTraces& traces,
-                 int frameNumber, DetectMarks& marks, ProgressState& progress);
+void detectFrame(DetectParams& params, DetectionState& state, EventTable& table,
+                 const FrameTraces& traces, int frameNumber, DetectMarks& marks,
+                 ProgressState& progress);
 
 }  // namespace mv

@@ -2,8 +2,6 @@
 
 namespace mv {
 
-DetectionState gDetection;
-
 void beginFrameState(DetectionState& state, RecordingInfo& rec, int frameNumber) {
     if (rec.detectionInitialised == 0) {
         state = DetectionState{};

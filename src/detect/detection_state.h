@@ -1,6 +1,6 @@
 // The state that detection carries from frame to frame and from file to file within a batch.
 //
-// One global instance, `gDetection`, written only by detectFrame on the batch worker thread.
+// The batch owns one (the worker thread's); only detectFrame writes it.
 // It is reset when `RecordingInfo::detectionInitialised` is 0 (cleared once per batch, not per
 // file), so `runningBaseline` and `decayComplete` carry into the next file of a batch, while
 // `triggerState` restarts at frame 1 of every file.
@@ -25,8 +25,6 @@ struct DetectionState {
     int32_t decayComplete = 1;            // 1: the next event starts as Type I; 0: as Type III
     int32_t triggerState = kTriggerIdle;
 };
-
-extern DetectionState gDetection;
 
 // The first step of every detectFrame call: the batch reset when `detectionInitialised` is 0
 // (which it then sets to 1), and the trigger automaton's reset at frame 1 of a file.

@@ -98,7 +98,5 @@ inline bool isYes(char flag) {
     return flag == 'Y';
 }
 
-// The program's one parameter record.
-extern DetectParams gParams;
 
 }  // namespace mv

@@ -47,7 +47,5 @@ struct DialogSpec {
     PageLayout* pages = nullptr;
 };
 
-// The parameter dialog's descriptor (the one over gParamTable).
-extern DialogSpec gParamDialog;
 
 }  // namespace mv

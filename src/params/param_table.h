@@ -50,8 +50,6 @@ struct PageLayout {
     char pageNames[kMaxPages + 1][kPageNameSize] = {};
 };
 
-extern ParamEntry gParamTable[kParamRows];
-extern PageLayout gParamPages;
 
 // Fills `table` with the 52 rows over `params`, splits it into pages and stores the table and
 // page arrays in `dialog`. Reports "Not enough room for dialog menu items" or "Error in Dialog

@@ -30,8 +30,12 @@ Host& host() {
     return *gHost;
 }
 
+void errorBox(Host& h, const std::string& text) {
+    h.showMessage("Error", text);
+}
+
 void errorBox(const std::string& text) {
-    host().showMessage("Error", text);
+    errorBox(host(), text);
 }
 
 void exitBox(const std::string& text) {
@@ -54,8 +58,12 @@ void DrawProgress(ProgressState& progress) {
     host().drawProgress(progress);
 }
 
+void updateTitle(Host& h, const std::string& name) {
+    h.setTitle("MORVELAN - " + (name.empty() ? std::string("(untitled)") : name));
+}
+
 void updateTitle(const std::string& name) {
-    host().setTitle("MORVELAN - " + (name.empty() ? std::string("(untitled)") : name));
+    updateTitle(host(), name);
 }
 
 }  // namespace mv

@@ -45,9 +45,13 @@ struct Host {
 Host* setHost(Host* h);
 Host& host();
 
-// The program's three standard boxes.
-void errorBox(const std::string& text);  // caption "Error"
-void exitBox(const std::string& text);   // caption "Exiting on error"; the program goes on
+// The program's three standard boxes, shown by `host`.
+void errorBox(Host& host, const std::string& text);  // caption "Error"
+void updateTitle(Host& host, const std::string& name);
+
+// The same through the attached host, for the code outside a run.
+void errorBox(const std::string& text);
+void exitBox(const std::string& text);  // caption "Exiting on error"; the program goes on
 // Caption "MORVELAN"; `format` holds one %s, filled with `name` or "(untitled)" when empty.
 void warningBox(const std::string& format, const std::string& name);
 

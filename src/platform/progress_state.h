@@ -34,8 +34,19 @@ struct WakeEvent {
     }
     void wait() {
         std::unique_lock<std::mutex> lock(mutex);
+        ++waitsBegun;
+        waiting = true;
+        waiterCv.notify_all();
         cv.wait(lock, [this] { return signalled; });
+        waiting = false;
         signalled = false;
+    }
+    // Blocks until a wait that began after the previous call's is in progress: a presser that
+    // must act while the worker waits (tests) hands over in step with it instead of sleeping.
+    void awaitWaiter() {
+        std::unique_lock<std::mutex> lock(mutex);
+        waiterCv.wait(lock, [this] { return waiting && waitsBegun > waitsSeen; });
+        waitsSeen = waitsBegun;
     }
     void reset() {
         std::lock_guard<std::mutex> lock(mutex);
@@ -45,7 +56,15 @@ struct WakeEvent {
     std::mutex mutex;
     std::condition_variable cv;
     bool signalled = false;
+    std::condition_variable waiterCv;
+    bool waiting = false;
+    uint64_t waitsBegun = 0;
+    uint64_t waitsSeen = 0;
 };
+
+// A signal handler stores into these; that is safe only when they are lock-free.
+static_assert(std::atomic<int32_t>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 struct ProgressState {
     int32_t fontHeight = 16;
@@ -68,8 +87,5 @@ struct ProgressState {
     // file is cancelled in whatever phase it is, and no further file is started.
     std::atomic<bool> interrupted{false};
 };
-
-// The program's one progress record.
-extern ProgressState gProgress;
 
 }  // namespace mv

@@ -182,7 +182,7 @@ void LiveMarks::label(const LabelMark& m) {
 void LiveMarks::reviewStep(DetectParams& params, ProgressState& progress) {
     if (!isYes(params.showEvents) || !isYes(params.sweepDisplay)) return;
     if (progress.interactive && plot_.canvas) plot_.canvas->present();
-    if (wait_ && wait_(params, progress) != 0) DrawProgress(progress);
+    if (wait_) wait_(params, progress);
 }
 
 }  // namespace mv

@@ -30,9 +30,9 @@ namespace mv {
 // (always terminated); the empty string for row 0 (nothing stored yet). Returns the length.
 int formatEventLabel(const LabelMark& m, char* out, int size);
 
-// The wait of the event-by-event review (the run's step control with step mode 1): returns
-// non-zero when a review mode changed.
-using ReviewWait = std::function<int(DetectParams& params, ProgressState& progress)>;
+// The wait of the event-by-event review (the run's step control with step mode 1, which also
+// redraws the progress display when a review mode changed).
+using ReviewWait = std::function<void(DetectParams& params, ProgressState& progress)>;
 
 struct LiveMarks final : DetectMarks {
     // Draws through `plot` with the geometry, panel mappings and display settings of `params`,
@@ -50,9 +50,8 @@ struct LiveMarks final : DetectMarks {
     void onsetLine(int onset) override;
     void triggerMark(int trigger) override;
     void label(const LabelMark& m) override;
-    // While "Individual events" and the sweep display are on: the review's wait, then
-    // DrawProgress when a review mode changed. Before a wait the canvas presents the
-    // event's marks.
+    // While "Individual events" and the sweep display are on: the review's wait. Before a wait the
+    // canvas presents the event's marks.
     void reviewStep(DetectParams& params, ProgressState& progress) override;
 
   private:

@@ -60,8 +60,6 @@ struct PlotContext {
 // size 15 (12 px) and so stay inside their 30-pixel rows at any size.
 inline constexpr float kTextPixelsPerSize = 0.8f;
 
-// The program's one plot context.
-extern PlotContext gPlot;
 
 Rgb colourOf(int index);  // palette colour of index 0..15; other indexes wrap modulo 16
 

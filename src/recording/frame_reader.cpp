@@ -48,12 +48,8 @@ int readChannelSamples(const AbfHeader& h, std::FILE* file, int64_t first, int c
     if (fseeko(file, static_cast<off_t>(position), SEEK_SET) != 0) return 0;
     const std::size_t wanted = static_cast<std::size_t>(count) * scanBytes;
     if (buffer.size() < std::min(wanted, kMaxReadBuffer)) {
-        try {
-            buffer.resize(std::min(wanted, kMaxReadBuffer));
-        } catch (const std::bad_alloc&) {
-            std::fputs("Could not allocate memory for sweeps\n", stdout);
-            std::exit(1);
-        }
+        // A failure throws std::bad_alloc: the run reports it and ends the file.
+        buffer.resize(std::min(wanted, kMaxReadBuffer));
     }
     const int chunkScans = static_cast<int>(buffer.size() / scanBytes);
     int done = 0;

@@ -18,7 +18,8 @@ namespace mv {
 // then traces.derivative[i] = (current[i] - current[i-k]) / (k × sampleIntervalMs) for i >= k
 // and 0 below, k = diffWindowMs / sampleIntervalMs rounded, limited to 1..200.
 // Needs OpenRecording's RecordingInfo; sizes the traces if they are smaller than readSamples.
-// After the first frame of a file a call allocates nothing. Worker thread only.
+// After the first frame of a file a call allocates nothing; a failed allocation throws
+// std::bad_alloc. Worker thread only.
 void ReadFrame(const AbfHeader& h, const DetectParams& params, int frameNumber,
                FrameTraces& traces);
 

@@ -28,11 +28,10 @@ bool decideAutoscale(DetectParams& p, const AbfHeader& h) {
     return due;
 }
 
-void autoscalePass(DetectParams& p, const AbfHeader& h, FrameTraces& traces,
+void autoscalePass(Host& host, DetectParams& p, const AbfHeader& h, FrameTraces& traces,
                    const std::vector<int>& frames, ProgressState& progress) {
     p.rec.autoscaleActive = 1;
     progress.phaseText = "Autoscaling";
-    if (!progress.interrupted.load()) progress.lastButton.store(0);
     std::fill(std::begin(p.traceMax), std::end(p.traceMax), -1e30f);
     std::fill(std::begin(p.traceMin), std::end(p.traceMin), 1e30f);
 
@@ -64,12 +63,16 @@ void autoscalePass(DetectParams& p, const AbfHeader& h, FrameTraces& traces,
             std::snprintf(status, sizeof status, "Frame %3d", frame);
             progress.statusText = status;
             progress.percent = percent;
-            DrawProgress(progress);
+            host.drawProgress(progress);
             lastPercent = percent;
         }
         if (progress.lastButton.load() == kButtonCancel || progress.interrupted.load()) {
-            // An interrupted run keeps its Cancel so that the detection pass does not start.
-            if (!progress.interrupted.load()) progress.lastButton.store(0);
+            // The Cancel ends the pass only (consumed unless a newer press replaced it); an
+            // interrupted run keeps its Cancel so that the detection pass does not start.
+            if (!progress.interrupted.load()) {
+                int cancel = kButtonCancel;
+                progress.lastButton.compare_exchange_strong(cancel, 0);
+            }
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "params/detect_params.h"
+#include "platform/host.h"
 #include "platform/progress_state.h"
 #include "recording/abf_header.h"
 #include "recording/frame_traces.h"
@@ -21,7 +22,7 @@ bool decideAutoscale(DetectParams& params, const AbfHeader& h);
 // each panel over the frame positions 0 .. frameSamples - 1; then the mode becomes 'S'. A Cancel
 // ends the pass early (the run goes on with the limits found so far), unless the whole run was
 // interrupted. Progress: "Autoscaling", "Frame %3d".
-void autoscalePass(DetectParams& params, const AbfHeader& h, FrameTraces& traces,
+void autoscalePass(Host& host, DetectParams& params, const AbfHeader& h, FrameTraces& traces,
                    const std::vector<int>& frames, ProgressState& progress);
 
 }  // namespace mv

@@ -1,26 +1,17 @@
 #include "run/batch_worker.h"
 
+#include "base/path_names.h"
 #include "platform/host.h"
 #include "recording/recording_geometry.h"
-#include "run/examine_file.h"
 
 namespace mv {
 
-namespace {
-
-std::string fileTitleOf(const std::string& path) {
-    const auto cut = path.find_last_of("/\\");
-    return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-}  // namespace
-
-int runBatch(const BatchSelection& selection, DetectParams& params, DialogSpec& dialog,
-             ProgressState& progress, PlotContext& plot, DetectMarks& marks, BatchOutcome* outcome,
-             const std::function<void(const FileOutcome&)>& afterFile,
-             const FrameShown& frameShown) {
+int runBatch(const BatchSelection& selection, DetectParams& params, const RunContext& ctx,
+             BatchOutcome* outcome, const AfterFile& afterFile) {
     BatchOutcome local;
     BatchOutcome& out = outcome ? *outcome : local;
+    ProgressState& progress = ctx.progress;
+    DetectionState detection;
     int result = 1;
     params.rec.detectionInitialised = 0;
     for (const std::string& path : selection.files) {
@@ -28,27 +19,28 @@ int runBatch(const BatchSelection& selection, DetectParams& params, DialogSpec& 
             out.interrupted = true;
             break;
         }
-        updateTitle(fileTitleOf(path));
+        updateTitle(ctx.host, afterLastSeparator(path));
         if (!selection.singleFile) {
             params.fileInfoLoaded = 0;
             params.autoScaleMode = 'T';
         }
         if (!params.fileInfoLoaded) GetInfo(params, path);
-        if (dialog.table && dialog.pages) {
-            setFramesRange(dialog.table, tableRowCount(*dialog.pages), params.rec.frameCount);
-        }
-        host().showControlWindow(true);
+        // Cleared once, before the user can press anything for this file: a press from here on
+        // is kept. An interrupted batch keeps its Cancel.
+        if (!progress.interrupted.load()) progress.lastButton.store(0);
         progress.wakeEvent.reset();
+        ctx.host.showControlWindow(true);
 
         FileOutcome file;
         file.path = path;
-        file.result = RunFile(params, path, progress, plot, marks, &file.report, frameShown);
+        file.result = RunFile(params, path, ctx, detection, &file.report);
         result = file.result;
-        host().showControlWindow(false);
+        file.detection = detection;
+        ctx.host.showControlWindow(false);
 
         if (file.result == 0) {
             ++out.failed;
-            host().showMessage("Error", "Error in Morvelan");
+            ctx.host.showMessage("Error", "Error in Morvelan");
         } else {
             // "Done" only when every result file is in place.
             if (file.report.cancelled) {
@@ -56,10 +48,10 @@ int runBatch(const BatchSelection& selection, DetectParams& params, DialogSpec& 
             } else if (file.report.outputFailed) {
                 ++out.failed;
             } else {
-                updateTitle(fileTitleOf(path) + "->Done");
+                updateTitle(ctx.host, afterLastSeparator(path) + "->Done");
             }
         }
-        if (dialog.statusBoxOn) host().showMessage("Quillon", progress.summaryText);
+        if (selection.statusBox) ctx.host.showMessage("Quillon", progress.summaryText);
         out.files.push_back(file);
         if (afterFile) afterFile(out.files.back());
         if (selection.singleFile) break;
@@ -67,6 +59,7 @@ int runBatch(const BatchSelection& selection, DetectParams& params, DialogSpec& 
     if (progress.interrupted.load() && out.files.size() < selection.files.size()) {
         out.interrupted = true;
     }
+    out.result = result;
     return result;
 }
 

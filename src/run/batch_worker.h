@@ -6,11 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "detect/detect_marks.h"
+#include "detect/detection_state.h"
 #include "params/detect_params.h"
-#include "params/dialog_descriptor.h"
-#include "platform/progress_state.h"
-#include "plot/plot_context.h"
+#include "run/run_context.h"
 #include "run/run_file.h"
 
 namespace mv {
@@ -23,6 +21,8 @@ struct BatchSelection {
     // frame list and scaling mode the user set since are kept. Otherwise every file gets its
     // own GetInfo, the frame list 1..N and scaling mode 'T'.
     bool singleFile = false;
+    // Show the summary in a "Quillon" box after each file (the dialog's statusBoxOn).
+    bool statusBox = false;
 };
 
 // What became of one file of the batch.
@@ -30,6 +30,7 @@ struct FileOutcome {
     std::string path;
     int result = 0;  // RunFile's: 1 processed (or cancelled), 0 not opened
     RunReport report;
+    DetectionState detection;  // the batch's detection state after the file
 };
 
 struct BatchOutcome {
@@ -37,17 +38,17 @@ struct BatchOutcome {
     int failed = 0;     // files that could not be opened or whose results could not be written
     int cancelled = 0;  // files cancelled (no result files)
     bool interrupted = false;  // the batch stopped before its last file
+    int result = 1;            // the result of the last run (1 or 0; 1 for an empty selection)
 };
 
-// Runs the selection. `dialog` supplies the "Frames" row (range refresh) and `statusBoxOn`;
-// `afterFile`, when given, is called after each file's report (the console prints the summary
-// there); `frameShown`, when given, follows every frame drawn (RunFile). detectionInitialised is
-// cleared once, so detection state carries from file to file. Returns the result of the last run (1
-// or 0; 1 for an empty selection).
-int runBatch(const BatchSelection& selection, DetectParams& params, DialogSpec& dialog,
-             ProgressState& progress, PlotContext& plot, DetectMarks& marks,
-             BatchOutcome* outcome = nullptr,
-             const std::function<void(const FileOutcome&)>& afterFile = {},
-             const FrameShown& frameShown = {});
+// Called on the worker thread after each file's report (the console prints the summary there).
+using AfterFile = std::function<void(const FileOutcome&)>;
+
+// Runs the selection with `params` (the worker's record) in `context`. The detection state is
+// the batch's own: it starts afresh and carries from file to file. A button pressed before a
+// file's control window shows is cleared then (never later, so a Cancel pressed as the file
+// starts is kept). Returns the result of the last run.
+int runBatch(const BatchSelection& selection, DetectParams& params, const RunContext& context,
+             BatchOutcome* outcome = nullptr, const AfterFile& afterFile = {});
 
 }  // namespace mv

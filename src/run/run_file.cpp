@@ -1,6 +1,7 @@
 #include "run/run_file.h"
 
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "detect/detect_frame.h"
@@ -44,17 +45,17 @@ ScanSource scanSourceOf(const AbfHeader& h, const DetectParams& p, const std::st
 // The frame loop. Returns true when it ran to the end, false when cancelled.
 bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& frames,
                    FrameTraces& traces, const std::vector<double>& timeAxis,
-                   const UnitLabels& labels, EventTable& table, ProgressState& progress,
-                   PlotContext& plot, DetectMarks& marks, RunReport& report,
-                   const std::string& path, const FrameShown& frameShown) {
+                   const UnitLabels& labels, EventTable& table, const RunContext& ctx,
+                   DetectionState& detection, RunReport& report, const std::string& path) {
+    ProgressState& progress = ctx.progress;
+    PlotContext& plot = ctx.plot;
     int lastPercent = -1;
     progress.phaseText = "Detecting";
     progress.statusText.clear();
     progress.stepping.store(1);
-    host().layoutControlButtons(progress);
-    if (!progress.interrupted.load()) progress.lastButton.store(0);
+    ctx.host.layoutControlButtons(progress);
     progress.percent = 0;
-    DrawProgress(progress);
+    ctx.host.drawProgress(progress);
     if (p.showTraces == 'Y') p.showEvents = 'N';
 
     const int n = static_cast<int>(frames.size());
@@ -68,11 +69,11 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
         ReadFrame(h, p, frame, traces);
         const bool shown = p.sweepDisplay == 'Y';
         drawFrame(plot, p, traces, timeAxis, labels, 1);
-        detectFrame(p, table, traces, frame, marks, progress);
+        detectFrame(p, detection, table, traces, frame, ctx.marks, progress);
         if (shown) {
             // The frame with its marks is finished: show it (drawFrame showed it bare).
             if (plot.canvas) plot.canvas->present();
-            if (frameShown) frameShown(path, frame);
+            if (ctx.frameShown) ctx.frameShown(path, frame);
         }
         ++report.frames;
         const int percent = static_cast<int>(i * 100.0 / n + 0.9);
@@ -85,10 +86,10 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
                           table.count());
             progress.statusText = status;
             progress.percent = percent;
-            DrawProgress(progress);
+            ctx.host.drawProgress(progress);
             lastPercent = percent;
         }
-        if (StepControl(p.showTraces == 'Y', p, progress) != 0) lastPercent = -1;
+        if (StepControl(ctx.host, p.showTraces == 'Y', p, progress) != 0) lastPercent = -1;
         if (cancelRequested(progress)) {
             completed = false;
             break;
@@ -98,21 +99,14 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
     return completed;
 }
 
-}  // namespace
-
-int RunFile(DetectParams& p, const std::string& path, ProgressState& progress, PlotContext& plot,
-            DetectMarks& marks, RunReport* reportOut, const FrameShown& frameShown) {
-    RunReport report;
-    UnitLabels labels;
-    EventTable table;
-    table.allocate();
+// The run of an opened recording, from the time axis to the result files. Throws
+// std::bad_alloc when a buffer cannot be had.
+void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
+               DetectionState& detection, const AbfHeader& h, const UnitLabels& labels,
+               EventTable& table, RunReport& report) {
+    ProgressState& progress = ctx.progress;
+    PlotContext& plot = ctx.plot;
     std::vector<int32_t> eventEpisode(kEventRows, 0), eventEpoch(kEventRows, 0);
-    AbfHeader h;
-    if (!OpenRecording(p, path, h, labels)) {
-        if (reportOut) *reportOut = report;
-        return 0;
-    }
-
     std::vector<double> timeAxis;
     fillTimeAxis(timeAxis, h, p.rec.readSamples);
     FrameTraces traces;
@@ -128,14 +122,13 @@ int RunFile(DetectParams& p, const std::string& path, ProgressState& progress, P
     layoutPlot(plot);
     plot.axesOn = p.showAxes == 'Y' ? 1 : 0;
     const bool passDue = decideAutoscale(p, h);
-    if (!progress.interrupted.load()) progress.lastButton.store(0);
 
-    if (passDue) autoscalePass(p, h, traces, frames, progress);
-    const bool completed = detectionPass(p, h, frames, traces, timeAxis, labels, table, progress,
-                                         plot, marks, report, path, frameShown);
+    if (passDue) autoscalePass(ctx.host, p, h, traces, frames, progress);
+    const bool completed =
+        detectionPass(p, h, frames, traces, timeAxis, labels, table, ctx, detection, report, path);
     CloseRecording(p);
     progress.stepping.store(0);
-    host().layoutControlButtons(progress);
+    ctx.host.layoutControlButtons(progress);
 
     report.cancelled = !completed || progress.lastButton.load() == kButtonCancel;
     report.events = table.count();
@@ -159,8 +152,37 @@ int RunFile(DetectParams& p, const std::string& path, ProgressState& progress, P
             report.outputFailed = !written;
         }
     }
+}
+
+}  // namespace
+
+int RunFile(DetectParams& p, const std::string& path, const RunContext& ctx,
+            DetectionState& detection, RunReport* reportOut) {
+    RunReport report;
+    UnitLabels labels;
+    AbfHeader h;
+    int result = 1;
+    try {
+        EventTable table;
+        table.allocate();
+        if (!OpenRecording(p, path, h, labels)) {
+            result = 0;
+        } else {
+            try {
+                runOpened(p, path, ctx, detection, h, labels, table, report);
+            } catch (const std::bad_alloc&) {
+                CloseRecording(p);
+                throw;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // Nothing of this file was written; the batch goes on with the next.
+        ctx.progress.stepping.store(0);
+        errorBox(ctx.host, "Could not allocate memory for sweeps: " + path);
+        result = 0;
+    }
     if (reportOut) *reportOut = report;
-    return 1;
+    return result;
 }
 
 }  // namespace mv

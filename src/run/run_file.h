@@ -4,13 +4,11 @@
 // the result files.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "detect/detect_marks.h"
+#include "detect/detection_state.h"
 #include "params/detect_params.h"
-#include "platform/progress_state.h"
-#include "plot/plot_context.h"
+#include "run/run_context.h"
 
 namespace mv {
 
@@ -24,18 +22,11 @@ struct RunReport {
     int events = 0;             // events stored
 };
 
-// Called on the worker thread after each frame drawn with the sweep display on, once detection
-// has drawn its marks and the canvas has presented the finished frame: `path` is the recording,
-// `frameNumber` counts from 1. The console saves the frame's picture here.
-using FrameShown = std::function<void(const std::string& path, int frameNumber)>;
-
-// Runs `path` with the parameters and geometry in `params` (GetInfo has run). Draws through
-// `plot` (nothing without a canvas) and `marks`; `frameShown`, when given, follows every frame
-// drawn. Returns 1 when the file was processed, also
-// when cancelled, and 0 when the recording could not be opened. Memory is fixed per file
-// (about 4 MB of event storage plus the traces); a frame allocates nothing.
-int RunFile(DetectParams& params, const std::string& path, ProgressState& progress,
-            PlotContext& plot, DetectMarks& marks, RunReport* report = nullptr,
-            const FrameShown& frameShown = {});
+// Runs `path` with the parameters and geometry in `params` (GetInfo has run) in `context`;
+// `detection` is the batch's detection state. Returns 1 when the file was processed, also when
+// cancelled, and 0 when the recording could not be opened or its buffers not allocated. Memory
+// is fixed per file (about 4 MB of event storage plus the traces); a frame allocates nothing.
+int RunFile(DetectParams& params, const std::string& path, const RunContext& context,
+            DetectionState& detection, RunReport* report = nullptr);
 
 }  // namespace mv

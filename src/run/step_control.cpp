@@ -20,7 +20,7 @@ std::string modeLabel(const char* base, char mode) {
 
 }  // namespace
 
-int StepControl(int stepMode, DetectParams& params, ProgressState& progress) {
+int StepControl(Host& host, int stepMode, DetectParams& params, ProgressState& progress) {
     int result = 0;
     if (progress.lastButton.load() == kButtonDisplay) {
         params.sweepDisplay = params.sweepDisplay == 'Y' ? 'N' : 'Y';
@@ -30,7 +30,11 @@ int StepControl(int stepMode, DetectParams& params, ProgressState& progress) {
     const bool waitDue = progress.interactive && stepMode != 0 &&
                          (params.showTraces == 'Y' || params.showEvents == 'Y');
     for (;;) {
-        if (waitDue) progress.wakeEvent.wait();
+        // A stop already requested is not waited for (its wake-up may have been used up).
+        if (waitDue && progress.lastButton.load() != kButtonCancel &&
+            !progress.interrupted.load()) {
+            progress.wakeEvent.wait();
+        }
         const int button = progress.lastButton.load();
         if (button == kButtonContinue) {
             consume(progress, button);
@@ -56,14 +60,21 @@ int StepControl(int stepMode, DetectParams& params, ProgressState& progress) {
         }
         if (result == 1) {
             consume(progress, button);
-            host().stepButtonsChanged(modeLabel("&Swps on", params.showTraces),
-                                      modeLabel("&Epis on", params.showEvents));
+            host.stepButtonsChanged(modeLabel("&Swps on", params.showTraces),
+                                    modeLabel("&Epis on", params.showEvents));
             break;
         }
         // Any other button (Display during a wait) is not acted on: wait again.
         if (!waitDue) break;
     }
     return result;
+}
+
+ReviewWait reviewWait(Host& host) {
+    return [&host](DetectParams& params, ProgressState& progress) {
+        if (StepControl(host, 1, params, progress) == 0) return;
+        host.drawProgress(progress);
+    };
 }
 
 }  // namespace mv

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "params/detect_params.h"
+#include "platform/host.h"
 #include "platform/progress_state.h"
+#include "plot/live_marks.h"
 
 namespace mv {
 
@@ -13,6 +15,10 @@ namespace mv {
 // event until Continue, Cancel or a review-mode button. A review-mode button switches the modes
 // and relabels the buttons. Returns 1 when a review mode changed, else 0. Cancel is left in
 // `lastButton` for the caller. Runs on the worker thread.
-int StepControl(int stepMode, DetectParams& params, ProgressState& progress);
+int StepControl(Host& host, int stepMode, DetectParams& params, ProgressState& progress);
+
+// The wait of the event-by-event review for the live marks: StepControl with step mode 1, and
+// the progress display redrawn when a review mode changed.
+ReviewWait reviewWait(Host& host);
 
 }  // namespace mv

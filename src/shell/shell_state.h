@@ -14,7 +14,5 @@ struct ShellState {
     std::string dataDirectory;  // where the open dialog starts; ~/lab until the user picks another
 };
 
-// The program's shell state.
-extern ShellState gShell;
 
 }  // namespace mv

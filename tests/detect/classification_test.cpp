@@ -43,7 +43,7 @@ TEST(Classification, CloseEventsAreTypeIIThenTypeIIIThenTypeIAgain) {
     EXPECT_EQ(second.chargePaMs, -1.0f);
     EXPECT_LT(second.baselinePa, -10.0f);  // its own short baseline on the first one's decay
     EXPECT_LT(run.row(3).chargePaMs, 0.0f);
-    EXPECT_EQ(gDetection.decayComplete, 1);
+    EXPECT_EQ(run.detection.decayComplete, 1);
 }
 
 // maxEventMs = 50 ms at 0.125 ms: 400 samples keep the initial type, 401 make it Type I.

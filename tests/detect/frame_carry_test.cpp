@@ -84,8 +84,8 @@ TEST(Carry, DecayStateCarriesIntoTheNextFrame) {
     const auto rec = recording({{100.0, -50.0, 0.5, 5.0}, {104.0, -40.0, 0.5, 5.0}}, -20.0);
     run.frame(rec, 1);
     EXPECT_EQ(run.types(), (Types{'2'}));
-    EXPECT_EQ(gDetection.decayComplete, 0);
-    EXPECT_EQ(gDetection.runningBaseline, -20.0f);
+    EXPECT_EQ(run.detection.decayComplete, 0);
+    EXPECT_EQ(run.detection.runningBaseline, -20.0f);
     run.frame(rec, 2);
     EXPECT_EQ(run.types(), (Types{'2', '3'}));
 
@@ -94,8 +94,8 @@ TEST(Carry, DecayStateCarriesIntoTheNextFrame) {
     gap.frame(rec, 1);
     gap.frame(rec, 3);
     EXPECT_EQ(gap.types(), (Types{'2'}));
-    EXPECT_EQ(gDetection.decayComplete, 1);  // frame 3 holds no trigger
-    EXPECT_EQ(gDetection.triggerState, kTriggerIdle);
+    EXPECT_EQ(gap.detection.decayComplete, 1);  // frame 3 holds no trigger
+    EXPECT_EQ(gap.detection.triggerState, kTriggerIdle);
 }
 
 TEST(Carry, AcrossFilesOfOneBatchAndResetAtTheNext) {
@@ -117,7 +117,7 @@ TEST(Carry, AcrossFilesOfOneBatchAndResetAtTheNext) {
         DetectRun run;
         test::inwardParams(run.params);
         run.frame(file1, 1);
-        ASSERT_EQ(gDetection.decayComplete, 0);
+        ASSERT_EQ(run.detection.decayComplete, 0);
         run.nextFile();
         if (c.newBatch) run.params.rec.detectionInitialised = 0;
         run.frame(recording({{30.0, -50.0, 0.5, 5.0}, {70.0, -50.0, 0.5, 5.0}}, c.file2Baseline),
@@ -130,12 +130,12 @@ TEST(Carry, FrameWithoutTriggersEndsDecayedAndIdle) {
     DetectRun run;
     test::inwardParams(run.params);
     run.frame(recording({}), 1);  // resets the state (a new batch)
-    gDetection = {-3.0f, 0, kTriggerRefractory};
+    run.detection = {-3.0f, 0, kTriggerRefractory};
     run.frame(recording({}), 2);
     EXPECT_EQ(run.count(), 0);
-    EXPECT_EQ(gDetection.decayComplete, 1);
-    EXPECT_EQ(gDetection.triggerState, kTriggerIdle);
-    EXPECT_EQ(gDetection.runningBaseline, -3.0f);
+    EXPECT_EQ(run.detection.decayComplete, 1);
+    EXPECT_EQ(run.detection.triggerState, kTriggerIdle);
+    EXPECT_EQ(run.detection.runningBaseline, -3.0f);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ TEST(Marks, ResultsDoNotDependOnWhichMarksAreAttached) {
     DetectRun quiet;
     busyParams(quiet.params);
     quiet.frames(rec, 1, 3);
-    const DetectionState quietState = gDetection;
+    const DetectionState quietState = quiet.detection;
 
     DetectRun shown;
     busyParams(shown.params);
@@ -35,8 +35,8 @@ TEST(Marks, ResultsDoNotDependOnWhichMarksAreAttached) {
 
     ASSERT_GT(quiet.count(), 3);
     EXPECT_TRUE(sameTables(quiet.table, shown.table));
-    EXPECT_EQ(gDetection.runningBaseline, quietState.runningBaseline);
-    EXPECT_EQ(gDetection.decayComplete, quietState.decayComplete);
+    EXPECT_EQ(shown.detection.runningBaseline, quietState.runningBaseline);
+    EXPECT_EQ(shown.detection.decayComplete, quietState.decayComplete);
 
     // Every place of the display was reached.
     EXPECT_EQ(marks.levels, 3);

@@ -69,9 +69,10 @@ struct HookFixture : ::testing::Test {
     PlotContext plot;
     DetectParams params;
     // The review's wait as the step control leaves it after an "Epis" press: events off.
-    LiveMarks marks{plot, params, [](DetectParams& p, ProgressState&) {
+    int waits = 0;
+    LiveMarks marks{plot, params, [this](DetectParams& p, ProgressState&) {
+                        ++waits;
                         p.showEvents = 'N';
-                        return 1;
                     }};
 };
 
@@ -280,21 +281,20 @@ TEST_F(HookFixture, NoLabelWithoutStatsOrBeforeTheFirstStoredEvent) {
 }
 
 TEST_F(HookFixture, ReviewStepsOnlyWhileEventsAreReviewedOnTheDisplay) {
-    test::RecordingHost host;
     ProgressState progress;
     const struct {
         char display, events;
-        int drawn;         // DrawProgress calls
+        int waited;        // calls of the review's wait
         char eventsAfter;  // the events button switched the mode off
     } cases[] = {{'Y', 'Y', 1, 'N'}, {'N', 'Y', 0, 'Y'}, {'Y', 'N', 0, 'N'}};
     for (const auto& c : cases) {
-        host.shown.clear();
+        waits = 0;
         params.sweepDisplay = c.display;
         params.showEvents = c.events;
         params.showTraces = 'N';
         progress.lastButton = kButtonEvents;
         marks.reviewStep(params, progress);
-        EXPECT_EQ(static_cast<int>(host.shown.size()), c.drawn) << c.display << c.events;
+        EXPECT_EQ(waits, c.waited) << c.display << c.events;
         EXPECT_EQ(params.showEvents, c.eventsAfter) << c.display << c.events;
     }
 }
@@ -495,14 +495,14 @@ TEST_F(ShownFrames, ResultsIdenticalWithAndWithoutTheDrawing) {
     test::DetectRun quiet;
     test::busyParams(quiet.params);
     quiet.frames(recording, 1, 3);
-    const DetectionState quietState = gDetection;
+    const DetectionState quietState = quiet.detection;
 
     test::busyParams(run.params);
     run.params.showEvents = 'Y';
     for (int k = 1; k <= 3; ++k) frame(recording, k);
     ASSERT_GT(quiet.count(), 3);
     EXPECT_TRUE(test::sameTables(quiet.table, run.table));
-    EXPECT_EQ(gDetection.runningBaseline, quietState.runningBaseline);
+    EXPECT_EQ(run.detection.runningBaseline, quietState.runningBaseline);
     // And it did draw: blanking, inverted-event and rejection marks among them.
     EXPECT_GT(seen.blanked, 0);
     EXPECT_FALSE(seen.inverted.empty());

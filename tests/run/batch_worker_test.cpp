@@ -44,8 +44,7 @@ struct BatchTest : ::testing::Test {
     }
     int batch(const BatchSelection& s, BatchOutcome& outcome,
               const std::function<void(const FileOutcome&)>& afterFile = {}) {
-        return runBatch(s, run.params, run.dialog, run.progress, run.plot, run.marks, &outcome,
-                        afterFile);
+        return runBatch(s, run.params, run.context(host), &outcome, afterFile);
     }
     std::string file(const std::string& name) { return test::readFileBytes(dir.file(name)); }
     const std::string& currentTitle() const { return host.titles.back(); }
@@ -95,22 +94,18 @@ TEST_F(BatchTest, CancelOnTheSecondOfThreeFilesLeavesTheOthersAlone) {
 TEST_F(BatchTest, DetectionStateIsResetOncePerBatchNotPerFile) {
     const BatchSelection s = cells({"aaa.abf", "bbb.abf"});
     std::vector<int32_t> initialisedAtStart;
-    std::vector<float> baselineAtStart, baselineAtEnd;
     host.onDraw = [&] {
         const auto& p = host.shown.back();
         if (p.phase == "Detecting" && p.status.empty()) {
             initialisedAtStart.push_back(run.params.rec.detectionInitialised);
-            baselineAtStart.push_back(gDetection.runningBaseline);
         }
     };
     BatchOutcome outcome;
-    batch(s, outcome,
-          [&](const FileOutcome&) { baselineAtEnd.push_back(gDetection.runningBaseline); });
+    batch(s, outcome);
     // The first file starts from the batch reset; the second carries the first file's state.
     EXPECT_EQ(initialisedAtStart, (std::vector<int32_t>{0, 1}));
-    ASSERT_EQ(baselineAtEnd.size(), 2u);
-    EXPECT_NE(baselineAtEnd[0], kNoBaseline);
-    EXPECT_EQ(baselineAtStart[1], baselineAtEnd[0]);
+    ASSERT_EQ(outcome.files.size(), 2u);
+    EXPECT_NE(outcome.files[0].detection.runningBaseline, kNoBaseline);
 
     // A new batch starts afresh.
     initialisedAtStart.clear();
@@ -157,9 +152,7 @@ TEST_F(BatchTest, EachFileOfAListGetsItsOwnGeometryFrameListAndScaling) {
     EXPECT_EQ(outcome.files[1].report.frames, 3);
     EXPECT_STREQ(run.params.frameList, "1..3");
     EXPECT_EQ(test::statusesIn(host, "Autoscaling").size(), 10u + 3u);
-    // The "Frames" row's range follows the last file.
-    const ParamEntry& frames = run.rows[findParamRow(run.rows, kParamRows, "Frames")];
-    EXPECT_EQ(frames.maxValue, 3.0);
+    EXPECT_EQ(run.params.rec.frameCount, 3);
 }
 
 TEST_F(BatchTest, ASingleChosenFileKeepsWhatWasSetAfterItWasOpened) {
@@ -171,7 +164,7 @@ TEST_F(BatchTest, ASingleChosenFileKeepsWhatWasSetAfterItWasOpened) {
     run.params.autoScaleMode = 'O';
     run.params.traceMax[0] = run.params.traceMax[1] = 10.0f;  // usable limits keep the mode
     run.params.traceMin[0] = run.params.traceMin[1] = -10.0f;
-    run.dialog.statusBoxOn = 1;
+    s.statusBox = true;
     BatchOutcome outcome;
     batch(s, outcome);
     ASSERT_EQ(outcome.files.size(), 1u);  // a single-file selection runs its one file

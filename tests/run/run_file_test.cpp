@@ -48,7 +48,7 @@ struct RunFileTest : ::testing::Test {
     // The run with the geometry and frame list as they are.
     RunReport goAsSet(const std::string& path) {
         RunReport report;
-        EXPECT_EQ(RunFile(run.params, path, run.progress, run.plot, run.marks, &report), 1);
+        EXPECT_EQ(RunFile(run.params, path, run.context(host), run.detection, &report), 1);
         return report;
     }
     // The files beside the data files, sorted.
@@ -281,8 +281,8 @@ TEST_F(RunFileTest, AFileThatCannotBeOpenedGivesZero) {
     ASSERT_EQ(GetInfo(run.params, cell), 1);
     test::writeFileBytes(dir.file("notes.abf"), "not a recording");
     RunReport report;
-    EXPECT_EQ(
-        RunFile(run.params, dir.file("notes.abf"), run.progress, run.plot, run.marks, &report), 0);
+    EXPECT_EQ(RunFile(run.params, dir.file("notes.abf"), run.context(host), run.detection, &report),
+              0);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].caption, "Error");
     EXPECT_EQ(host.messages[0].text.rfind("Error opening file\n", 0), 0u);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 #include "support/test_host.h"
@@ -18,12 +17,12 @@ struct LabelHost : test::RecordingHost {
     std::string sweeps, events;
 };
 
-// Presses `buttons` one after another from another thread, each after a short pause so that the
-// worker is (most likely) waiting; the result must not depend on that timing.
+// Presses `buttons` one after another from another thread, each once the worker is waiting for
+// it (a handshake on the wake event, no timing).
 std::thread press(ProgressState& progress, std::vector<int> buttons) {
     return std::thread([&progress, buttons] {
         for (int b : buttons) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            progress.wakeEvent.awaitWaiter();
             progress.lastButton.store(b);
             progress.wakeEvent.signal();
         }
@@ -31,51 +30,55 @@ std::thread press(ProgressState& progress, std::vector<int> buttons) {
 }
 
 TEST(StepControl, NeverWaitsWithoutSweepDisplayOrOnTheConsole) {
+    test::RecordingHost host;
     DetectParams params;
     ProgressState progress;
     progress.interactive = true;
     params.sweepDisplay = 'N';
     params.showTraces = 'Y';
-    EXPECT_EQ(StepControl(1, params, progress), 0);
+    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
 
     ProgressState console;  // not interactive
     params.sweepDisplay = 'Y';
-    EXPECT_EQ(StepControl(1, params, console), 0);
+    EXPECT_EQ(StepControl(host, 1, params, console), 0);
 }
 
 TEST(StepControl, DisplayPressedWhileRunningTogglesTheSweepDisplay) {
+    test::RecordingHost host;
     DetectParams params;
     ProgressState progress;
     progress.lastButton = kButtonDisplay;
-    EXPECT_EQ(StepControl(0, params, progress), 0);
+    EXPECT_EQ(StepControl(host, 0, params, progress), 0);
     EXPECT_EQ(params.sweepDisplay, 'N');
     EXPECT_EQ(progress.lastButton.load(), 0);
 }
 
 TEST(StepControl, WaitsForContinueOrCancel) {
+    test::RecordingHost host;
     DetectParams params;
     ProgressState progress;
     progress.interactive = true;
     params.showTraces = 'Y';
     params.showEvents = 'N';
     std::thread t = press(progress, {kButtonContinue});
-    EXPECT_EQ(StepControl(1, params, progress), 0);
+    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
     t.join();
     EXPECT_EQ(progress.lastButton.load(), 0);
 
     t = press(progress, {kButtonCancel});
-    EXPECT_EQ(StepControl(1, params, progress), 0);
+    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
     t.join();
     EXPECT_EQ(progress.lastButton.load(), kButtonCancel);
 }
 
 TEST(StepControl, DisplayDuringAWaitIsLostAndTheNextButtonActs) {
+    test::RecordingHost host;
     DetectParams params;
     ProgressState progress;
     progress.interactive = true;
     params.showTraces = 'Y';
     std::thread t = press(progress, {kButtonDisplay, kButtonContinue});
-    EXPECT_EQ(StepControl(1, params, progress), 0);
+    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
     t.join();
     EXPECT_EQ(params.sweepDisplay, 'Y');
 }
@@ -88,7 +91,7 @@ TEST(StepControl, ReviewButtonsSwitchModesAndRelabel) {
     params.showTraces = 'N';
     params.showEvents = 'Y';
     std::thread t = press(progress, {kButtonSweeps});
-    EXPECT_EQ(StepControl(1, params, progress), 1);
+    EXPECT_EQ(StepControl(host, 1, params, progress), 1);
     t.join();
     EXPECT_EQ(params.showTraces, 'Y');
     EXPECT_EQ(params.showEvents, 'N');
@@ -97,10 +100,29 @@ TEST(StepControl, ReviewButtonsSwitchModesAndRelabel) {
     EXPECT_EQ(progress.lastButton.load(), 0);
 
     t = press(progress, {kButtonSweeps});
-    EXPECT_EQ(StepControl(1, params, progress), 1);
+    EXPECT_EQ(StepControl(host, 1, params, progress), 1);
     t.join();
     EXPECT_EQ(params.showTraces, 'N');
     EXPECT_EQ(host.sweeps, "&Swps on");
+}
+
+TEST(StepControl, AStopFromOutsideEndsTheWait) {
+    test::RecordingHost host;
+    DetectParams params;
+    ProgressState progress;
+    progress.interactive = true;
+    params.showTraces = 'Y';
+    std::thread t([&progress] {
+        progress.wakeEvent.awaitWaiter();
+        progress.interrupted.store(true);
+        progress.lastButton.store(kButtonCancel);
+        progress.wakeEvent.signal();
+    });
+    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
+    t.join();
+    EXPECT_EQ(progress.lastButton.load(), kButtonCancel);
+    // Once stopped, it never waits again.
+    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
 }
 
 }  // namespace

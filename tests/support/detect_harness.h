@@ -66,7 +66,7 @@ struct DetectRun {
     }
     // Detects frame k on the traces as they are.
     void detect(int k, DetectMarks* marks = nullptr) {
-        detectFrame(params, table, traces, k, marks ? *marks : none, progress);
+        detectFrame(params, detection, table, traces, k, marks ? *marks : none, progress);
     }
     // A new file of the same batch: a fresh table, the detection state carried.
     void nextFile() { table.allocate(); }
@@ -85,6 +85,7 @@ struct DetectRun {
     }
 
     DetectParams params;
+    DetectionState detection;  // carried from frame to frame and file to file
     EventTable table;
     FrameTraces traces;
     ProgressState progress;

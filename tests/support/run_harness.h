@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "detect/detect_marks.h"
+#include "detect/detection_state.h"
 #include "params/detect_params.h"
 #include "params/dialog_descriptor.h"
 #include "params/param_files.h"
 #include "params/param_table.h"
 #include "platform/progress_state.h"
 #include "plot/plot_context.h"
+#include "run/run_context.h"
 #include "support/example_recordings.h"
 #include "support/test_host.h"
 
@@ -28,6 +30,10 @@ struct RunHarness {
     ProgressState progress;
     PlotContext plot;
     NoMarks marks;
+    DetectionState detection;
+
+    // The run's context with `host` (attached for the messages of the layers below the run).
+    RunContext context(Host& host) { return {host, progress, plot, marks}; }
 
     RunHarness() {
         EXPECT_EQ(buildParamTable(dialog, params, rows, pages), 1);

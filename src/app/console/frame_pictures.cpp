@@ -51,11 +51,12 @@ std::string framePicturePath(const std::string& dir, const std::string& path, in
 }
 
 FramePictures::FramePictures(std::string dir, PictureSize size, PlotContext& plot,
-                             const DetectParams& params)
+                             const DetectParams& params, Host& host)
     : dir_(std::move(dir)),
       plot_(plot),
+      host_(host),
       canvas_(size.width, size.height),
-      marks_(plot, params, [](DetectParams& p, ProgressState& s) { return StepControl(1, p, s); }) {
+      marks_(plot, params, reviewWait(host)) {
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
     if (!std::filesystem::is_directory(dir_, ec)) {
@@ -78,7 +79,7 @@ FrameShown FramePictures::frameShown() {
             ++saved_;
             return;
         }
-        if (failed_++ == 0) errorBox("Cannot write the frame picture " + file);
+        if (failed_++ == 0) errorBox(host_, "Cannot write the frame picture " + file);
     };
 }
 

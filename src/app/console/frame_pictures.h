@@ -31,7 +31,9 @@ std::string framePicturePath(const std::string& dir, const std::string& path, in
 
 struct FramePictures {
     // Creates `dir` when it does not exist; `ok()` tells whether it is a writable directory.
-    FramePictures(std::string dir, PictureSize size, PlotContext& plot, const DetectParams& params);
+    // The marks draw with `params`, the run's record, and review through `host`.
+    FramePictures(std::string dir, PictureSize size, PlotContext& plot, const DetectParams& params,
+                  Host& host);
     // Detaches the canvas from the plot context.
     ~FramePictures();
     FramePictures(const FramePictures&) = delete;
@@ -50,6 +52,7 @@ struct FramePictures {
   private:
     std::string dir_;
     PlotContext& plot_;
+    Host& host_;
     RasterCanvas canvas_;
     LiveMarks marks_;
     std::string error_;

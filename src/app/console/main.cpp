@@ -2,6 +2,8 @@
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "app/console/console_host.h"
 #include "app/console/frame_pictures.h"
+#include "app/console/program.h"
 #include "app/console/single_file.h"
 #include "detect/detect_marks.h"
 #include "output/output_file.h"
@@ -21,7 +24,9 @@
 #include "params/param_table.h"
 #include "platform/progress_state.h"
 #include "plot/plot_context.h"
+#include "run/batch_thread.h"
 #include "run/batch_worker.h"
+#include "run/examine_file.h"
 #include "shell/recording_summary.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -34,11 +39,18 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
+// The progress record Ctrl-C acts on, while a batch runs.
+std::atomic<mv::ProgressState*> gInterruptTarget{nullptr};
+static_assert(std::atomic<mv::ProgressState*>::is_always_lock_free);
+
 // Ctrl-C cancels the current file as the Cancel button does and ends the batch. Only lock-free
-// atomic stores happen here, which is what a signal handler may do.
+// atomic stores happen here, which is what a signal handler may do; the main thread sees the
+// flag and wakes a waiting worker.
 extern "C" void onInterrupt(int) {
-    mv::gProgress.interrupted.store(true);
-    mv::gProgress.lastButton.store(mv::kButtonCancel);
+    if (mv::ProgressState* progress = gInterruptTarget.load()) {
+        progress->interrupted.store(true);
+        progress->lastButton.store(mv::kButtonCancel);
+    }
 }
 
 bool isAbfName(const std::string& name) {
@@ -51,59 +63,79 @@ int usageError(const std::string& text) {
 }
 
 // The --set overrides, in the order given: "LABEL=VALUE" as in a parameter file.
-int applyOverrides(const std::vector<std::string>& overrides) {
+int applyOverrides(mv::Program& program, const std::vector<std::string>& overrides) {
     for (const std::string& item : overrides) {
         const auto eq = item.find('=');
         if (eq == std::string::npos) return usageError("--set needs LABEL=VALUE: " + item);
-        if (!mv::setParamByLabel(mv::gParamDialog, item.substr(0, eq), item.substr(eq + 1))) {
+        if (!mv::setParamByLabel(program.dialog, item.substr(0, eq), item.substr(eq + 1))) {
             return usageError("unknown parameter label in --set: " + item.substr(0, eq));
         }
     }
     return kExitOk;
 }
 
-// `pictures`, when given, draws every frame with its marks and saves it; otherwise nothing is
-// drawn at all.
-int runFiles(const std::vector<std::string>& files, bool quiet, bool singleFile,
-             mv::FramePictures* pictures) {
+// What a batch runs with besides the program's record: the console's host and the batch
+// thread, and the frame pictures when asked for (otherwise nothing is drawn at all).
+struct Batch {
+    mv::ConsoleHost& console;
+    mv::BatchThread& thread;
+    mv::FramePictures* pictures = nullptr;
+};
+
+// Runs the files as one batch on the worker thread, the main thread waiting for it and passing
+// Ctrl-C on.
+int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>& files, bool quiet,
+             bool singleFile) {
     if (!isAbfName(files.front())) {
         std::fprintf(stderr, "This is not an ABF File!!: %s\n", files.front().c_str());
         return kExitUsage;
     }
-    mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
-    mv::Host* previous = mv::setHost(&console);
+    mv::ProgressState& progress = program.progress;
+    mv::Host* previous = mv::setHost(&batch.console);
+    gInterruptTarget.store(&progress);
     struct sigaction action {};
     action.sa_handler = onInterrupt;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
 
-    mv::gProgress.interactive = false;
-    mv::gProgress.phaseText = "Detecting PSCs";
-    mv::gParamDialog.statusBoxOn = 0;  // the console prints the summary itself
+    progress.interactive = false;
+    progress.phaseText = "Detecting PSCs";
     mv::NoMarks noMarks;
-    mv::DetectMarks& marks = pictures ? pictures->marks() : noMarks;
+    mv::FramePictures* pictures = batch.pictures;
+    const mv::RunContext context{
+        batch.console, progress, program.plot,
+        pictures ? pictures->marks() : static_cast<mv::DetectMarks&>(noMarks),
+        pictures ? pictures->frameShown() : mv::FrameShown{}};
     mv::BatchSelection selection;
     selection.files = files;
     selection.singleFile = singleFile;
-    mv::BatchOutcome outcome;
-    mv::runBatch(
-        selection, mv::gParams, mv::gParamDialog, mv::gProgress, mv::gPlot, marks, &outcome,
-        [&](const mv::FileOutcome& file) {
-            console.finishLine();
-            if (quiet || file.result == 0 || file.report.cancelled) return;
-            if (mv::gParams.exportSummary == 'Y') {
-                std::printf("%s\n\n", mv::gProgress.summaryText.c_str());
-            }
-            std::fflush(stdout);
-        },
-        pictures ? pictures->frameShown() : mv::FrameShown{});
-    console.finishLine();
+    selection.statusBox = false;  // the console prints the summary itself
+    const mv::DetectParams& worker = batch.thread.workerParams();
+    batch.thread.start(context, program.params, selection, [&](const mv::FileOutcome& file) {
+        batch.console.finishLine();
+        if (quiet || file.result == 0 || file.report.cancelled) return;
+        if (worker.exportSummary == 'Y') std::printf("%s\n\n", progress.summaryText.c_str());
+        std::fflush(stdout);
+    });
+    while (!batch.thread.waitFor(std::chrono::milliseconds(20))) {
+        if (progress.interrupted.load()) batch.thread.requestStop();
+    }
+    const mv::BatchResult done = batch.thread.join();
+    mv::adoptRunResults(program.params, done.params);
+    if (program.dialog.table && program.dialog.pages) {
+        mv::setFramesRange(program.dialog.table, mv::tableRowCount(*program.dialog.pages),
+                           program.params.rec.frameCount);
+    }
+    gInterruptTarget.store(nullptr);
+    batch.console.finishLine();
     mv::setHost(previous);
+    const mv::BatchOutcome& outcome = done.outcome;
     if (pictures && pictures->saved() == 0 && pictures->failed() == 0 &&
-        mv::gParams.sweepDisplay != 'Y') {
+        program.params.sweepDisplay != 'Y') {
         std::fprintf(stderr, "morvelan: no frame pictures: \"Enable Sweep Display\" is off\n");
     }
-    const bool interrupted = outcome.interrupted || mv::gProgress.interrupted.load();
+    const bool interrupted = outcome.interrupted || progress.interrupted.load();
     if (interrupted) std::fprintf(stderr, "morvelan: interrupted\n");
     const bool allDone = outcome.failed == 0 && outcome.cancelled == 0 && !interrupted &&
                          outcome.files.size() == files.size() &&
@@ -114,7 +146,7 @@ int runFiles(const std::vector<std::string>& files, bool quiet, bool singleFile,
 // Writes the example recording and its parameter file into `dir`, analyses it and says how many
 // of the known events were found. The parameters are the defaults and the example's own, so the
 // result does not depend on the user's settings.
-int runDemo(const std::string& dir, bool quiet) {
+int runDemo(mv::Program& program, Batch& batch, const std::string& dir, bool quiet) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return usageError("cannot create " + dir + ": " + ec.message());
@@ -125,16 +157,16 @@ int runDemo(const std::string& dir, bool quiet) {
         std::fprintf(stderr, "morvelan: cannot write %s\n", abfPath.c_str());
         return kExitFailed;
     }
-    mv::gParams = mv::DetectParams{};
+    program.params = mv::DetectParams{};
     for (const auto& [label, value] : mv::exampleParameters()) {
-        mv::setParamByLabel(mv::gParamDialog, label, value);
+        mv::setParamByLabel(program.dialog, label, value);
     }
     std::string error;
-    if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, paramPath, &error)) {
+    if (!mv::writeParamSection(mv::kParamSection, program.dialog, paramPath, &error)) {
         std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
         return kExitFailed;
     }
-    const int rc = runFiles({abfPath}, quiet, false, nullptr);
+    const int rc = runFiles(program, batch, {abfPath}, quiet, false);
     if (rc != kExitOk) return rc;
 
     const std::string table = mv::outputTextPath("", mv::eventTablePath(abfPath));
@@ -202,24 +234,29 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    mv::Program program;
     // Settings file first (created on first use); command-line choices apply to this run only
     // and are never written back.
-    mv::startUp(mv::gShell, mv::gParams, mv::gParamDialog, mv::gParamTable, mv::gParamPages);
-    if (!infoFiles.empty()) return mv::printRecordingInfo(mv::gParams, infoFiles, stdout, stderr);
-    if (!demoDir.empty()) return runDemo(demoDir, quiet);
+    mv::startUp(program.shell, program.params, program.dialog, program.table, program.pages);
+    if (!infoFiles.empty())
+        return mv::printRecordingInfo(program.params, infoFiles, stdout, stderr);
+    mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
+    mv::BatchThread thread;
+    Batch batch{console, thread};
+    if (!demoDir.empty()) return runDemo(program, batch, demoDir, quiet);
     if (!paramsFile.empty()) {
         std::string error;
-        if (!mv::readParamSection(mv::kParamSection, mv::gParamDialog, paramsFile, &error)) {
+        if (!mv::readParamSection(mv::kParamSection, program.dialog, paramsFile, &error)) {
             return usageError("cannot read the parameter file: " + error);
         }
     }
-    if (const int rc = applyOverrides(overrides); rc != kExitOk) return rc;
+    if (const int rc = applyOverrides(program, overrides); rc != kExitOk) return rc;
     // One recording runs as the Open command's single file, so that --set can choose its frames.
     const bool singleFile = files.size() == 1 && saveParams.empty() && isAbfName(files.front());
-    if (singleFile) mv::prepareSingleFile(files.front(), overrides);
+    if (singleFile) mv::prepareSingleFile(program, files.front(), overrides);
     if (!saveParams.empty()) {
         std::string error;
-        if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, saveParams, &error)) {
+        if (!mv::writeParamSection(mv::kParamSection, program.dialog, saveParams, &error)) {
             std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
             return kExitFailed;
         }
@@ -236,11 +273,12 @@ int main(int argc, char** argv) {
     // Created here, on the main thread, which the Qt application object needs.
     std::optional<mv::FramePictures> pictures;
     if (!framesDir.empty()) {
-        pictures.emplace(framesDir, size, mv::gPlot, mv::gParams);
+        pictures.emplace(framesDir, size, program.plot, thread.workerParams(), console);
         if (!pictures->ok()) {
             std::fprintf(stderr, "morvelan: %s\n", pictures->error().c_str());
             return kExitFailed;
         }
     }
-    return runFiles(files, quiet, singleFile, pictures ? &*pictures : nullptr);
+    batch.pictures = pictures ? &*pictures : nullptr;
+    return runFiles(program, batch, files, quiet, singleFile);
 }

@@ -10,20 +10,22 @@
 
 namespace mv {
 
-void prepareSingleFile(const std::string& path, const std::vector<std::string>& overrides) {
-    const int rows = tableRowCount(*gParamDialog.pages);
-    examineFile(gParams, gParamDialog.table, rows, path);
+void prepareSingleFile(Program& program, const std::string& path,
+                       const std::vector<std::string>& overrides) {
+    DetectParams& params = program.params;
+    DialogSpec& dialog = program.dialog;
+    const int rows = tableRowCount(*dialog.pages);
+    examineFile(params, dialog.table, rows, path);
     for (const std::string& item : overrides) {
         const auto eq = item.find('=');
         if (eq == std::string::npos) continue;
         const std::string label = item.substr(0, eq);
         for (int i = 0; i < rows; ++i) {
-            const ParamEntry& row = gParamDialog.table[i];
-            const bool reset =
-                row.value == gParams.frameList || row.value == &gParams.autoScaleMode;
+            const ParamEntry& row = dialog.table[i];
+            const bool reset = row.value == params.frameList || row.value == &params.autoScaleMode;
             // Keys match without regard to case, as in parameter files.
             if (reset && row.label && strcasecmp(row.label, label.c_str()) == 0) {
-                setParamByLabel(gParamDialog, label, item.substr(eq + 1));
+                setParamByLabel(dialog, label, item.substr(eq + 1));
             }
         }
     }

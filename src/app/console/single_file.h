@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/console/program.h"
+
 namespace mv {
 
-// Reads the header of `path` into gParams (examineFile: geometry, frame list 1..N, scaling 'T'),
+// Reads the header of `path` into the program's record (examineFile: geometry, frame list 1..N,
+// scaling 'T'),
 // then applies again those of `overrides` ("LABEL=VALUE", labels already known to be valid) that
 // set the frame list or the scaling mode. Run afterwards with BatchSelection::singleFile.
-void prepareSingleFile(const std::string& path, const std::vector<std::string>& overrides);
+void prepareSingleFile(Program& program, const std::string& path,
+                       const std::vector<std::string>& overrides);
 
 }  // namespace mv

@@ -1,7 +1,0 @@
-#include "platform/progress_state.h"
-
-namespace mv {
-
-ProgressState gProgress;
-
-}  // namespace mv

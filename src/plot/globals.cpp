@@ -1,8 +1,0 @@
-// The program's single plot context.
-#include "plot/plot_context.h"
-
-namespace mv {
-
-PlotContext gPlot;
-
-}  // namespace mv
