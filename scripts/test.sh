@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (under ASan+UBSan with --sanitize).
+# Installs what is missing, builds, and runs every test (under ASan+UBSan with --sanitize; with
+# --tsan the tests labelled "threads" under ThreadSanitizer: the run layer's, the console's and a
+# console batch drawing frame pictures).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh "$@"
-dir=build
-[ "${1:-}" = "--sanitize" ] && dir=build-asan
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+case "${1:-}" in
+  --sanitize) ctest --test-dir build-asan --output-on-failure -j "$(nproc)" ;;
+  --tsan)
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
+      ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" -L threads ;;
+  *) ctest --test-dir build --output-on-failure -j "$(nproc)" ;;
+esac

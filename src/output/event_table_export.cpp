@@ -6,6 +6,7 @@
 #include "base/number_format.h"
 #include "output/output_file.h"
 #include "platform/host.h"
+#include "platform/progress_reporter.h"
 
 namespace mv {
 
@@ -91,7 +92,7 @@ bool exportEventTable(const std::string& tablePath, const EventTable& table, int
     const bool episodic = params.episodicFrames == 1;
     writeText(*file, eventTableHeader(episodic) + "\n");
     float previous = 0.0f;
-    int lastPercent = 0;
+    ProgressReporter reporter(host(), progress, count, 0);
     for (int i = 1; i <= count; ++i) {
         const int32_t episode = episodic ? eventEpisode[i] : 0;
         const int32_t epoch = episodic ? eventEpoch[i] : 0;
@@ -99,15 +100,11 @@ bool exportEventTable(const std::string& tablePath, const EventTable& table, int
                                        params.rec.frameDurationMs) +
                              "\n");
         previous = table.timeMs[i];
-        const int percent = static_cast<int>(i * 100.0 / count + 0.9);
-        if (percent > lastPercent) {
+        reporter.step(i, [&] {
             char status[64];
             std::snprintf(status, sizeof status, "Writing summary record %7d of %7d.", i, count);
-            progress.statusText = status;
-            progress.percent = percent;
-            DrawProgress(progress);
-            lastPercent = percent;
-        }
+            return std::string(status);
+        });
         if (progress.lastButton.load() == kButtonCancel) break;
     }
     // An interrupted run (Ctrl-C) puts no shortened table in place.

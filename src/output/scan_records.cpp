@@ -12,26 +12,17 @@
 #include <cstring>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "output/scan_header.h"
 #include "platform/host.h"
+#include "platform/progress_reporter.h"
 
 namespace mv {
 
 namespace {
 
 void putFloat(std::array<unsigned char, 512>& block, int offset, float value) {
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
-    for (int b = 0; b < 4; ++b) block[offset + b] = static_cast<unsigned char>(bits >> (8 * b));
-}
-
-int16_t readInt16(const unsigned char* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
-float readFloat(const unsigned char* p) {
-    const uint32_t bits = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-    return std::bit_cast<float>(bits);
+    storeF32(block.data() + offset, value);
 }
 
 int16_t toCounts(float value, float scale, float shift) {
@@ -102,7 +93,7 @@ bool exportScanRecords(const DetectParams& params, const EventTable& table, int 
     std::vector<int16_t> counts(static_cast<std::size_t>(n));
     std::vector<unsigned char> samples(static_cast<std::size_t>(n) * 2);
     std::array<unsigned char, 512> header{};
-    int lastPercent = 0;
+    ProgressReporter reporter(host(), progress, count, 0);
 
     for (int r = 1; r <= count; ++r) {
         if (const char* mark = recordMark(table.eventType[r])) std::memcpy(header.data(), mark, 8);
@@ -138,28 +129,22 @@ bool exportScanRecords(const DetectParams& params, const EventTable& table, int 
                 for (int j = 0; j < n; ++j) {
                     const int64_t k = std::clamp<int64_t>(first + j, lo, last) - lo;
                     const unsigned char* p = raw.data() + k * stride;
-                    counts[j] = source.realSamples ? toCounts(readFloat(p), scale, source.adcShift)
-                                                   : readInt16(p);
+                    counts[j] = source.realSamples ? toCounts(loadF32(p), scale, source.adcShift)
+                                                   : loadI16(p);
                 }
             }
         }
         for (int j = 0; j < n; ++j) {
-            const uint16_t v = static_cast<uint16_t>(counts[j]);
-            samples[2 * j] = static_cast<unsigned char>(v & 0xff);
-            samples[2 * j + 1] = static_cast<unsigned char>(v >> 8);
+            storeI16(samples.data() + 2 * j, counts[j]);
         }
         writeBytes(file, header.data(), header.size());
         writeBytes(file, samples.data(), samples.size());
 
-        const int percent = static_cast<int>(r * 100.0 / count + 0.9);
-        if (percent > lastPercent) {
+        reporter.step(r, [&] {
             char status[64];
             std::snprintf(status, sizeof status, "Writing Scan record %7d of %7d.", r, count);
-            progress.statusText = status;
-            progress.percent = percent;
-            DrawProgress(progress);
-            lastPercent = percent;
-        }
+            return std::string(status);
+        });
         if (progress.lastButton.load() == kButtonCancel) break;
     }
     ::close(fd);

@@ -131,6 +131,17 @@ void writeText(OutputFile& file, std::string_view text) {
 
 bool finishOutputFile(OutputFile& file) {
     if (!file.stream) return false;
+    if (commitOutputFile(file)) return true;
+    errorBox("Error writing the output file: " + file.path + " (" + reason(file.error) +
+             "). The file was not written.");
+    return false;
+}
+
+bool commitOutputFile(OutputFile& file) {
+    if (!file.stream) {
+        keepError(file, EBADF);
+        return false;
+    }
     if (std::fflush(file.stream) != 0) keepError(file, errno);
     const int fd = ::fileno(file.stream);
     if (file.error == 0 && file.mode >= 0 && ::fchmod(fd, static_cast<mode_t>(file.mode)) != 0) {
@@ -144,8 +155,6 @@ bool finishOutputFile(OutputFile& file) {
     }
     if (file.error != 0) {
         ::unlink(file.tempPath.c_str());
-        errorBox("Error writing the output file: " + file.path + " (" + reason(file.error) +
-                 "). The file was not written.");
         return false;
     }
     // Make the rename itself durable.

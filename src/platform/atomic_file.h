@@ -52,6 +52,9 @@ void writeText(OutputFile& file, std::string_view text);
 // file was not written." is shown; the final path keeps what it held before.
 bool finishOutputFile(OutputFile& file);
 
+// finishOutputFile without the error box: on failure `file.error` holds the errno.
+bool commitOutputFile(OutputFile& file);
+
 // Closes and removes the temporary file without a message; the final path is not touched.
 void abandonOutputFile(OutputFile& file);
 

@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include "platform/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -123,21 +125,6 @@ std::string errnoText(const std::string& what, const std::string& path, int err)
     return what + " " + path + ": " + std::strerror(err);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-std::atomic<unsigned> gTempCounter{0};
-
 }  // namespace
 
 IniFile parseIni(const std::string& bytes) {
@@ -228,60 +215,16 @@ void setIniValue(IniFile& ini, const std::string& section, const std::string& ke
 }
 
 int writeIniFile(const IniFile& ini, const std::string& path, std::string* error) {
-    auto fail = [&](const std::string& text) {
-        if (error) *error = text;
+    auto file = createOutputFile(path);
+    if (!file) {
+        if (error) *error = errnoText("Cannot write", path, errno);
         return 0;
-    };
-    std::filesystem::path target = path;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
-        const auto resolved = std::filesystem::weakly_canonical(target, ec);
-        if (ec) return fail("Cannot write " + path + ": " + ec.message());
-        target = resolved;
     }
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) return fail("Cannot write " + path + ": is a directory");
-
-    const std::filesystem::path dir =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        std::string name(1, '.');
-        name += target.filename().string();
-        name += ".tmp";
-        name += std::to_string(::getpid());
-        name += '-';
-        name += std::to_string(gTempCounter++);
-        temp = (dir / name).string();
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return fail(errnoText("Cannot write", path, errno));
-    }
-    if (fd < 0) return fail(errnoText("Cannot write", path, EEXIST));
-
     const std::string bytes = iniBytes(ini);
-    bool ok = writeAll(fd, bytes);
-    if (ok && exists) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (ok) ok = ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return fail(errnoText("Cannot write", path, err));
-    }
-    // Make the rename itself durable.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    writeBytes(*file, bytes.data(), bytes.size());
+    if (!commitOutputFile(*file)) {
+        if (error) *error = errnoText("Cannot write", path, file->error);
+        return 0;
     }
     return 1;
 }

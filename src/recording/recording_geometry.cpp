@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/path_names.h"
 #include "platform/host.h"
 #include "recording/abf_reader.h"
 #include "recording/frame_traces.h"
@@ -23,8 +24,7 @@ void reportFailure(const char* message, int error, const std::string& path) {
 
 // The file name without directory (either separator) and without its last extension.
 void setBaseName(RecordingInfo& rec, const std::string& path) {
-    const auto slash = path.find_last_of("/\\");
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string base = afterLastSeparator(path);
     const auto dot = base.find_last_of('.');
     if (dot != std::string::npos) base.resize(dot);
     if (base.size() >= sizeof rec.fileBaseName) base.resize(sizeof rec.fileBaseName - 1);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/host.h"
+#include "platform/progress_reporter.h"
 #include "recording/frame_reader.h"
 
 namespace mv {
@@ -43,7 +44,7 @@ void autoscalePass(Host& host, DetectParams& p, const AbfHeader& h, FrameTraces&
 
     const int panels = std::min(p.rec.panelCount, 2);
     const int samples = p.rec.frameSamples;
-    int lastPercent = -1;
+    ProgressReporter reporter(host, progress, m);
     for (int i = 0; i < m; ++i) {
         const int frame = frames[static_cast<size_t>(i)];
         ReadFrame(h, p, frame, traces);
@@ -57,15 +58,11 @@ void autoscalePass(Host& host, DetectParams& p, const AbfHeader& h, FrameTraces&
             p.traceMax[j] = hi;
             p.traceMin[j] = lo;
         }
-        const int percent = static_cast<int>(i * 100.0 / m + 0.9);
-        if (percent > lastPercent) {
+        reporter.step(i, [&] {
             char status[32];
             std::snprintf(status, sizeof status, "Frame %3d", frame);
-            progress.statusText = status;
-            progress.percent = percent;
-            host.drawProgress(progress);
-            lastPercent = percent;
-        }
+            return std::string(status);
+        });
         if (progress.lastButton.load() == kButtonCancel || progress.interrupted.load()) {
             // The Cancel ends the pass only (consumed unless a newer press replaced it); an
             // interrupted run keeps its Cancel so that the detection pass does not start.

@@ -11,6 +11,7 @@
 #include "output/scan_file.h"
 #include "params/frame_list.h"
 #include "platform/host.h"
+#include "platform/progress_reporter.h"
 #include "plot/frame_display.h"
 #include "recording/abf_header.h"
 #include "recording/frame_reader.h"
@@ -49,7 +50,6 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
                    DetectionState& detection, RunReport& report, const std::string& path) {
     ProgressState& progress = ctx.progress;
     PlotContext& plot = ctx.plot;
-    int lastPercent = -1;
     progress.phaseText = "Detecting";
     progress.statusText.clear();
     progress.stepping.store(1);
@@ -59,6 +59,7 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
     if (p.showTraces == 'Y') p.showEvents = 'N';
 
     const int n = static_cast<int>(frames.size());
+    ProgressReporter reporter(ctx.host, progress, n);
     bool completed = true;
     for (int i = 0; i < n; ++i) {
         if (cancelRequested(progress)) {
@@ -76,20 +77,16 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
             if (ctx.frameShown) ctx.frameShown(path, frame);
         }
         ++report.frames;
-        const int percent = static_cast<int>(i * 100.0 / n + 0.9);
-        if (percent > lastPercent) {
+        reporter.step(i, [&] {
             const char* prefix = "";
             if (p.showTraces == 'Y') prefix = "Trace Mode: ";
             if (p.showEvents == 'Y') prefix = "Episode Mode: ";
             char status[96];
             std::snprintf(status, sizeof status, "%sFrame #%3d, Event#%d", prefix, frame,
                           table.count());
-            progress.statusText = status;
-            progress.percent = percent;
-            ctx.host.drawProgress(progress);
-            lastPercent = percent;
-        }
-        if (StepControl(ctx.host, p.showTraces == 'Y', p, progress) != 0) lastPercent = -1;
+            return std::string(status);
+        });
+        if (StepControl(ctx.host, p.showTraces == 'Y', p, progress) != 0) reporter.redrawNext();
         if (cancelRequested(progress)) {
             completed = false;
             break;

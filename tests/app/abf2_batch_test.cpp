@@ -13,6 +13,7 @@
 
 #include "base/little_endian.h"
 #include "output/output_names.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace mv {
@@ -22,12 +23,8 @@ namespace fs = std::filesystem;
 
 // Runs the program in `dir` (home and configuration of its own there); returns its exit code.
 int morvelan(const test::TempDir& dir, const std::string& args) {
-    const std::string command = "cd '" + dir.file("") + "' && env HOME='" + dir.file("") +
-                                "' XDG_CONFIG_HOME='" + dir.file("config") + "' '" +
-                                MORVELAN_BINARY + "' --quiet " + args + " >'" + dir.file("stdout") +
-                                "' 2>'" + dir.file("stderr") + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::string d = dir.path.string();
+    return test::runProgram({d, dir.file("config"), d, d}, "--quiet " + args).exitCode;
 }
 
 // Copies a shared recording into `dir` (the shared folder is read-only) and returns the copy.

@@ -2,6 +2,8 @@
 // a temporary directory, standard output and standard error captured.
 #pragma once
 
+#include "support/run_program.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -15,12 +17,6 @@
 
 namespace mv::test {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 struct ConsoleTest : ::testing::Test {
     TempDir dir;
     std::string home = dir.file("home");
@@ -32,14 +28,7 @@ struct ConsoleTest : ::testing::Test {
     // Runs the program with `args` (already quoted where needed for the shell), started in
     // `workingDir` when it is given.
     ProgramRun morvelan(const std::string& args, const std::string& workingDir = "") {
-        const std::string out = dir.file("stdout"), err = dir.file("stderr");
-        std::string command;
-        if (!workingDir.empty()) command = "cd '" + workingDir + "' && ";
-        command += "env HOME='" + home + "' XDG_CONFIG_HOME='" + config + "' '" + MORVELAN_BINARY +
-                   "' " + args + " >'" + out + "' 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFileBytes(out),
-                readFileBytes(err)};
+        return runProgram({home, config, dir.path.string(), workingDir}, args);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "synth/synthetic_abf.h"
 #include "synth/synthetic_events.h"
@@ -18,10 +19,7 @@
 namespace mv {
 namespace {
 
-struct ProgramRun {
-    int exitCode;
-    std::string err;
-};
+using test::ProgramRun;
 
 // Width and height from a PNG file's IHDR chunk; 0 x 0 when it is not a PNG.
 std::pair<uint32_t, uint32_t> pngSize(const std::string& path) {
@@ -50,14 +48,9 @@ struct FramesPng : ::testing::Test {
             writeSyntheticAbf(recording, singleChannelRecording(synthesizeTrace(trace), 50.0f)));
     }
 
-    ProgramRun morvelan(const std::string& args) {
-        const std::string err = dir.file("stderr");
-        const std::string command = "env HOME='" + home + "' XDG_CONFIG_HOME='" +
-                                    dir.file("config") + "' '" + MORVELAN_BINARY +
-                                    "' --quiet --set 'Diff. trigger ([+-]pa/ms)=-5' " + args +
-                                    " >/dev/null 2>'" + err + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::readFileBytes(err)};
+    test::ProgramRun morvelan(const std::string& args) {
+        return test::runProgram({home, dir.file("config"), dir.path.string(), ""},
+                                "--quiet --set 'Diff. trigger ([+-]pa/ms)=-5' " + args);
     }
     std::set<std::string> pictures(const std::string& folder) const {
         std::set<std::string> names;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "synth/synthetic_abf.h"
 #include "synth/synthetic_abf2.h"
@@ -21,18 +22,10 @@ struct CommandResult {
 // Runs the program with a home and configuration directory of its own under `dir` (the
 // start-up sequence writes the settings file there).
 CommandResult runMorvelan(const test::TempDir& dir, const std::string& arguments) {
-    CommandResult r;
-    const std::string command = "env HOME='" + dir.file("") + "' XDG_CONFIG_HOME='" +
-                                dir.file("config") + "' '" + MORVELAN_BINARY + "' " + arguments +
-                                " 2>&1";
-    std::FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0) r.out.append(buffer.data(), n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    test::ProgramEnv env{dir.path.string(), dir.file("config"), dir.path.string(), ""};
+    env.mergeErr = true;
+    const test::ProgramRun run = test::runProgram(env, arguments);
+    return {run.out, run.exitCode};
 }
 
 TEST(InfoOption, DescribesEachFile) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/path_names.h"
 #include "platform/host.h"
 #include "run/step_control.h"
 
@@ -38,8 +39,7 @@ bool parsePictureSize(std::string_view text, PictureSize& size) {
 }
 
 std::string framePicturePath(const std::string& dir, const std::string& path, int frameNumber) {
-    const auto slash = path.find_last_of("/\\");
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string base = afterLastSeparator(path);
     if (const auto dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
     char number[16];
     std::snprintf(number, sizeof number, "_%04d.png", frameNumber);
