@@ -104,6 +104,13 @@ int tableRowCount(const PageLayout& pages) {
     return firstRowOfPage(pages, pages.pageSizes[0]);
 }
 
+void bindParamTable(ParamEntry* table, int rows, DetectParams& record) {
+    auto* base = reinterpret_cast<unsigned char*>(&record);
+    for (int i = 0; i < rows; ++i) {
+        if (table[i].offset >= 0) table[i].value = base + table[i].offset;
+    }
+}
+
 int findParamRow(const ParamEntry* table, int rows, const std::string& label) {
     for (int i = 0; i < rows; ++i) {
         if (table[i].label && label == table[i].label) return i;
@@ -179,7 +186,11 @@ int buildParamTable(DialogSpec& dialog, DetectParams& p, ParamEntry (&t)[kParamR
         exitBox("Not enough room for dialog menu items");
         return 0;
     }
-    for (int i = 0; i < n; ++i) t[i] = rows[i];
+    const auto* base = reinterpret_cast<const unsigned char*>(&p);
+    for (int i = 0; i < n; ++i) {
+        t[i] = rows[i];
+        t[i].offset = static_cast<const unsigned char*>(t[i].value) - base;
+    }
 
     pages = PageLayout{};
     if (!splitPages(t, n, pages)) return 0;

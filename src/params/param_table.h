@@ -26,13 +26,14 @@ inline constexpr uint32_t PT_PAGE_END = 0x200;
 inline constexpr uint32_t PT_KIND_MASK = 0x3F;
 
 struct ParamEntry {
-    void* value = nullptr;          // the variable the row edits
+    void* value = nullptr;  // the variable the row edits, in the record the table is bound to
     const char* choices = nullptr;  // option letters of a choice row, else null
     uint32_t typeFlags = 0;
     const char* label = nullptr;  // key in files; for a choice row "Caption:Name1,Name2,..."
     double maxValue = 0.0;        // enforced only with PT_RANGE
     double minValue = 0.0;
     std::size_t textCapacity = 0;  // buffer size of a text row's variable, including its zero
+    std::ptrdiff_t offset = -1;    // where that variable lies in any DetectParams (-1: none)
 };
 
 inline uint32_t rowKind(const ParamEntry& e) {
@@ -50,13 +51,17 @@ struct PageLayout {
     char pageNames[kMaxPages + 1][kPageNameSize] = {};
 };
 
-
 // Fills `table` with the 52 rows over `params`, splits it into pages and stores the table and
 // page arrays in `dialog`. Reports "Not enough room for dialog menu items" or "Error in Dialog
 // Preparation, pagesizes" in the exit box if the table or its pages do not fit; returns 1 on
 // success, 0 on such a failure.
 int buildParamTable(DialogSpec& dialog, DetectParams& params, ParamEntry (&table)[kParamRows],
                     PageLayout& pages);
+
+// Binds the rows of `table` to `record`: each row's value then points at its variable in that
+// record. Rows are bound to the record buildParamTable was given; the dialog binds its own, the
+// worker's copy is never reached through a table.
+void bindParamTable(ParamEntry* table, int rows, DetectParams& record);
 
 // Splits `rows` rows into pages at PT_PAGE_END rows (rows after the last page end form a final
 // page; a table without page ends is one page). Returns 0 and reports when more than seven

@@ -8,6 +8,7 @@
 
 #include "params/detect_params.h"
 #include "params/dialog_descriptor.h"
+#include "params/param_files.h"
 #include "support/test_host.h"
 
 namespace mv {
@@ -70,6 +71,25 @@ TEST(ParamTable, RowsPointAtTheirFieldsWithTheirTypeWords) {
         }
     }
     EXPECT_STREQ(b.table[47].choices, "AOTFS");
+}
+
+TEST(ParamTable, RowsBindToAnotherRecordWithoutTouchingTheFirst) {
+    Built b;  // bound to b.params, the dialog's record
+    DetectParams copy = b.params;
+    EXPECT_EQ(setParamByLabel(b.dialog, "Diff. trigger ([+-]pa/ms)", "-7"), 1);
+    EXPECT_EQ(b.params.diffTrigger, -7.0f);
+    EXPECT_NE(copy.diffTrigger, -7.0f);
+
+    bindParamTable(b.table, kParamRows, copy);
+    EXPECT_EQ(setParamByLabel(b.dialog, "Maximum dI/dt (pA/ms)", "42"), 1);
+    EXPECT_EQ(setParamByLabel(b.dialog, "Export Type 2?", "1"), 1);
+    EXPECT_EQ(copy.traceMax[1], 42.0f);
+    EXPECT_EQ(copy.exportType[1], 'Y');
+    EXPECT_NE(b.params.traceMax[1], 42.0f);
+    for (int i = 0; i < kParamRows; ++i) {
+        const auto* at = static_cast<const unsigned char*>(b.table[i].value);
+        EXPECT_EQ(at - reinterpret_cast<const unsigned char*>(&copy), b.table[i].offset) << i;
+    }
 }
 
 TEST(ParamTable, LabelsAreUniqueAndEveryRowHasOneKind) {
