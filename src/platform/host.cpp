@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace mv {
@@ -15,19 +16,19 @@ struct ConsoleHost : Host {
     }
 };
 
+// The host the code outside a run reports through: attached by the program before a batch
+// starts and detached after it has been joined, so a worker never sees it change.
 ConsoleHost gConsoleHost;
-Host* gHost = &gConsoleHost;
+std::atomic<Host*> gHost{&gConsoleHost};
 
 }  // namespace
 
 Host* setHost(Host* h) {
-    Host* before = gHost;
-    gHost = h ? h : &gConsoleHost;
-    return before;
+    return gHost.exchange(h ? h : &gConsoleHost);
 }
 
 Host& host() {
-    return *gHost;
+    return *gHost.load();
 }
 
 void errorBox(Host& h, const std::string& text) {

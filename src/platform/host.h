@@ -41,7 +41,9 @@ struct Host {
     virtual void setTitle(const std::string& title) { (void)title; }
 };
 
-// Attaches `h` (null restores the console host). Returns the host attached before.
+// Attaches `h` (null restores the console host) for the code that reports outside a run's
+// context (parameter files, header reading, result files). Attach before a batch starts and
+// detach after it has been joined. Returns the host attached before.
 Host* setHost(Host* h);
 Host& host();
 
