@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/batch_summary.h"
 #include "app/console_host.h"
 #include "app/frame_pictures.h"
+#include "app/help_text.h"
 #include "app/single_file.h"
 #include "detect/detect_marks.h"
 #include "output/output_file.h"
@@ -62,16 +64,40 @@ int applyOverrides(const std::vector<std::string>& overrides) {
     return kExitOk;
 }
 
-// `pictures`, when given, draws every frame with its marks and saves it; otherwise nothing is
-// drawn at all.
-int runFiles(const std::vector<std::string>& files, bool quiet, bool singleFile,
-             mv::FramePictures* pictures) {
+struct BatchOptions {
+    bool quiet = false;
+    bool singleFile = false;        // one recording, prepared as the Open command's single file
+    std::string outputDirectory;    // --outdir; empty: results beside each recording
+    mv::FramePictures* pictures{};  // draws and saves every frame; without it nothing is drawn
+};
+
+// Makes `dir` a folder for results (creating it and its parents). False, with a line on standard
+// error, when it is not and cannot be made one.
+bool prepareOutputDirectory(const std::string& dir) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "morvelan: %s: is not a folder, results cannot go there\n",
+                     dir.c_str());
+        return false;
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "morvelan: %s: the results folder cannot be created (%s)\n",
+                     dir.c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// `console` is attached as the host already (the single file's header was read through it).
+int runFiles(const std::vector<std::string>& files, const BatchOptions& options,
+             mv::ConsoleHost& console) {
     if (!isAbfName(files.front())) {
         std::fprintf(stderr, "This is not an ABF File!!: %s\n", files.front().c_str());
         return kExitUsage;
     }
-    mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
-    mv::Host* previous = mv::setHost(&console);
+    const bool quiet = options.quiet;
+    mv::FramePictures* pictures = options.pictures;
     struct sigaction action {};
     action.sa_handler = onInterrupt;
     sigemptyset(&action.sa_mask);
@@ -84,12 +110,13 @@ int runFiles(const std::vector<std::string>& files, bool quiet, bool singleFile,
     mv::DetectMarks& marks = pictures ? pictures->marks() : noMarks;
     mv::BatchSelection selection;
     selection.files = files;
-    selection.singleFile = singleFile;
+    selection.singleFile = options.singleFile;
+    selection.outputDirectory = options.outputDirectory;
     mv::BatchOutcome outcome;
     mv::runBatch(
         selection, mv::gParams, mv::gParamDialog, mv::gProgress, mv::gPlot, marks, &outcome,
         [&](const mv::FileOutcome& file) {
-            console.finishLine();
+            console.endFile(file.path);
             if (quiet || file.result == 0 || file.report.cancelled) return;
             if (mv::gParams.exportSummary == 'Y') {
                 std::printf("%s\n\n", mv::gProgress.summaryText.c_str());
@@ -97,14 +124,17 @@ int runFiles(const std::vector<std::string>& files, bool quiet, bool singleFile,
             std::fflush(stdout);
         },
         pictures ? pictures->frameShown() : mv::FrameShown{});
-    console.finishLine();
-    mv::setHost(previous);
+    console.flushProblems();
     if (pictures && pictures->saved() == 0 && pictures->failed() == 0 &&
         mv::gParams.sweepDisplay != 'Y') {
         std::fprintf(stderr, "morvelan: no frame pictures: \"Enable Sweep Display\" is off\n");
     }
     const bool interrupted = outcome.interrupted || mv::gProgress.interrupted.load();
     if (interrupted) std::fprintf(stderr, "morvelan: interrupted\n");
+    if (files.size() > 1 && !quiet) {
+        std::fprintf(stderr, "%s\n",
+                     mv::closingLine(outcome, files, options.outputDirectory).c_str());
+    }
     const bool allDone = outcome.failed == 0 && outcome.cancelled == 0 && !interrupted &&
                          outcome.files.size() == files.size() &&
                          (!pictures || pictures->failed() == 0);
@@ -134,7 +164,12 @@ int runDemo(const std::string& dir, bool quiet) {
         std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
         return kExitFailed;
     }
-    const int rc = runFiles({abfPath}, quiet, false, nullptr);
+    mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
+    mv::Host* previous = mv::setHost(&console);
+    BatchOptions options;
+    options.quiet = quiet;
+    const int rc = runFiles({abfPath}, options, console);
+    mv::setHost(previous);
     if (rc != kExitOk) return rc;
 
     const std::string table = mv::outputTextPath("", mv::eventTablePath(abfPath));
@@ -153,7 +188,7 @@ int runDemo(const std::string& dir, bool quiet) {
 int main(int argc, char** argv) {
     CLI::App app{
         "MORVELAN: detection of postsynaptic currents in ABF recordings.\n"
-        "Runs the FILEs as one batch and writes the result files beside each."};
+        "Runs the FILEs as one batch and writes the result files beside each (or into --outdir)."};
     app.set_version_flag("--version", std::string("morvelan ") + MORVELAN_VERSION);
     std::vector<std::string> files;
     app.add_option("files", files, "ABF recordings to analyse")->type_name("FILE.abf");
@@ -180,8 +215,14 @@ int main(int argc, char** argv) {
                    "Write an example recording with known events and its parameter file into "
                    "DIR, analyse it, and say how many events were found")
         ->type_name("DIR");
+    std::string outputDirectory;
+    app.add_option("--outdir", outputDirectory,
+                   "Write every result file into DIR (created if missing) instead of beside each "
+                   "recording")
+        ->type_name("DIR");
     bool quiet = false;
-    app.add_flag("--quiet", quiet, "No progress and no summaries; only errors");
+    app.add_flag("--quiet", quiet,
+                 "No progress, no summaries and no closing line; only errors and warnings");
     std::string framesDir;
     app.add_option("--frames-png", framesDir,
                    "Save every frame drawn with the sweep display on, with its event marks and "
@@ -191,6 +232,7 @@ int main(int argc, char** argv) {
     app.add_option("--png-size", pictureSize, "Size of the frame pictures")
         ->capture_default_str()
         ->type_name("WxH");
+    app.footer(mv::consoleHelpFooter());
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -214,9 +256,6 @@ int main(int argc, char** argv) {
         }
     }
     if (const int rc = applyOverrides(overrides); rc != kExitOk) return rc;
-    // One recording runs as the Open command's single file, so that --set can choose its frames.
-    const bool singleFile = files.size() == 1 && saveParams.empty() && isAbfName(files.front());
-    if (singleFile) mv::prepareSingleFile(files.front(), overrides);
     if (!saveParams.empty()) {
         std::string error;
         if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, saveParams, &error)) {
@@ -229,6 +268,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", app.help().c_str());
         return kExitUsage;
     }
+    if (!outputDirectory.empty() && !prepareOutputDirectory(outputDirectory)) return kExitFailed;
     mv::PictureSize size;
     if (!mv::parsePictureSize(pictureSize, size)) {
         return usageError("--png-size needs WxH, each 64 to 16384 pixels: " + pictureSize);
@@ -242,5 +282,17 @@ int main(int argc, char** argv) {
             return kExitFailed;
         }
     }
-    return runFiles(files, quiet, singleFile, pictures ? &*pictures : nullptr);
+    // Problems with files are said by the console host from here on, one line per recording.
+    mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
+    mv::setHost(&console);
+    BatchOptions options;
+    options.quiet = quiet;
+    // One recording runs as the Open command's single file, so that --set can choose its frames.
+    options.singleFile = files.size() == 1 && isAbfName(files.front());
+    options.outputDirectory = outputDirectory;
+    options.pictures = pictures ? &*pictures : nullptr;
+    if (options.singleFile) mv::prepareSingleFile(files.front(), overrides);
+    const int rc = runFiles(files, options, console);
+    mv::setHost(nullptr);
+    return rc;
 }

@@ -9,7 +9,6 @@
 #include "output/export_results.h"
 #include "output/general_format.h"
 #include "output/output_file.h"
-#include "output/output_names.h"
 
 namespace mv {
 
@@ -157,19 +156,19 @@ std::string episodeValues(const EpisodeSums& s, const EpochRates& rates, const E
 
 }  // namespace
 
-EpisodeStageResult exportEpisodeSummary(const std::string& tablePath, const EventTable& table,
+EpisodeStageResult exportEpisodeSummary(const EpisodeFiles& files, const EventTable& table,
                                         std::span<int32_t> eventEpisode,
                                         std::span<int32_t> eventEpoch, const DetectParams& params) {
-    std::optional<OutputFile> summary = openOutputText("", markedPath(tablePath, 'Z'));
+    std::optional<OutputFile> summary = openOutputText(files.summary);
     if (!summary) return EpisodeStageResult::notCreated;
     std::optional<OutputFile> raster;
     std::optional<OutputFile> rasterEpisodes;
     if (isYes(params.rasterFile)) {
-        raster = openOutputText("", markedPath(tablePath, 'W'));
+        raster = openOutputText(files.raster);
         if (!raster) return EpisodeStageResult::notCreated;
     }
     if (isYes(params.rasterWithEpisodes)) {
-        rasterEpisodes = openOutputText("", markedPath(tablePath, 'R'));
+        rasterEpisodes = openOutputText(files.rasterEpisodes);
         if (!rasterEpisodes) return EpisodeStageResult::notCreated;
     }
 

@@ -83,10 +83,10 @@ std::string eventTableRow(const EventTable& table, int row, int count, float pre
     return line;
 }
 
-bool exportEventTable(const std::string& tablePath, const EventTable& table, int count,
+bool exportEventTable(const ResultFile& tableFile, const EventTable& table, int count,
                       std::span<const int32_t> eventEpisode, std::span<const int32_t> eventEpoch,
                       const DetectParams& params, ProgressState& progress) {
-    std::optional<OutputFile> file = openOutputText("", tablePath, OpenFailure::offerRetry);
+    std::optional<OutputFile> file = openOutputText(tableFile, OpenFailure::offerRetry);
     if (!file) return false;
     const bool episodic = params.episodicFrames == 1;
     writeText(*file, eventTableHeader(episodic) + "\n");

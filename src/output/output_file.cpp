@@ -144,8 +144,10 @@ bool finishOutputFile(OutputFile& file) {
     }
     if (file.error != 0) {
         ::unlink(file.tempPath.c_str());
-        errorBox("Error writing the output file: " + file.path + " (" + reason(file.error) +
-                 "). The file was not written.");
+        fileErrorBox("Error writing the output file: " + file.path + " (" + reason(file.error) +
+                         "). The file was not written.",
+                     {FileProblem::Kind::error, file.path,
+                      "could not be written (" + reason(file.error) + ")"});
         return false;
     }
     // Make the rename itself durable.
@@ -178,22 +180,28 @@ std::string outputTextPath(const std::string& directory, const std::string& name
 
 std::optional<OutputFile> openOutputText(const std::string& directory, const std::string& name,
                                          OpenFailure onFailure) {
-    const std::string path = outputTextPath(directory, name);
+    return openOutputText(ResultFile{name, outputTextPath(directory, name)}, onFailure);
+}
+
+std::optional<OutputFile> openOutputText(const ResultFile& result, OpenFailure onFailure) {
+    const std::string& path = result.path;
     const std::string message =
         "Couldn't open the output file: " + path + ".   Is it open in another application?";
     for (;;) {
         auto file = createOutputFile(path);
         if (file) {
-            writeText(*file, name);
+            writeText(*file, result.name);
             writeText(*file, "\n");
             return file;
         }
+        const FileProblem problem{FileProblem::Kind::error, path,
+                                  "cannot be created (" + reason(errno) + ")"};
         if (onFailure == OpenFailure::report) {
-            errorBox(message);
+            fileErrorBox(message, problem);
             return std::nullopt;
         }
         host().beep();
-        if (!host().askRetry("Error", message)) return std::nullopt;
+        if (!host().askRetryFile("Error", message, problem)) return std::nullopt;
     }
 }
 

@@ -1,11 +1,14 @@
 #include "recording/recording_geometry.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 #include "platform/host.h"
+#include "recording/abf_errors.h"
 #include "recording/abf_reader.h"
 #include "recording/frame_traces.h"
 
@@ -14,11 +17,22 @@ namespace mv {
 namespace {
 
 void reportFailure(const char* message, int error, const std::string& path) {
+    // The system's reason says why a file that looked fine could not be opened.
+    const int systemError = errno;
+    FileProblem problem{FileProblem::Kind::error, path, ""};
+    if (const char* text = abfProblemText(error)) {
+        problem.reason = text;
+        if ((error == kAbfErrOpen || error == kAbfErrDataFile) && systemError != 0) {
+            problem.reason += " (" + std::generic_category().message(systemError) + ")";
+        }
+    } else {
+        problem.reason = "cannot be read (reader error " + std::to_string(error) + ")";
+    }
     char reason[512];
     if (!abfErrorText(error, path, reason, sizeof reason)) {
         std::snprintf(reason, sizeof reason, "Unknown error number: %d\r\n", error);
     }
-    errorBox(std::string(message) + reason);
+    fileErrorBox(std::string(message) + reason, problem);
 }
 
 // The file name without directory (either separator) and without its last extension.

@@ -101,7 +101,8 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
 }  // namespace
 
 int RunFile(DetectParams& p, const std::string& path, ProgressState& progress, PlotContext& plot,
-            DetectMarks& marks, RunReport* reportOut, const FrameShown& frameShown) {
+            DetectMarks& marks, RunReport* reportOut, const FrameShown& frameShown,
+            ResultNames* names) {
     RunReport report;
     UnitLabels labels;
     EventTable table;
@@ -140,14 +141,15 @@ int RunFile(DetectParams& p, const std::string& path, ProgressState& progress, P
     report.cancelled = !completed || progress.lastButton.load() == kButtonCancel;
     report.events = table.count();
     if (!report.cancelled) {
-        bool written = exportResults("", path, table, eventEpisode, eventEpoch, p, progress) != 0;
+        bool written = exportResults(names ? names->directory : "", path, table, eventEpisode,
+                                     eventEpoch, p, progress, names) != 0;
         if (p.exportScan == 'Y' && !progress.interrupted.load()) {
             ScanRecordingValues values;
             values.adcRange = h.fADCRange;
             values.adcResolution = h.lADCResolution;
             values.unitText = labels.text[0];
             written = exportScanFile(p, table, table.count(), scanSourceOf(h, p, path), values,
-                                     progress) != 0 &&
+                                     progress, names) != 0 &&
                       written;
         }
         // Interrupted while writing: the file in progress was dropped and the rest skipped, so

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "detect/detect_marks.h"
+#include "output/result_names.h"
 #include "params/detect_params.h"
 #include "plot/plot_context.h"
 #include "recording/progress_state.h"
@@ -31,11 +32,12 @@ using FrameShown = std::function<void(const std::string& path, int frameNumber)>
 
 // Runs `path` with the parameters and geometry in `params` (GetInfo has run). Draws through
 // `plot` (nothing without a canvas) and `marks`; `frameShown`, when given, follows every frame
-// drawn. Returns 1 when the file was processed, also
+// drawn. The result files go where `names` (the batch's result names) says, beside the data file
+// without it. Returns 1 when the file was processed, also
 // when cancelled, and 0 when the recording could not be opened. Memory is fixed per file
 // (about 4 MB of event storage plus the traces); a frame allocates nothing.
 int RunFile(DetectParams& params, const std::string& path, ProgressState& progress,
             PlotContext& plot, DetectMarks& marks, RunReport* report = nullptr,
-            const FrameShown& frameShown = {});
+            const FrameShown& frameShown = {}, ResultNames* names = nullptr);
 
 }  // namespace mv

@@ -23,6 +23,7 @@ int runBatch(const BatchSelection& selection, DetectParams& params, DialogSpec& 
     BatchOutcome& out = outcome ? *outcome : local;
     int result = 1;
     params.rec.detectionInitialised = 0;
+    out.resultNames = ResultNames{selection.outputDirectory, {}, 0};
     for (const std::string& path : selection.files) {
         if (progress.interrupted.load()) {
             out.interrupted = true;
@@ -42,13 +43,15 @@ int runBatch(const BatchSelection& selection, DetectParams& params, DialogSpec& 
 
         FileOutcome file;
         file.path = path;
-        file.result = RunFile(params, path, progress, plot, marks, &file.report, frameShown);
+        file.result = RunFile(params, path, progress, plot, marks, &file.report, frameShown,
+                              &out.resultNames);
         result = file.result;
         host().showControlWindow(false);
 
         if (file.result == 0) {
             ++out.failed;
-            host().showMessage("Error", "Error in Morvelan");
+            fileErrorBox("Error in Morvelan",
+                         {FileProblem::Kind::notAnalysed, path, "could not be analysed"});
         } else {
             // "Done" only when every result file is in place.
             if (file.report.cancelled) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "detect/detect_marks.h"
+#include "output/result_names.h"
 #include "params/detect_params.h"
 #include "params/dialog_descriptor.h"
 #include "plot/plot_context.h"
@@ -23,6 +24,8 @@ struct BatchSelection {
     // frame list and scaling mode the user set since are kept. Otherwise every file gets its
     // own GetInfo, the frame list 1..N and scaling mode 'T'.
     bool singleFile = false;
+    // Folder for every result file of the batch; empty: beside each data file.
+    std::string outputDirectory;
 };
 
 // What became of one file of the batch.
@@ -37,6 +40,8 @@ struct BatchOutcome {
     int failed = 0;     // files that could not be opened or whose results could not be written
     int cancelled = 0;  // files cancelled (no result files)
     bool interrupted = false;  // the batch stopped before its last file
+    // The names the batch's result files were given (kept apart from one another).
+    ResultNames resultNames;
 };
 
 // Runs the selection. `dialog` supplies the "Frames" row (range refresh) and `statusBoxOn`;

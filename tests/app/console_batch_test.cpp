@@ -109,8 +109,8 @@ TEST_F(ConsoleBatch, AFileThatFailsGivesStatusOneAndTheBatchGoesOn) {
     test::writeFileBytes(at("notes.abf"), "a text file renamed\n");
     const ProgramRun run = morvelan("--quiet " + kTrigger + " notes.abf cell01.abf", data);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Error: Error opening file"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Error: Error in Morvelan\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err,
+              "morvelan: notes.abf: is not an ABF file (no \"ABF \" or \"ABF2\" signature)\n");
     EXPECT_EQ(results(), resultNames("cell01"));
 
     // The event table cannot be created (a directory has its name): reported once, the other
@@ -121,9 +121,8 @@ TEST_F(ConsoleBatch, AFileThatFailsGivesStatusOneAndTheBatchGoesOn) {
     EXPECT_EQ(blocked.err,
               "cell02.abf: Autoscaling\n"
               "cell02.abf: Detecting\n"
-              "Error: Couldn't open the output file: CELL02.PRN.   Is it open in another "
-              "application?\n"
-              "cell02.abf: Exporting Scan File\n");
+              "cell02.abf: Exporting Scan File\n"
+              "morvelan: cell02.abf: CELL02.PRN cannot be created (Is a directory)\n");
     EXPECT_TRUE(exists("CELS02.PRN"));
     EXPECT_TRUE(exists("cell02d.sca"));
     // The summary text is still printed.
@@ -137,8 +136,8 @@ TEST_F(ConsoleBatch, AnUnwritableOutputDirectoryGivesStatusOne) {
     const ProgramRun run = morvelan("--quiet " + kTrigger + " cell01.abf", data);
     fs::permissions(data, fs::perms::owner_all);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Couldn't open the output file"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Couldn't open Scan output file"), std::string::npos) << run.err;
+    // One line for the file: its first failure (the summary is written before the table).
+    EXPECT_EQ(run.err, "morvelan: cell01.abf: CELS01.PRN cannot be created (Permission denied)\n");
     EXPECT_EQ(results(), std::vector<std::string>{});
 }
 
@@ -220,7 +219,8 @@ TEST_F(ConsoleBatch, ProgressOnStandardErrorSummariesOnStandardOutput) {
               "cell01.abf: Detecting\n"
               "cell01.abf: Exporting Ascii File\n"
               "cell01.abf: Exporting Scan File\n"
-              "cell01.abf: done\n");
+              "cell01.abf: done\n"
+              "2 recordings analysed, 0 failed, 7 events; results in .\n");
     // Each file's summary text, in the order of the files, each followed by a blank line.
     EXPECT_EQ(run.out.rfind("quiet.abf\n\nAll Events:\n\nType 1 events only:\n\n", 0), 0u)
         << run.out;
@@ -305,7 +305,8 @@ TEST_F(ConsoleBatch, CtrlCCancelsTheFileAndEndsTheBatch) {
     EXPECT_EQ(run.err,
               "long.abf: Autoscaling\n"
               "long.abf: Detecting\n"
-              "morvelan: interrupted\n");
+              "morvelan: interrupted\n"
+              "0 recordings analysed, 0 failed, 1 cancelled, 1 not run, 0 events; results in .\n");
     EXPECT_EQ(results(), std::vector<std::string>{});
 }
 
