@@ -68,14 +68,14 @@ ResultFile numbered(const ResultFile& file, ResultKind kind, int n) {
     return {beforeEnding(file.name, ending, suffix), beforeEnding(file.path, ending, suffix)};
 }
 
-// The path with its folder resolved (links, "." and ".."), so that two spellings of one file
-// compare equal.
+// The path made absolute with its folder resolved (links, "." and ".."), so that two spellings of
+// one file compare equal, whether the file exists yet or not.
 std::string resolved(const std::string& path) {
     std::error_code ec;
-    std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
-    if (!ec && !p.empty()) return p.string();
-    p = std::filesystem::absolute(path, ec);
-    return ec ? path : p.lexically_normal().string();
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) return path;
+    const std::filesystem::path p = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal().string() : p.string();
 }
 
 std::string fileNameOf(const std::string& path) {

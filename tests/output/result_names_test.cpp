@@ -14,6 +14,8 @@
 namespace mv {
 namespace {
 
+namespace fs = std::filesystem;
+
 struct Claim {
     const char* data;  // relative to the test's directory
     ResultKind kind;
@@ -124,6 +126,19 @@ TEST_F(ResultNamesTest, AnOutputDirectoryTellsSameNamesFromOtherFoldersApart) {
     EXPECT_EQ(claimResultFile(names, dir.file("a/x.abf"), ResultKind::eventTable).name,
               dir.file("out") + "/x.PRN");
     EXPECT_EQ(names.renamed, 4);
+}
+
+TEST_F(ResultNamesTest, RelativeNamesStayTakenOnceTheFileExists) {
+    // Relative names resolve against the working directory; a name must compare the same
+    // before its file is created and after.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.path);
+    const ResultFile first = claimResultFile(names, "08901003.abf", ResultKind::summary);
+    test::writeFileBytes(dir.file(first.path), "written\r\n");
+    const ResultFile second = claimResultFile(names, "08901103.abf", ResultKind::summary);
+    fs::current_path(before);
+    EXPECT_EQ(first.path, "08901S03.PRN");
+    EXPECT_EQ(second.path, "08901S103.PRN");
 }
 
 }  // namespace
