@@ -268,7 +268,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", app.help().c_str());
         return kExitUsage;
     }
-    if (!outputDirectory.empty() && !prepareOutputDirectory(outputDirectory)) return kExitFailed;
     mv::PictureSize size;
     if (!mv::parsePictureSize(pictureSize, size)) {
         return usageError("--png-size needs WxH, each 64 to 16384 pixels: " + pictureSize);
@@ -282,6 +281,7 @@ int main(int argc, char** argv) {
             return kExitFailed;
         }
     }
+    if (!outputDirectory.empty() && !prepareOutputDirectory(outputDirectory)) return kExitFailed;
     // Problems with files are said by the console host from here on, one line per recording.
     mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
     mv::setHost(&console);
