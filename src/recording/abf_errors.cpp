@@ -4,8 +4,6 @@
 
 namespace mv {
 
-namespace {}  // namespace
-
 const char* abfProblemText(int error) {
     switch (error) {
         case kAbfErrOpen:

@@ -17,7 +17,7 @@ namespace mv {
 namespace {
 
 void reportFailure(const char* message, int error, const std::string& path) {
-    // The system's reason says why a file that looked fine could not be opened.
+    // Saved first: the system's reason for a failed open (missing, no permission).
     const int systemError = errno;
     FileProblem problem{FileProblem::Kind::error, path, ""};
     if (const char* text = abfProblemText(error)) {
