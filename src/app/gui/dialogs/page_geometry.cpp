@@ -19,13 +19,13 @@ int pageCount(const DialogSpec& spec) {
     return spec.pages ? spec.pages->pageSizes[0] : 0;
 }
 
-// Lays out the options of a choice group starting at `y`; returns the row pitch.
+// Lays out the options of a choice group starting at `y`; returns the row pitch. The options
+// start below the group's caption, which the style draws above the group's frame.
 int layoutChoice(const DialogSpec& spec, RowGeometry& g, int xv, int y, int span, int th,
                  bool& tooMany, const TextWidth& textWidth) {
     const int ch = trunc(1.3 * th);
     const int ls = trunc(1.2 * th);
-    int pitch = trunc(2.2 * ch);
-    const int optionTop = trunc(0.9 * th);
+    const int optionTop = trunc(1.2 * th);
     int optX = xv + spec.optionIndent;
     int optY = y + optionTop;
     g.optionNames = choiceNames(spec.table[g.row].label);
@@ -33,20 +33,22 @@ int layoutChoice(const DialogSpec& spec, RowGeometry& g, int xv, int y, int span
         g.optionNames.resize(kMaxGroupOptions);
         tooMany = true;
     }
+    int lines = 1;
     for (const std::string& name : g.optionNames) {
         const int width = textWidth(name) + spec.optionPad;
         // A new line starts where the option would pass the group's width (measured from the
-        // value column's left edge, as the option lines are indented).
+        // value column's left edge, as the option lines are indented); a line holds at least one.
         if (optX + width > span + spec.optionIndent && optX > xv + spec.optionIndent) {
             optX = xv + spec.optionIndent;
             optY += ls;
-            pitch += ls;
+            ++lines;
         }
         g.options.push_back({optX, optY, width, ch});
         optX += width + spec.optionGap;
     }
-    g.groupBox = {xv, y, span, pitch - th / 2};
-    return pitch;
+    const int height = optionTop + ch + (lines - 1) * ls + th / 3;
+    g.groupBox = {xv, y, span, height};
+    return height + th / 2;
 }
 
 }  // namespace

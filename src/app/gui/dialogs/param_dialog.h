@@ -44,9 +44,10 @@ class ParamDialog : public QDialog {
     QPushButton* button(int id) const;
     int textHeight() const { return textHeight_; }
     QString titleText() const;
+    // Cancel and Escape: every row back as it was at opening.
+    void reject() override;
 
   protected:
-    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

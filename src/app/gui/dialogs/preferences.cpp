@@ -2,13 +2,12 @@
 #include <cstring>
 
 #include "app/gui/dialogs/param_dialogs.h"
+#include "app/gui/dialogs/preferences.h"
 #include "shell/settings.h"
 
 namespace mv {
 
 namespace {
-
-constexpr int kPreferenceRows = 5;
 
 ParamEntry onOffRow(int32_t& flag, const char* label) {
     ParamEntry e;
@@ -37,35 +36,39 @@ void buildPreferenceRows(DialogSpec& paramSpec, ParamEntry (&rows)[kPreferenceRo
 
 }  // namespace
 
+void buildPreferences(PreferencesSpec& prefs, DialogSpec& paramSpec) {
+    buildPreferenceRows(paramSpec, prefs.rows);
+    prefs.pages = PageLayout{};
+    prefs.pages.pageSizes[0] = 1;
+    prefs.pages.pageSizes[1] = kPreferenceRows;
+
+    DialogSpec& spec = prefs.spec;
+    spec = DialogSpec{};  // the library defaults, then this dialog's own settings
+    spec.caption = paramSpec.caption + " Preferences";
+    spec.fontSize = 13;
+    std::memcpy(spec.fontName, paramSpec.fontName, kFontNameSize);
+    spec.fontName[kFontNameSize - 1] = '\0';
+    spec.dlgX = 70;
+    spec.dlgY = 10;
+    spec.dlgWidth = 180;
+    spec.dlgHeight = 350;
+    spec.valueLeftPct = 5;
+    spec.valueWidthPct = 45;
+    spec.labelLeftPct = 52;
+    spec.labelWidthPct = 43;
+    spec.goButton = 0;
+    spec.openButton = 0;
+    spec.mainWindowMode = 'O';
+    spec.errorBoxes = 0;  // invalid values only beep
+    spec.table = prefs.rows;
+    spec.pages = &prefs.pages;
+}
+
 int runPreferences(QWidget* owner, DialogSpec& paramSpec, const ShellState& shell,
                    DialogServices& services) {
-    ParamEntry rows[kPreferenceRows];
-    buildPreferenceRows(paramSpec, rows);
-    PageLayout pages;
-    pages.pageSizes[0] = 1;
-    pages.pageSizes[1] = kPreferenceRows;
-
-    DialogSpec prefs;  // the library defaults, then this dialog's own settings
-    prefs.caption = paramSpec.caption + " Preferences";
-    prefs.fontSize = 13;
-    std::memcpy(prefs.fontName, paramSpec.fontName, kFontNameSize);
-    prefs.fontName[kFontNameSize - 1] = '\0';
-    prefs.dlgX = 70;
-    prefs.dlgY = 10;
-    prefs.dlgWidth = 180;
-    prefs.dlgHeight = 350;
-    prefs.valueLeftPct = 5;
-    prefs.valueWidthPct = 45;
-    prefs.labelLeftPct = 52;
-    prefs.labelWidthPct = 43;
-    prefs.goButton = 0;
-    prefs.openButton = 0;
-    prefs.mainWindowMode = 'O';
-    prefs.errorBoxes = 0;  // invalid values only beep
-    prefs.table = rows;
-    prefs.pages = &pages;
-
-    const int result = runParamDialog(owner, prefs, services);
+    PreferencesSpec prefs;
+    buildPreferences(prefs, paramSpec);
+    const int result = runParamDialog(owner, prefs.spec, services);
     std::string error;
     if (!saveAllSettings(shell, paramSpec, &error)) {
         services.message(nullptr, QStringLiteral("Error"), QString::fromStdString(error));

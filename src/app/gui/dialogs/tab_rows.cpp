@@ -22,13 +22,10 @@ void TabRows::setCurrent(int index) {
 }
 
 QSize TabRows::tabSize(int index) const {
-    QStyleOptionTab option;
-    option.initFrom(this);
-    option.shape = QTabBar::RoundedNorth;
-    option.text = names_[index];
+    // The text and a text height of room on either side; the style's own tab label would elide
+    // a text that the wrapped rows give room enough.
     const QFontMetrics fm(font());
-    const QSize contents(fm.horizontalAdvance(names_[index]) + fm.height(), fm.height());
-    return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
+    return QSize(fm.horizontalAdvance(names_[index]) + 2 * fm.height(), fm.height() * 8 / 5);
 }
 
 std::vector<std::vector<int>> TabRows::wrapRows(int width) const {
@@ -101,7 +98,9 @@ void TabRows::paintEvent(QPaintEvent*) {
                 option.state |= QStyle::State_Selected;
                 if (hasFocus()) option.state |= QStyle::State_HasFocus;
             }
-            style()->drawControl(QStyle::CE_TabBarTab, &option, &painter, this);
+            style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, this);
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawText(option.rect, Qt::AlignCenter, names_[i]);
         }
     }
 }
