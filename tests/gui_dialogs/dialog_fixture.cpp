@@ -1,5 +1,8 @@
 #include "dialog_fixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <cstring>
 
 #include "shell/start_up.h"
@@ -38,6 +41,29 @@ void RecordingServices::message(QWidget*, const QString& caption, const QString&
 QString RecordingServices::chooseParamFile(QWidget*, const ParamFileRequest& request) {
     requests.push_back(request);
     return answer;
+}
+
+void showActive(QWidget& widget) {
+    widget.show();
+    widget.activateWindow();
+    QApplication::setActiveWindow(&widget);
+    (void)QTest::qWaitForWindowActive(&widget);
+}
+
+void moveFocus(QWidget* next) {
+    next->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+}
+
+void typeInto(QWidget* edit, const QString& text) {
+    edit->setFocus(Qt::MouseFocusReason);
+    auto* line = qobject_cast<QLineEdit*>(edit);
+    line->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(line, Qt::Key_Delete);
+    } else {
+        QTest::keyClicks(line, text);
+    }
 }
 
 }  // namespace mv::test

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,5 +44,15 @@ struct RecordingServices : DialogServices {
     std::vector<ParamFileRequest> requests;
     QString answer;  // what the file chooser returns (empty: cancelled)
 };
+
+// Shows `widget` and waits until it is the active window, so that focus changes reach it.
+void showActive(QWidget& widget);
+
+// Moves the focus from the box that has it to `next`, as a click on `next` would, and lets the
+// posted report arrive.
+void moveFocus(QWidget* next);
+
+// Gives `edit` the focus and replaces its text by typing `text`.
+void typeInto(QWidget* edit, const QString& text);
 
 }  // namespace mv::test

@@ -32,8 +32,13 @@ int main(int argc, char** argv) {
         for (int page = 0; page < setup->pages.pageSizes[0]; ++page) {
             setup->spec.currentPage = static_cast<uint8_t>(page);
             mv::ParamDialog dialog(nullptr, setup->spec, services);
-            const QString name = QString::fromUtf8(setup->pages.pageNames[page]).toLower().replace(' ', '-');
-            save(dialog, QStringLiteral("%1/param-%2-%3-%4.png").arg(folder).arg(size).arg(page + 1).arg(name));
+            const QString name =
+                QString::fromUtf8(setup->pages.pageNames[page]).toLower().replace(' ', '-');
+            save(dialog, QStringLiteral("%1/param-%2-%3-%4.png")
+                             .arg(folder)
+                             .arg(size)
+                             .arg(page + 1)
+                             .arg(name));
         }
         // Preferences always use 13; the second picture shows them at 20 to prove the layout.
         mv::PreferencesSpec prefs;
