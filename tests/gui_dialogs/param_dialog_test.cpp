@@ -3,11 +3,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QIcon>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -15,6 +18,8 @@
 #include "app/gui/dialogs/param_dialogs.h"
 #include "dialog_fixture.h"
 #include "params/value_convert.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace mv::test {
 namespace {
@@ -201,6 +206,61 @@ INSTANTIATE_TEST_SUITE_P(
                       ModeButtons{'H', {kGoId, kOpenId, kOkId, kCancelId, kMinimizeId}, {kExitId}},
                       ModeButtons{
                           'N', {kGoId, kOpenId, kExitId, kMinimizeId}, {kOkId, kCancelId}}));
+
+TEST(ParamDialog, OnlyModeOKeepsTheDialogOnItsOwner) {
+    QWidget owner;
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    owner.setWindowIcon(QIcon(picture));
+    for (char mode : {'O', 'H', 'N'}) {
+        auto s = std::make_unique<ParamSetup>();
+        s->spec.mainWindowMode = mode;
+        RecordingServices services;
+        ParamDialog d(&owner, s->spec, services);
+        // Modes 'H' and 'N' hide the owner: the dialog stands alone, with its own task-bar entry.
+        EXPECT_EQ(d.parentWidget(), mode == 'O' ? &owner : nullptr) << mode;
+        EXPECT_FALSE(d.windowIcon().isNull());
+        EXPECT_EQ(d.windowModality(), Qt::ApplicationModal);
+        d.reject();
+    }
+}
+
+TEST(ParamDialog, TheCancelBackupIsATemporaryFileRemovedAfterwards) {
+    TempDir tmp;
+    ScopedEnv env("TMPDIR", tmp.path.string().c_str());
+    auto s = std::make_unique<ParamSetup>();
+    RecordingServices services;
+    {
+        ParamDialog d(nullptr, s->spec, services);
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(tmp.path)) {
+            names.push_back(e.path().filename().string());
+        }
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].rfind("wss", 0), 0u);
+        EXPECT_NE(readFileBytes(tmp.file(names[0])).find("Frame length (samples)=2048"),
+                  std::string::npos);
+        s->params.frameLength = 999;  // changed while the dialog is up; Cancel puts back the file's
+        d.reject();
+        EXPECT_EQ(s->params.frameLength, 2048);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path));
+}
+
+TEST(ParamDialog, ControlTabTurnsThePages) {
+    auto s = std::make_unique<ParamSetup>();
+    RecordingServices services;
+    ParamDialog d(nullptr, s->spec, services);
+    showActive(d);
+    QWidget* frames = d.valueControl(s->row("Frames"));
+    frames->setFocus();
+    QTest::keyClick(frames, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(s->spec.currentPage, kDetect);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_PageUp,
+                    Qt::ControlModifier);
+    EXPECT_EQ(s->spec.currentPage, kInput);
+    d.reject();
+}
 
 TEST(ParamDialog, HeightFollowsTheTallestPage) {
     auto s = std::make_unique<ParamSetup>();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -260,6 +261,22 @@ void ParamDialog::mouseMoveEvent(QMouseEvent* event) {
         move(event->globalPosition().toPoint() - dragOffset_);
         event->accept();
     }
+}
+
+void ParamDialog::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Tab and Ctrl+Page Down go to the next page, with Shift or Page Up to the previous one.
+    if (event->modifiers() & Qt::ControlModifier) {
+        int step = 0;
+        if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_PageDown) step = 1;
+        if (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_PageUp) step = -1;
+        if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)) step = -1;
+        if (step != 0) {
+            requestPage(spec_.currentPage + step);
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ParamDialog::paintEvent(QPaintEvent*) {
