@@ -63,7 +63,7 @@ std::string choiceCaption(const char* label);
 std::vector<std::string> choiceNames(const char* label);
 
 // The narrowest page on which every label, check box text and group caption of the table fits
-// its share of the width (the shares are the spec's percentages).
+// its share of the width (the shares are the DialogSpec's percentages).
 int minimumPageWidth(const DialogSpec& spec, int textHeight, const TextWidth& textWidth);
 
 struct ButtonPlace {
