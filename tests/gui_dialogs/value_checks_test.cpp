@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 
 #include "app/gui/dialogs/param_dialog.h"
@@ -130,6 +131,39 @@ TEST(ValueChecks, AnInvalidValueRefusesThePageChangeAndTheEnding) {
     d.pressButton(kOkId);  // the old value is back: the dialog ends
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(s->spec.result, kDialogOk);
+}
+
+TEST(ValueChecks, ClickingGoOnAnInvalidValueReportsItAndStaysOpen) {
+    auto s = std::make_unique<ParamSetup>();
+    s->spec.errorBoxes = 1;
+    RecordingServices services;
+    ParamDialog d(nullptr, s->spec, services);
+    showActive(d);
+    auto* length = qobject_cast<QLineEdit*>(d.valueControl(s->row("Frame length (samples)")));
+    typeInto(length, "63");
+    QTest::mouseClick(d.button(kGoId), Qt::LeftButton);  // the click takes the focus first
+    QApplication::processEvents();
+    EXPECT_TRUE(d.isVisible());
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(length->text(), "2048");
+    EXPECT_EQ(s->params.frameLength, 2048);
+    d.reject();
+}
+
+TEST(ValueChecks, ClickingCancelOnAnInvalidValueEndsWithoutAReport) {
+    auto s = std::make_unique<ParamSetup>();
+    s->spec.errorBoxes = 1;
+    RecordingServices services;
+    ParamDialog d(nullptr, s->spec, services);
+    showActive(d);
+    typeInto(d.valueControl(s->row("Frame length (samples)")), "63");
+    QTest::mouseClick(d.button(kCancelId), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(services.beeps, 0);
+    EXPECT_EQ(s->params.frameLength, 2048);
+    EXPECT_EQ(s->spec.result, kDialogCancel);
 }
 
 }  // namespace
