@@ -125,6 +125,7 @@ void ParamDialog::setUp(QWidget* owner) {
     }
     move(origin + QPoint(dialogUnitsToPixelsX(spec_.dlgX), dialogUnitsToPixelsY(spec_.dlgY)));
     buildPage();
+    focusFirstControl();
 }
 
 QString ParamDialog::titleText() const {
@@ -239,11 +240,13 @@ bool ParamDialog::requestPage(int page) {
     if (page < 0 || page >= pageCount(spec_) || page == spec_.currentPage) return false;
     checkFocusedEdit();
     if (spec_.errorPending) return false;  // refused: the tab stays, the report follows
+    const bool fromTabs = tabs_ && tabs_->hasFocus();
     readBackPage();
     tearDownPage();
     spec_.currentPage = static_cast<uint8_t>(page);
     if (tabs_) tabs_->setCurrent(page);
     buildPage();
+    if (!fromTabs) focusFirstControl();
     update();
     return true;
 }

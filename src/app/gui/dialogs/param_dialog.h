@@ -68,6 +68,7 @@ class ParamDialog : public QDialog {
     void endWith(int result);
     void onTabRequested(int page);
     void chainTabOrder();
+    void focusFirstControl();
 
     DialogSpec& spec_;
     DialogServices& services_;

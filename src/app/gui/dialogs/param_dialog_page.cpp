@@ -105,13 +105,22 @@ void ParamDialog::buildPage() {
 void ParamDialog::chainTabOrder() {
     QWidget* previous = nullptr;
     const auto link = [&](QWidget* w) {
-        if (!w || !w->isVisible() || w->focusPolicy() == Qt::NoFocus) return;
+        if (!w || w->isHidden() || w->focusPolicy() == Qt::NoFocus) return;
         if (previous) setTabOrder(previous, w);
         previous = w;
     };
     for (QWidget* w : pageControls_) link(w);
     for (int id : {kGoId, kOpenId, kExitId, kOkId, kCancelId}) link(buttons_[id]);
     link(tabs_);
+}
+
+void ParamDialog::focusFirstControl() {
+    for (QWidget* w : pageControls_) {
+        if (w->focusPolicy() != Qt::NoFocus && !w->isHidden()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void ParamDialog::tearDownPage() {
