@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -268,6 +269,9 @@ int main(int argc, char** argv) {
     std::optional<mv::FramePictures> pictures;
     if (!framesDir.empty()) {
         pictures.emplace(framesDir, size, mv::gPlot, mv::gParams);
+        // The Qt application object behind the pictures has set the user's locale: numbers as
+        // text keep the C locale's decimal point.
+        std::setlocale(LC_NUMERIC, "C");
         if (!pictures->ok()) {
             std::fprintf(stderr, "morvelan: %s\n", pictures->error().c_str());
             return kExitFailed;

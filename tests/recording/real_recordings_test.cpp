@@ -208,13 +208,13 @@ TEST(RealRecordings, GeometryUnitsAndFirstSamples) {
         ReadFrame(h, p, 2, t);
         for (int i = 0; i < 3; ++i) expectRelative(t.currentAt[i], f.frameTwo[i], "frame 2", i);
 
-        // The last frame ends with the channel's last sample; what follows the data section
-        // (tags, synch arrays, padding) is not read.
+        // The last frame ends with the channel's last sample, which the positions after it
+        // repeat; what follows the data section (tags, synch arrays, padding) is not read.
         ReadFrame(h, p, f.frameCount, t);
         const int lastPosition = f.channelSamples - 1 - (f.frameCount - 1) * f.frameLength;
         expectRelative(t.currentAt[lastPosition], f.last, "last", lastPosition);
         for (int i = lastPosition + 1; i < p.rec.frameSamples + kLookAhead; ++i) {
-            ASSERT_EQ(t.currentAt[i], 0.0f) << i;
+            ASSERT_EQ(t.currentAt[i], t.currentAt[lastPosition]) << i;
         }
         CloseRecording(p);
     }
