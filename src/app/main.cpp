@@ -68,10 +68,12 @@ int applyOverrides(const std::vector<std::string>& overrides) {
 
 // Writes the parameters in effect to `path`. A regular file (or a new one) is replaced
 // atomically, keeping its other sections; anything else ("-" for standard output, a pipe, a
-// terminal, /dev/stdout) is written straight through, as a rename cannot replace it.
+// terminal, a name under /dev such as /dev/stdout) is written straight through, appending, as
+// a rename cannot replace it (or would replace what the shell redirected to).
 int saveParameters(const std::string& path) {
     struct stat st {};
-    const bool stream = path == "-" || (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+    const bool stream = path == "-" || path.rfind("/dev/", 0) == 0 ||
+                        (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
     if (!stream) {
         std::string error;
         if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, path, &error)) {
@@ -81,7 +83,7 @@ int saveParameters(const std::string& path) {
         return kExitOk;
     }
     const std::string bytes = mv::paramSectionBytes(mv::kParamSection, mv::gParamDialog);
-    std::FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+    std::FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "ab");
     if (!out) {
         std::fprintf(stderr, "morvelan: parameters not saved: cannot open %s: %s\n", path.c_str(),
                      std::strerror(errno));

@@ -85,6 +85,20 @@ TEST_F(ConsoleBatch, BadUsageEndsWithStatusTwoAndRunsNothing) {
         {"--set 'Diff. trigger ([+-]pa/ms)' cell01.abf",
          "morvelan: --set needs LABEL=VALUE: Diff. trigger ([+-]pa/ms)\n"},
         {"--params absent.mvl cell01.abf", "cannot read the parameter file"},
+        // Values are checked as the parameter dialog checks a typed value, with its message.
+        {"--set 'Frame length (samples)=63' cell01.abf",
+         "morvelan: --set \"Frame length (samples)=63\": value refused: Frame length (samples) "
+         "must be an integer between 64 and 30000!\n"},
+        {"--set 'Filtering (Hz)=1,5' cell01.abf",
+         "morvelan: --set \"Filtering (Hz)=1,5\": value refused: Filtering (Hz) must be a "
+         "number between 0 and 10000!\n"},
+        {"--set 'Filtering (Hz)=1.5e999' cell01.abf", "Filtering (Hz) must be a number"},
+        {"--set 'Diff. trigger ([+-]pa/ms)=-101' cell01.abf", "between -100 and 100!"},
+        // A frame list is checked against the recording's frames (1..10 here); the double blank
+        // is the dialog's own text.
+        {"--set 'Frames=12' cell01.abf",
+         "morvelan: --set \"Frames=12\": value refused: Frames must be a valid list of numbers "
+         " between 1 and 10!\n"},
         {"cell01.txt cell01.abf", "This is not an ABF File!!: cell01.txt\n"},
         {"", "Usage"},
     };
