@@ -70,6 +70,7 @@ Real readReal(const char* text, const char** end) {
     while (isBlank(*p)) ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p == '+' || *p == '-') return 0;  // from_chars would take a second sign
     const char* last = p + std::strlen(p);
     Real value = 0;
     const auto r = std::from_chars(p, last, value, std::chars_format::general);
