@@ -1,9 +1,9 @@
-// The recordings of the shared test data, ABF 1.x and ABF 2. The expected values were worked
-// out once from the file bytes alone (separate scripts reading the fields with Python's struct:
+// The recordings of the shared test data, ABF 1.x and ABF 2. The expected values of kFiles are
+// worked out from the file bytes alone by scripts/real_recording_constants.py (Python's struct:
 // channel count, per-channel interval, sweep or 2048-sample frames, units of the first sampled
 // channel, the scale with the short-header telegraph rule, raw samples at the data start +
 // sample size × k × channels; for ABF 2 the same from the section map, the protocol, the first
-// ADC record, its units string and the data section) and pasted here.
+// ADC record, its units string and the data section), which prints this table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
