@@ -144,16 +144,19 @@ TEST_F(ConsoleBatch, AFileThatFailsGivesStatusOneAndTheBatchGoesOn) {
     EXPECT_EQ(blocked.out.rfind("cell02.abf\n\nAll Events:\n", 0), 0u) << blocked.out;
 }
 
-TEST_F(ConsoleBatch, AnUnwritableOutputDirectoryGivesStatusOne) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+// No result file can be written: each name is taken by a folder. This fails for every user,
+// root included (a read-only folder would not stop root).
+TEST_F(ConsoleBatch, ResultFilesThatCannotBeWrittenGiveStatusOne) {
     writeCell("cell01.abf");
-    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::vector<std::string> names = resultNames("cell01");
+    for (const std::string& name : names) fs::create_directory(at(name));
     const ProgramRun run = morvelan("--quiet " + kTrigger + " cell01.abf", data);
-    fs::permissions(data, fs::perms::owner_all);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("Couldn't open the output file"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Couldn't open Scan output file"), std::string::npos) << run.err;
-    EXPECT_EQ(results(), std::vector<std::string>{});
+    // Nothing else written, no temporary file left, the folders untouched.
+    EXPECT_EQ(results(), names);
+    for (const std::string& name : names) EXPECT_TRUE(fs::is_directory(at(name))) << name;
 }
 
 TEST_F(ConsoleBatch, SettingsThenParameterFileThenSetOptions) {
