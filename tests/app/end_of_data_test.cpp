@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,6 +191,40 @@ TEST_F(EndOfData, LastSweepAsIfAnotherSweepFollowed) {
     ASSERT_EQ(three.size(), 6u);
     EXPECT_EQ(two[3], three[3]);
     EXPECT_EQ(two[4], three[4]);
+}
+
+// Real recordings whose holding current is far from 0: with an inward trigger no event sits at
+// the end of the data, and the last measured charge has the sign of its event (a jump to raw 0
+// gave 70.000 s Type III events and charges of +11480 fC).
+TEST_F(EndOfData, RealRecordingsEndWithoutAJump) {
+    const std::string source = test::testDataDir();
+    if (source.empty()) GTEST_SKIP() << "test recordings not present";
+    struct Recording {
+        const char* base;
+        double durationMs;
+    };
+    for (const Recording& r :
+         {Recording{"171116sh_0020_saved", 70000.0}, Recording{"05210017_vc_abf1", 18000.0},
+          Recording{"17o05026_vc_stim", 80000.0},
+          Recording{"17o05026_vc_stim_gapfree_abf183", 80000.0}}) {
+        SCOPED_TRACE(r.base);
+        const std::string folder = dir.file(r.base);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(source + "/" + r.base + ".abf", folder + "/cell.abf");
+        const test::ProgramRun run =
+            morvelan(std::string("--quiet --set '") + test::kInwardTrigger + "' cell.abf", folder);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto rows = tableRows(test::readFileBytes(folder + "/CELL.PRN"));
+        ASSERT_GE(rows.size(), 20u);
+        EXPECT_LT(number(rows.back()[kTimeColumn]) * 1000.0, r.durationMs - 2.0);
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+            if ((*row)[kChargeColumn].empty()) continue;
+            const double charge = number((*row)[kChargeColumn]);
+            EXPECT_GT(charge * number((*row)[8]), 0.0) << "event " << (*row)[0];
+            EXPECT_LT(std::fabs(charge), 5000.0) << "event " << (*row)[0];
+            break;
+        }
+    }
 }
 
 }  // namespace
