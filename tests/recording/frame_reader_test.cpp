@@ -145,6 +145,23 @@ TEST(ReadFrame, PositionsPastTheDataRepeatTheLastSample) {
     }
 }
 
+// With frames shorter than the lead-in, frame 2's lead-in starts before the data: those
+// positions repeat the first sample, as frame 1's lead-in does, instead of holding raw 0.
+TEST(ReadFrame, LeadInBeforeTheDataRepeatsTheFirstSample) {
+    SyntheticAbf rec = singleChannelRecording(counts(3000, 5), 50.0f);
+    rec.adc[0].instrumentOffset = 40.0f;
+    for (float& v : rec.samples[0]) v += 40.0f;
+    Opened o(rec, 64);
+    ASSERT_EQ(o.p.rec.frameSamples, 64);
+    ReadFrame(o.h, o.p, 2, o.t);  // positions -200 .. -65 lie before the data
+    for (int i = -200; i < -64; ++i) ASSERT_EQ(o.t.currentAt[i], o.t.currentAt[-64]) << i;
+    EXPECT_NEAR(o.t.currentAt[-64], countValue(5) + 40.0f, 1e-4f);
+    for (int i = -64; i < 100; ++i) {
+        ASSERT_NEAR(o.t.currentAt[i], countValue(5 + 64 + i) + 40.0f, 1e-4f) << i;
+    }
+    EXPECT_EQ(o.t.realBegin, kLeadIn - 64);
+}
+
 // Tags and other sections after the samples are never read as current.
 TEST(ReadFrame, ReadsStopAtTheEndOfTheDataSection) {
     SyntheticAbf rec = singleChannelRecording(counts(3000), 50.0f);
