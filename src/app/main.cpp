@@ -1,9 +1,13 @@
 // The console program: runs recordings as one batch without any window.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +17,7 @@
 #include "app/console_host.h"
 #include "app/frame_pictures.h"
 #include "app/help_text.h"
+#include "app/overrides.h"
 #include "app/single_file.h"
 #include "detect/detect_marks.h"
 #include "output/output_file.h"
@@ -52,14 +57,45 @@ int usageError(const std::string& text) {
     return kExitUsage;
 }
 
-// The --set overrides, in the order given: "LABEL=VALUE" as in a parameter file.
+// The --set overrides, in the order given: "LABEL=VALUE" as in a parameter file, each number
+// checked as the parameter dialog checks it.
 int applyOverrides(const std::vector<std::string>& overrides) {
     for (const std::string& item : overrides) {
-        const auto eq = item.find('=');
-        if (eq == std::string::npos) return usageError("--set needs LABEL=VALUE: " + item);
-        if (!mv::setParamByLabel(mv::gParamDialog, item.substr(0, eq), item.substr(eq + 1))) {
-            return usageError("unknown parameter label in --set: " + item.substr(0, eq));
+        const std::string error =
+            mv::applyOverride(mv::gParamDialog, item, mv::FrameListCheck::Later);
+        if (!error.empty()) return usageError(error);
+    }
+    return kExitOk;
+}
+
+// Writes the parameters in effect to `path`. A regular file (or a new one) is replaced
+// atomically, keeping its other sections; anything else ("-" for standard output, a pipe, a
+// terminal, a name under /dev such as /dev/stdout) is written straight through, appending, as
+// a rename cannot replace it (or would replace what the shell redirected to).
+int saveParameters(const std::string& path) {
+    struct stat st {};
+    const bool stream = path == "-" || path.rfind("/dev/", 0) == 0 ||
+                        (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+    if (!stream) {
+        std::string error;
+        if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, path, &error)) {
+            std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
+            return kExitFailed;
         }
+        return kExitOk;
+    }
+    const std::string bytes = mv::paramSectionBytes(mv::kParamSection, mv::gParamDialog);
+    std::FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "ab");
+    if (!out) {
+        std::fprintf(stderr, "morvelan: parameters not saved: cannot open %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return kExitFailed;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0;
+    if (!written || !closed) {
+        std::fprintf(stderr, "morvelan: parameters not saved: cannot write %s\n", path.c_str());
+        return kExitFailed;
     }
     return kExitOk;
 }
@@ -256,14 +292,15 @@ int main(int argc, char** argv) {
         }
     }
     if (const int rc = applyOverrides(overrides); rc != kExitOk) return rc;
-    if (!saveParams.empty()) {
-        std::string error;
-        if (!mv::writeParamSection(mv::kParamSection, mv::gParamDialog, saveParams, &error)) {
-            std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
-            return kExitFailed;
+    // One recording runs as the Open command's single file, so that --set can choose its frames.
+    const bool singleFile = files.size() == 1 && saveParams.empty() && isAbfName(files.front());
+    if (singleFile) {
+        if (const std::string error = mv::prepareSingleFile(files.front(), overrides);
+            !error.empty()) {
+            return usageError(error);
         }
-        return kExitOk;
     }
+    if (!saveParams.empty()) return saveParameters(saveParams);
     if (files.empty()) {
         std::fprintf(stderr, "%s", app.help().c_str());
         return kExitUsage;
@@ -276,6 +313,9 @@ int main(int argc, char** argv) {
     std::optional<mv::FramePictures> pictures;
     if (!framesDir.empty()) {
         pictures.emplace(framesDir, size, mv::gPlot, mv::gParams);
+        // The Qt application object behind the pictures has set the user's locale: numbers as
+        // text keep the C locale's decimal point.
+        std::setlocale(LC_NUMERIC, "C");
         if (!pictures->ok()) {
             std::fprintf(stderr, "morvelan: %s\n", pictures->error().c_str());
             return kExitFailed;

@@ -1,7 +1,6 @@
 #include "app/single_file.h"
 
-#include <strings.h>
-
+#include "app/overrides.h"
 #include "params/detect_params.h"
 #include "params/dialog_descriptor.h"
 #include "params/param_files.h"
@@ -10,23 +9,21 @@
 
 namespace mv {
 
-void prepareSingleFile(const std::string& path, const std::vector<std::string>& overrides) {
+std::string prepareSingleFile(const std::string& path, const std::vector<std::string>& overrides) {
     const int rows = tableRowCount(*gParamDialog.pages);
     examineFile(gParams, gParamDialog.table, rows, path);
     for (const std::string& item : overrides) {
         const auto eq = item.find('=');
         if (eq == std::string::npos) continue;
-        const std::string label = item.substr(0, eq);
-        for (int i = 0; i < rows; ++i) {
-            const ParamEntry& row = gParamDialog.table[i];
-            const bool reset =
-                row.value == gParams.frameList || row.value == &gParams.autoScaleMode;
-            // Keys match without regard to case, as in parameter files.
-            if (reset && row.label && strcasecmp(row.label, label.c_str()) == 0) {
-                setParamByLabel(gParamDialog, label, item.substr(eq + 1));
-            }
+        const ParamEntry* row = paramRowByLabel(gParamDialog, item.substr(0, eq));
+        if (!row || (row->value != gParams.frameList && row->value != &gParams.autoScaleMode)) {
+            continue;
         }
+        // The frame list is checked now that the "Frames" row holds the recording's range.
+        std::string error = applyOverride(gParamDialog, item, FrameListCheck::Now);
+        if (!error.empty()) return error;
     }
+    return {};
 }
 
 }  // namespace mv

@@ -10,7 +10,9 @@ namespace mv {
 
 // Reads the header of `path` into gParams (examineFile: geometry, frame list 1..N, scaling 'T'),
 // then applies again those of `overrides` ("LABEL=VALUE", labels already known to be valid) that
-// set the frame list or the scaling mode. Run afterwards with BatchSelection::singleFile.
-void prepareSingleFile(const std::string& path, const std::vector<std::string>& overrides);
+// set the frame list or the scaling mode, the frame list checked against the recording's frames.
+// Returns the reason when a frame list is refused (a usage error), else an empty string. Run
+// afterwards with BatchSelection::singleFile.
+std::string prepareSingleFile(const std::string& path, const std::vector<std::string>& overrides);
 
 }  // namespace mv

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <optional>
 
+#include "output/c_number.h"
 #include "output/epoch_classification.h"
 #include "output/export_results.h"
 #include "output/general_format.h"
@@ -33,12 +33,6 @@ constexpr const char* kMeasureLabels[14] = {
 
 constexpr const char* kEpochNames[3] = {"Pre", "triggered", "Post"};
 
-std::string printf1(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
 using Triple = std::array<float, 3>;
 
 // Per-epoch rates (per second) and lengths (s); the same for every episode.
@@ -66,7 +60,7 @@ std::string headerLines(const EpochTimes& t, float tauMs) {
     for (int k = 0; k < 14; ++k) {
         line2 += '\t';
         line2 += kMeasureLabels[k];
-        if (k == 8) line2 += printf1("[est.tauD,w=%.1fms]", tauMs);
+        if (k == 8) line2 += "[est.tauD,w=" + printF(tauMs, 1) + "ms]";
         line2 += "\t\t";
     }
     const float starts[3] = {t.ignore, t.delay, t.delay + t.duration};
@@ -77,9 +71,9 @@ std::string headerLines(const EpochTimes& t, float tauMs) {
             line3 += '\t';
             line3 += kEpochNames[e];
             if (k == 0) {
-                line3 += printf1(" (%.0f to ", starts[e]);
-                line3 += printf1("%.0f; ", ends[e]);
-                line3 += printf1("%.0f ms)", ends[e] - starts[e]);
+                line3 += " (" + printF(starts[e], 0) + " to ";
+                line3 += printF(ends[e], 0) + "; ";
+                line3 += printF(ends[e] - starts[e], 0) + " ms)";
             }
         }
     }
@@ -211,7 +205,7 @@ EpisodeStageResult exportEpisodeSummary(const EpisodeFiles& files, const EventTa
                 s.halfWidth[c] += table.halfWidthMs[i];
                 s.halfWidthCount[c] += 1;
             }
-            const std::string at = printf1("%.1f", r);
+            const std::string at = printF(r, 1);
             rasterLine += '\t' + at;
             timesLine += at + '\t';
             episodesLine += number + '\t';

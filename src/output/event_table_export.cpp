@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "output/c_number.h"
 #include "output/number_format.h"
 #include "output/output_file.h"
 #include "platform/host.h"
@@ -75,10 +76,8 @@ std::string eventTableRow(const EventTable& table, int row, int count, float pre
     if (width90 > 0 && halfWidth >= 0) line += formatSignificant(halfWidth / width90, 3);
     if (episodic) {
         const float inEpisode = time - static_cast<float>(episode) * frameDurationMs;
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "\t%d\t%d\t%.1f", episode + 1, epoch + 1,
-                      static_cast<double>(inEpisode));
-        line += buffer;
+        line += '\t' + std::to_string(episode + 1) + '\t' + std::to_string(epoch + 1) + '\t' +
+                printF(inEpisode, 1);
     }
     return line;
 }

@@ -85,6 +85,20 @@ TEST_F(ConsoleBatch, BadUsageEndsWithStatusTwoAndRunsNothing) {
         {"--set 'Diff. trigger ([+-]pa/ms)' cell01.abf",
          "morvelan: --set needs LABEL=VALUE: Diff. trigger ([+-]pa/ms)\n"},
         {"--params absent.mvl cell01.abf", "cannot read the parameter file"},
+        // Values are checked as the parameter dialog checks a typed value, with its message.
+        {"--set 'Frame length (samples)=63' cell01.abf",
+         "morvelan: --set \"Frame length (samples)=63\": value refused: Frame length (samples) "
+         "must be an integer between 64 and 30000!\n"},
+        {"--set 'Filtering (Hz)=1,5' cell01.abf",
+         "morvelan: --set \"Filtering (Hz)=1,5\": value refused: Filtering (Hz) must be a "
+         "number between 0 and 10000!\n"},
+        {"--set 'Filtering (Hz)=1.5e999' cell01.abf", "Filtering (Hz) must be a number"},
+        {"--set 'Diff. trigger ([+-]pa/ms)=-101' cell01.abf", "between -100 and 100!"},
+        // A frame list is checked against the recording's frames (1..10 here); the double blank
+        // is the dialog's own text.
+        {"--set 'Frames=12' cell01.abf",
+         "morvelan: --set \"Frames=12\": value refused: Frames must be a valid list of numbers "
+         " between 1 and 10!\n"},
         {"cell01.txt cell01.abf", "This is not an ABF File!!: cell01.txt\n"},
         {"", "Usage"},
     };
@@ -129,16 +143,19 @@ TEST_F(ConsoleBatch, AFileThatFailsGivesStatusOneAndTheBatchGoesOn) {
     EXPECT_EQ(blocked.out.rfind("cell02.abf\n\nAll Events:\n", 0), 0u) << blocked.out;
 }
 
-TEST_F(ConsoleBatch, AnUnwritableOutputDirectoryGivesStatusOne) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+// No result file can be written: each name is taken by a folder. This fails for every user,
+// root included (a read-only folder would not stop root).
+TEST_F(ConsoleBatch, ResultFilesThatCannotBeWrittenGiveStatusOne) {
     writeCell("cell01.abf");
-    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::vector<std::string> names = resultNames("cell01");
+    for (const std::string& name : names) fs::create_directory(at(name));
     const ProgramRun run = morvelan("--quiet " + kTrigger + " cell01.abf", data);
-    fs::permissions(data, fs::perms::owner_all);
     EXPECT_EQ(run.exitCode, 1);
     // One line for the file: its first failure (the summary is written before the table).
-    EXPECT_EQ(run.err, "morvelan: cell01.abf: CELS01.PRN cannot be created (Permission denied)\n");
-    EXPECT_EQ(results(), std::vector<std::string>{});
+    EXPECT_EQ(run.err, "morvelan: cell01.abf: CELS01.PRN cannot be created (Is a directory)\n");
+    // Nothing else written, no temporary file left, the folders untouched.
+    EXPECT_EQ(results(), names);
+    for (const std::string& name : names) EXPECT_TRUE(fs::is_directory(at(name))) << name;
 }
 
 TEST_F(ConsoleBatch, SettingsThenParameterFileThenSetOptions) {

@@ -26,6 +26,8 @@ struct ConsoleTest : ::testing::Test {
     std::string home = dir.file("home");
     std::string config = dir.file("config");
     std::string settings = config + "/morvelan/MORVELAN.ini";
+    // More variables for the program's environment ("LC_ALL=de_DE.UTF-8 ..."), empty for none.
+    std::string environment;
 
     void SetUp() override { std::filesystem::create_directories(home); }
 
@@ -35,8 +37,8 @@ struct ConsoleTest : ::testing::Test {
         const std::string out = dir.file("stdout"), err = dir.file("stderr");
         std::string command;
         if (!workingDir.empty()) command = "cd '" + workingDir + "' && ";
-        command += "env HOME='" + home + "' XDG_CONFIG_HOME='" + config + "' '" + MORVELAN_BINARY +
-                   "' " + args + " >'" + out + "' 2>'" + err + "'";
+        command += "env HOME='" + home + "' XDG_CONFIG_HOME='" + config + "' " + environment +
+                   " '" + MORVELAN_BINARY + "' " + args + " >'" + out + "' 2>'" + err + "'";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFileBytes(out),
                 readFileBytes(err)};
