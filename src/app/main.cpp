@@ -11,6 +11,7 @@
 
 #include "app/console_host.h"
 #include "app/frame_pictures.h"
+#include "app/quality_commands.h"
 #include "app/single_file.h"
 #include "detect/detect_marks.h"
 #include "output/output_file.h"
@@ -191,6 +192,8 @@ int main(int argc, char** argv) {
     app.add_option("--png-size", pictureSize, "Size of the frame pictures")
         ->capture_default_str()
         ->type_name("WxH");
+    mv::QualityOptions quality;
+    mv::addQualityOptions(app, quality);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -214,6 +217,7 @@ int main(int argc, char** argv) {
         }
     }
     if (const int rc = applyOverrides(overrides); rc != kExitOk) return rc;
+    if (quality.requested()) return mv::runQualityCommand(quality, saveParams);
     // One recording runs as the Open command's single file, so that --set can choose its frames.
     const bool singleFile = files.size() == 1 && saveParams.empty() && isAbfName(files.front());
     if (singleFile) mv::prepareSingleFile(files.front(), overrides);

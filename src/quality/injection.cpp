@@ -1,0 +1,131 @@
+#include "quality/injection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+
+#include "recording/little_endian.h"
+#include "recording/synthetic_events.h"
+
+namespace mv {
+
+namespace {
+
+constexpr double kEdgeMs = 100.0;
+
+// Uniform in [0, 1) from the engine's 32-bit words, the same on every standard library.
+double uniform(std::mt19937& engine) {
+    return static_cast<double>(engine()) / 4294967296.0;
+}
+
+bool nearAny(const std::vector<double>& sorted, double t, double spacing) {
+    auto it = std::lower_bound(sorted.begin(), sorted.end(), t - spacing);
+    return it != sorted.end() && *it < t + spacing;
+}
+
+SyntheticEvent syntheticOf(const InjectedEvent& e, const EventShapeFit& shape) {
+    SyntheticEvent s;
+    s.onsetMs = e.onsetMs;
+    s.amplitudePa = e.amplitudePa;
+    s.riseTauMs = shape.riseTauMs;
+    s.decayTauMs = shape.decayTauMs;
+    return s;
+}
+
+}  // namespace
+
+InjectionPlan planInjection(const RecordingAnalysis& analysis, double durationMs,
+                            const EventShapeFit& shape, float lowPa, float highPa, int bins,
+                            int count, uint32_t seed) {
+    InjectionPlan plan;
+    plan.requested = count;
+    bins = std::max(bins, 1);
+    for (int b = 0; b <= bins; ++b) {
+        plan.binEdgesPa.push_back(
+            static_cast<float>(lowPa * std::pow(highPa / lowPa, b / static_cast<double>(bins))));
+    }
+    plan.spacingMs = std::max(15.0, 5.0 * shape.decayTauMs);
+    std::vector<double> detections;
+    for (const DetectedEvent& e : analysis.events) detections.push_back(e.timeMs);
+    std::sort(detections.begin(), detections.end());
+    std::set<double> taken;
+    std::mt19937 engine(seed);
+    const double span = durationMs - 2.0 * kEdgeMs;
+    if (span <= 0.0) return plan;
+    for (int i = 0; i < count; ++i) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            const double t = kEdgeMs + span * uniform(engine);
+            if (nearAny(detections, t, plan.spacingMs)) continue;
+            auto next = taken.lower_bound(t - plan.spacingMs);
+            if (next != taken.end() && *next < t + plan.spacingMs) continue;
+            taken.insert(t);
+            const int bin = i % bins;
+            const double u = (bin + uniform(engine)) / bins;
+            const double magnitude = lowPa * std::pow(highPa / lowPa, u);
+            plan.events.push_back({t, static_cast<float>(shape.sign * magnitude), bin});
+            break;
+        }
+    }
+    std::sort(plan.events.begin(), plan.events.end(),
+              [](const InjectedEvent& a, const InjectedEvent& b) { return a.onsetMs < b.onsetMs; });
+    return plan;
+}
+
+std::vector<float> injectedSignal(const InjectionPlan& plan, const EventShapeFit& shape,
+                                  size_t sampleCount, float sampleIntervalMs) {
+    std::vector<float> added(sampleCount, 0.0f);
+    const double dt = sampleIntervalMs;
+    for (const InjectedEvent& e : plan.events) {
+        const SyntheticEvent s = syntheticOf(e, shape);
+        const double endMs = e.onsetMs + 15.0 * shape.decayTauMs;
+        auto i = static_cast<size_t>(std::max(0.0, std::ceil(e.onsetMs / dt)));
+        for (; i < sampleCount && static_cast<double>(i) * dt < endMs; ++i) {
+            added[i] += static_cast<float>(eventValue(s, static_cast<double>(i) * dt - e.onsetMs));
+        }
+    }
+    return added;
+}
+
+bool writeInjectedCopy(const std::string& sourcePath, const SampleLayout& layout,
+                       const std::vector<float>& added, const std::string& copyPath,
+                       std::string& error) {
+    std::ifstream in(sourcePath, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = "cannot read " + sourcePath;
+        return false;
+    }
+    const int64_t width = layout.real ? 4 : 2;
+    const int64_t stride = width * layout.channels;
+    for (size_t i = 0; i < added.size(); ++i) {
+        if (added[i] == 0.0f) continue;
+        const int64_t at = layout.dataStart + static_cast<int64_t>(i) * stride;
+        if (at < 0 || at + width > static_cast<int64_t>(bytes.size())) break;
+        auto* p = reinterpret_cast<unsigned char*>(bytes.data() + at);
+        uint32_t bits;
+        if (layout.real) {
+            const float v = loadF32(p) + added[i];
+            std::memcpy(&bits, &v, 4);
+        } else {
+            const double counts =
+                std::round(loadI16(p) + static_cast<double>(added[i]) / layout.adcScale);
+            bits =
+                static_cast<uint16_t>(static_cast<int16_t>(std::clamp(counts, -32768.0, 32767.0)));
+        }
+        for (int64_t b = 0; b < width; ++b) p[b] = static_cast<unsigned char>(bits >> (8 * b));
+    }
+    std::ofstream out(copyPath, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write the temporary copy " + copyPath;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mv
