@@ -16,6 +16,12 @@ namespace mv {
 namespace {
 
 constexpr double kEdgeMs = 100.0;
+// Beyond the matching window on both sides, so that every detection of the copy is either an
+// original one or an injected one.
+constexpr double kClearOfDetectionsMs = 4.0;
+// Draws after a detection; then uniform ones (a recording of perfectly regular events would
+// otherwise put every draw onto the next event).
+constexpr int kAnchoredAttempts = 100;
 
 // Uniform in [0, 1) from the engine's 32-bit words, the same on every standard library.
 double uniform(std::mt19937& engine) {
@@ -56,10 +62,21 @@ InjectionPlan planInjection(const RecordingAnalysis& analysis, double durationMs
     std::mt19937 engine(seed);
     const double span = durationMs - 2.0 * kEdgeMs;
     if (span <= 0.0) return plan;
+    std::vector<double> intervals;
+    for (size_t k = 1; k < detections.size(); ++k) {
+        intervals.push_back(detections[k] - detections[k - 1]);
+    }
+    const bool crowded = intervals.size() >= 2;
+    auto pick = [&](const std::vector<double>& v) {
+        return v[std::min(v.size() - 1, static_cast<size_t>(uniform(engine) * v.size()))];
+    };
     for (int i = 0; i < count; ++i) {
         for (int attempt = 0; attempt < 200; ++attempt) {
-            const double t = kEdgeMs + span * uniform(engine);
-            if (nearAny(detections, t, plan.spacingMs)) continue;
+            const bool anchored = crowded && attempt < kAnchoredAttempts;
+            const double t =
+                anchored ? pick(detections) + pick(intervals) : kEdgeMs + span * uniform(engine);
+            if (t < kEdgeMs || t > durationMs - kEdgeMs) continue;
+            if (nearAny(detections, t, kClearOfDetectionsMs)) continue;
             auto next = taken.lower_bound(t - plan.spacingMs);
             if (next != taken.end() && *next < t + plan.spacingMs) continue;
             taken.insert(t);

@@ -4,27 +4,34 @@
 
 namespace mv {
 
-PolarityDecision decidePolarity(const std::vector<float>& derivative, const NoiseEstimate& noise) {
+PolarityDecision decidePolarity(const std::vector<float>& derivative, const NoiseEstimate& noise,
+                                int mergeSamples) {
     PolarityDecision d;
     if (!(noise.sd > 0.0f)) return d;
     double score[2] = {0.0, 0.0};  // inward, outward
     int runSide = -1;              // side of the run in progress, -1 none
     double peak = 0.0;
+    size_t lastBeyond = 0;  // last sample of the run in progress
     auto closeRun = [&] {
         if (runSide < 0) return;
         score[runSide] += peak - kPolaritySds;
         (runSide == 0 ? d.inwardRuns : d.outwardRuns) += 1;
         runSide = -1;
     };
-    for (float v : derivative) {
-        const double z = (static_cast<double>(v) - noise.median) / noise.sd;
+    const auto merge = static_cast<size_t>(std::max(mergeSamples, 1));
+    for (size_t i = 0; i < derivative.size(); ++i) {
+        const double z = (static_cast<double>(derivative[i]) - noise.median) / noise.sd;
         const int side = z < -kPolaritySds ? 0 : z > kPolaritySds ? 1 : -1;
-        if (side != runSide) closeRun();
-        if (side < 0) continue;
-        if (runSide < 0) {
+        if (side < 0) {
+            if (runSide >= 0 && i - lastBeyond >= merge) closeRun();
+            continue;
+        }
+        if (side != runSide) {
+            closeRun();
             runSide = side;
             peak = 0.0;
         }
+        lastBeyond = i;
         peak = std::max(peak, side == 0 ? -z : z);
     }
     closeRun();

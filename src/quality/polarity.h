@@ -18,10 +18,12 @@ struct PolarityDecision {
     int outwardRuns = 0;      // excursions above median + 5 SD
 };
 
-// Each run beyond kPolaritySds × noise.sd scores its peak in SDs less kPolaritySds; S- and S+
-// are the scores of the two directions and the larger one wins. Fewer than 5 runs in all:
-// undecided.
-PolarityDecision decidePolarity(const std::vector<float>& derivative, const NoiseEstimate& noise);
+// Each run beyond kPolaritySds × noise.sd scores its peak in SDs less kPolaritySds; runs of one
+// direction less than `mergeSamples` apart count as one (a long shallow excursion that the noise
+// cuts into pieces is one excursion). S- and S+ are the scores of the two directions and the
+// larger one wins. Fewer than 5 runs in all: undecided.
+PolarityDecision decidePolarity(const std::vector<float>& derivative, const NoiseEstimate& noise,
+                                int mergeSamples);
 
 // "certain", "likely" or "uncertain" for a confidence of at least 0.5, 0.2, or below.
 const char* confidenceWord(double confidence);

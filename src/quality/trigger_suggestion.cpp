@@ -1,5 +1,7 @@
 #include "quality/trigger_suggestion.h"
 
+#include <cmath>
+
 #include "output/number_format.h"
 #include "quality/noise_estimate.h"
 #include "quality/recording_trace.h"
@@ -39,7 +41,9 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
                 "the noise cannot be measured";
         return false;
     }
-    out.polarity = decidePolarity(trace.derivative, noise);
+    const int window =
+        static_cast<int>(std::lround(inEffect.diffWindowMs / trace.sampleIntervalMs));
+    out.polarity = decidePolarity(trace.derivative, noise, window);
     out.sign = out.polarity.sign;
     if (out.sign == 0) {
         out.sign = inEffect.diffTrigger < 0.0f ? -1 : 1;

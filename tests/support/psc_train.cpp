@@ -12,7 +12,8 @@ PscTrain makePscTrain(const PscTrainSpec& spec) {
     const double primaryRate = spec.ratePerS / (1.0 + q);
     const double endMs = spec.seconds * 1000.0;
     const std::vector<double> primaries =
-        poissonOnsets(primaryRate, 50.0, endMs - 100.0, 15.0, spec.seed);
+        primaryRate > 0.0 ? poissonOnsets(primaryRate, 50.0, endMs - 100.0, 15.0, spec.seed)
+                          : std::vector<double>{};
     std::mt19937 engine(spec.seed * 7919u + 13u);
     auto uniform = [&] { return static_cast<double>(engine()) / 4294967296.0; };
     auto amplitude = [&] {
