@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
 
@@ -107,15 +106,7 @@ std::vector<float> injectedSignal(const InjectionPlan& plan, const EventShapeFit
     return added;
 }
 
-bool writeInjectedCopy(const std::string& sourcePath, const SampleLayout& layout,
-                       const std::vector<float>& added, const std::string& copyPath,
-                       std::string& error) {
-    std::ifstream in(sourcePath, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        error = "cannot read " + sourcePath;
-        return false;
-    }
+void addToChannel(std::string& bytes, const SampleLayout& layout, const std::vector<float>& added) {
     const int64_t width = layout.real ? 4 : 2;
     const int64_t stride = width * layout.channels;
     for (size_t i = 0; i < added.size(); ++i) {
@@ -135,11 +126,32 @@ bool writeInjectedCopy(const std::string& sourcePath, const SampleLayout& layout
         }
         for (int64_t b = 0; b < width; ++b) p[b] = static_cast<unsigned char>(bits >> (8 * b));
     }
-    std::ofstream out(copyPath, std::ios::binary | std::ios::trunc);
+}
+
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    bytes.assign(static_cast<size_t>(std::max<std::streamoff>(size, 0)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (size < 0 || !in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        error = "cannot write the temporary copy " + copyPath;
+        error = "cannot write the temporary copy " + path;
         return false;
     }
     return true;

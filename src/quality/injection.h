@@ -44,11 +44,14 @@ InjectionPlan planInjection(const RecordingAnalysis& analysis, double durationMs
 std::vector<float> injectedSignal(const InjectionPlan& plan, const EventShapeFit& shape,
                                   size_t sampleCount, float sampleIntervalMs);
 
-// Copies `sourcePath` to `copyPath` byte for byte with `added` (pA) added to the analysed
-// channel: 16-bit counts rounded and held to their range, reals added as they are. The source
-// is only read. False with `error` set when either file fails.
-bool writeInjectedCopy(const std::string& sourcePath, const SampleLayout& layout,
-                       const std::vector<float>& added, const std::string& copyPath,
-                       std::string& error);
+// Adds `added` (pA) to the analysed channel in `bytes`, the whole file: 16-bit counts rounded
+// and held to their range, reals added as they are.
+void addToChannel(std::string& bytes, const SampleLayout& layout, const std::vector<float>& added);
+
+// Reads the whole file; false with `error` set when it cannot.
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error);
+
+// Writes `bytes` to `path`; false with `error` set when it cannot.
+bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error);
 
 }  // namespace mv

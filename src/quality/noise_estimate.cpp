@@ -8,6 +8,7 @@ namespace mv {
 namespace {
 
 constexpr size_t kMaxSpreadSamples = 2000000;
+constexpr size_t kCurrentNoiseSamples = 200000;
 
 float medianOf(std::vector<float>& v) {
     const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
@@ -73,16 +74,19 @@ float currentNoiseSd(const std::vector<float>& current, const std::vector<uint8_
     const size_t n = current.size();
     if (n == 0 || !(sampleIntervalMs > 0.0f)) return 0.0f;
     const auto half = static_cast<size_t>(std::max(1L, std::lround(2.5f / sampleIntervalMs)));
-    std::vector<double> prefix(n + 1, 0.0);
-    for (size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + current[i];
-    std::vector<float> residual(n);
-    for (size_t i = 0; i < n; ++i) {
-        const size_t a = i >= half ? i - half : 0;
-        const size_t b = std::min(n, i + half + 1);
-        const double mean = (prefix[b] - prefix[a]) / static_cast<double>(b - a);
-        residual[i] = static_cast<float>(current[i] - mean);
+    // Evenly spaced quiet samples, each less the mean of its own window.
+    const size_t stride = std::max<size_t>(1, n / kCurrentNoiseSamples);
+    std::vector<float> residual;
+    residual.reserve(n / stride + 1);
+    for (size_t i = 0; i < n; i += stride) {
+        if (!quiet[i]) continue;
+        const size_t from = i >= half ? i - half : 0;
+        const size_t to = std::min(n, i + half + 1);
+        double sum = 0.0;
+        for (size_t k = from; k < to; ++k) sum += current[k];
+        residual.push_back(static_cast<float>(current[i] - sum / static_cast<double>(to - from)));
     }
-    return robustSpread(residual, quiet).sd;
+    return robustSpread(residual, {}).sd;
 }
 
 }  // namespace mv

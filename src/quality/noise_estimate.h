@@ -34,7 +34,7 @@ struct RobustSpread {
 RobustSpread robustSpread(const std::vector<float>& values, const std::vector<uint8_t>& mask);
 
 // The SD of white noise on the current: robust spread of the current less its 5 ms running mean,
-// over the quiet samples.
+// over about 200,000 evenly spaced quiet samples.
 float currentNoiseSd(const std::vector<float>& current, const std::vector<uint8_t>& quiet,
                      float sampleIntervalMs);
 

@@ -5,6 +5,7 @@
 #include "recording/abf_header.h"
 #include "recording/frame_reader.h"
 #include "recording/frame_traces.h"
+#include "recording/little_endian.h"
 #include "recording/recording_geometry.h"
 #include "recording/time_parameters.h"
 #include "recording/unit_labels.h"
@@ -34,6 +35,8 @@ bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, b
     out.layout.channels = h.nADCNumChannels > 0 ? h.nADCNumChannels : 1;
     out.layout.real = h.nDataFormat != 0;
     out.layout.adcScale = p.rec.adcScale;
+    out.layout.adcShift = p.rec.adcShift;
+    out.layout.channelSamples = abfChannelSamples(h);
     const int64_t total = std::min<int64_t>(
         abfChannelSamples(h), static_cast<int64_t>(p.rec.frameSamples) * p.rec.frameCount);
     out.current.reserve(static_cast<size_t>(std::max<int64_t>(total, 0)));
@@ -53,6 +56,44 @@ bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, b
     }
     CloseRecording(p);
     return true;
+}
+
+bool readSampleLayout(const DetectParams& inEffect, const std::string& path, SampleLayout& layout,
+                      float& sampleIntervalMs, std::string& error) {
+    DetectParams p = inEffect;
+    p.rec = RecordingInfo{};
+    AbfHeader h;
+    UnitLabels labels;
+    if (GetInfo(p, path) != 1 || OpenRecording(p, path, h, labels) != 1) {
+        error = "cannot read the recording " + path;
+        return false;
+    }
+    CloseRecording(p);
+    layout.dataStart = abfDataStart(h);
+    layout.channels = h.nADCNumChannels > 0 ? h.nADCNumChannels : 1;
+    layout.real = h.nDataFormat != 0;
+    layout.adcScale = p.rec.adcScale;
+    layout.adcShift = p.rec.adcShift;
+    layout.channelSamples = abfChannelSamples(h);
+    sampleIntervalMs = p.rec.sampleIntervalMs;
+    return true;
+}
+
+std::vector<float> decodeChannel(const std::string& bytes, const SampleLayout& layout) {
+    const int64_t width = layout.real ? 4 : 2;
+    const int64_t stride = width * layout.channels;
+    const int64_t room =
+        (static_cast<int64_t>(bytes.size()) - layout.dataStart - width) / stride + 1;
+    const int64_t n = std::max<int64_t>(0, std::min(layout.channelSamples, room));
+    std::vector<float> v(static_cast<size_t>(n));
+    const auto* base = reinterpret_cast<const unsigned char*>(bytes.data()) + layout.dataStart;
+    for (int64_t i = 0; i < n; ++i) {
+        const unsigned char* q = base + i * stride;
+        v[static_cast<size_t>(i)] =
+            layout.real ? loadF32(q)
+                        : static_cast<float>(loadI16(q)) * layout.adcScale + layout.adcShift;
+    }
+    return v;
 }
 
 }  // namespace mv

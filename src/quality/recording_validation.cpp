@@ -62,9 +62,15 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
     out.seed = options.seed;
     RecordingAnalysis original;
     if (!analyseRecording(inEffect, path, original, error)) return false;
-    RecordingTrace raw;
-    if (!readRecordingTrace(inEffect, path, true, false, raw, error)) return false;
-    const double durationMs = raw.durationMs();
+    SampleLayout layout;
+    float dt = 0.0f;
+    std::string bytes;
+    if (!readSampleLayout(inEffect, path, layout, dt, error) ||
+        !readWholeFile(path, bytes, error)) {
+        return false;
+    }
+    const std::vector<float> current = decodeChannel(bytes, layout);
+    const double durationMs = static_cast<double>(current.size()) * dt;
     out.durationMin = durationMs / 60000.0;
     if (durationMs < kMinRecordingMs) {
         error = path + ": the recording is too short for the injection check (" +
@@ -72,16 +78,15 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
                 " s; at least 10 s needed)";
         return false;
     }
-    const float dt = raw.sampleIntervalMs;
-    const std::vector<uint8_t> quiet = quietOutsideEvents(original, raw.current.size(), dt);
+    const std::vector<uint8_t> quiet = quietOutsideEvents(original, current.size(), dt);
     const auto quietCount = std::count(quiet.begin(), quiet.end(), 1);
-    if (static_cast<double>(quietCount) < kMinQuietFraction * raw.current.size()) {
+    if (static_cast<double>(quietCount) < kMinQuietFraction * static_cast<double>(current.size())) {
         error = path +
                 ": no quiet stretch: detected events cover the whole recording, so the "
                 "noise cannot be measured";
         return false;
     }
-    out.noiseSdPa = currentNoiseSd(raw.current, quiet, dt);
+    out.noiseSdPa = currentNoiseSd(current, quiet, dt);
     // The direction of the detected events, or of the trigger when there are none.
     int inward = 0;
     float largest = 0.0f;
@@ -92,7 +97,7 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
     const int sign = original.events.empty()
                          ? (inEffect.diffTrigger < 0.0f ? -1 : 1)
                          : (2 * inward >= static_cast<int>(original.events.size()) ? -1 : 1);
-    out.shape = averageEvent(raw.current, dt, original, sign);
+    out.shape = averageEvent(current, dt, original, sign);
     out.shapeName = out.shape.name;
     out.trueRiseMs = riseTime1090Ms(out.shape.riseTauMs, out.shape.decayTauMs);
     const float low = 0.5f * out.noiseSdPa;
@@ -109,14 +114,14 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
                 std::to_string(std::min(count, kValidationBins * kMinPerBin)) + " needed";
         return false;
     }
-    const std::vector<float> added = injectedSignal(out.plan, out.shape, raw.current.size(), dt);
+    addToChannel(bytes, layout, injectedSignal(out.plan, out.shape, current.size(), dt));
     ScratchDir scratch;
     if (scratch.path.empty()) {
         error = "cannot create a temporary directory for the copy of " + path;
         return false;
     }
     const std::string copyPath = (scratch.path / std::filesystem::path(path).filename()).string();
-    if (!writeInjectedCopy(path, raw.layout, added, copyPath, error)) return false;
+    if (!writeWholeFile(copyPath, bytes, error)) return false;
     RecordingAnalysis copy;
     if (!analyseRecording(inEffect, copyPath, copy, error)) return false;
     scoreValidation(original, copy, out);

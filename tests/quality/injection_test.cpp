@@ -109,22 +109,30 @@ TEST(InjectedCopy, AddsToTheAnalysedChannelOnlyAndLeavesTheSourceAlone) {
     ASSERT_TRUE(writeSyntheticAbf(source, rec));
     const std::string before = test::readFileBytes(source);
     DetectParams p;
-    RecordingTrace trace;
+    SampleLayout layout;
+    float dt = 0.0f;
     std::string error;
-    ASSERT_TRUE(readRecordingTrace(p, source, true, false, trace, error)) << error;
-    EXPECT_EQ(trace.layout.channels, 2);
+    ASSERT_TRUE(readSampleLayout(p, source, layout, dt, error)) << error;
+    EXPECT_EQ(layout.channels, 2);
+    EXPECT_EQ(layout.channelSamples, 1000);
+    EXPECT_FLOAT_EQ(dt, 0.05f);
+    std::string bytes;
+    ASSERT_TRUE(readWholeFile(source, bytes, error)) << error;
     std::vector<float> added(1000, 0.0f);
     added[5] = -1.0f;
     added[10] = 100.0f;  // beyond the range: held at 32767 counts
+    addToChannel(bytes, layout, added);
     const std::string copy = dir.file("copy.abf");
-    ASSERT_TRUE(writeInjectedCopy(source, trace.layout, added, copy, error)) << error;
+    ASSERT_TRUE(writeWholeFile(copy, bytes, error)) << error;
     EXPECT_EQ(test::readFileBytes(source), before);
     RecordingTrace a, b;
     DetectParams two;
     ASSERT_TRUE(readRecordingTrace(two, copy, true, false, b, error));
     ASSERT_TRUE(readRecordingTrace(two, source, true, false, a, error));
     ASSERT_EQ(a.current.size(), b.current.size());
-    const float count = trace.layout.adcScale;
+    // The decoded samples are the frame reader's.
+    EXPECT_EQ(decodeChannel(bytes, layout), b.current);
+    const float count = layout.adcScale;
     EXPECT_NEAR(b.current[5] - a.current[5], -1.0f, count);
     EXPECT_NEAR(b.current[10], 32767 * count, 1e-3);
     for (size_t i = 0; i < a.current.size(); ++i) {
