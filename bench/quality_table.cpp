@@ -4,6 +4,7 @@
 //
 //   quality_table [SECONDS] [SEEDS] [DURATION_MS]   F1 table (default 60 s, 2 seeds per SNR)
 //   quality_table --recall SECONDS EVENTS SEED     injection check against the known events
+//   quality_table --write FILE.abf SECONDS SEED    the train of --recall, for the console
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -129,6 +130,14 @@ int recallAgreement(double seconds, int events, uint32_t seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--write") {
+        test::PscTrainSpec spec;
+        spec.seconds = std::atof(argv[3]);
+        spec.snrLow = 0.5;
+        spec.snrHigh = 12.0;
+        spec.seed = static_cast<uint32_t>(std::atoi(argv[4]));
+        return writeSyntheticAbf(argv[2], test::makePscTrain(spec).abf) ? 0 : 1;
+    }
     if (argc == 5 && std::string(argv[1]) == "--recall") {
         return recallAgreement(std::atof(argv[2]), std::atoi(argv[3]),
                                static_cast<uint32_t>(std::atoi(argv[4])));
