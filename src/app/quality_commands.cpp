@@ -182,6 +182,10 @@ void addQualityOptions(CLI::App& app, QualityOptions& options) {
 }
 
 int runQualityCommand(const QualityOptions& options, const std::string& saveParams) {
+    if (!options.suggestFile.empty() && !options.validateFile.empty()) {
+        std::fprintf(stderr, "morvelan: --suggest and --validate cannot be given together\n");
+        return 2;
+    }
     ConsoleHost console(stderr, false, false);
     Host* previous = setHost(&console);
     const int rc = options.suggestFile.empty() ? runValidate(options)

@@ -20,7 +20,8 @@ struct QualityOptions {
 void addQualityOptions(CLI::App& app, QualityOptions& options);
 
 // Runs the command with the parameters in effect (gParams through gParamDialog). Returns the
-// exit status: 0 done, 1 failed (message on standard error, nothing written).
+// exit status: 0 done, 1 failed (message on standard error, nothing written), 2 both commands
+// given.
 int runQualityCommand(const QualityOptions& options, const std::string& saveParams);
 
 }  // namespace mv

@@ -2,6 +2,7 @@
 // ends with a message, exit status 1 and nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>

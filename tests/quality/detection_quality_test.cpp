@@ -66,7 +66,10 @@ TEST_P(DetectionQuality, SuggestedTriggerReachesTheF1) {
 
 INSTANTIATE_TEST_SUITE_P(Snr, DetectionQuality,
                          ::testing::Values(SnrCase{2.0, 0.95}, SnrCase{3.0, 0.99},
-                                           SnrCase{5.0, 0.99}, SnrCase{10.0, 0.99}));
+                                           SnrCase{5.0, 0.99}, SnrCase{10.0, 0.99}),
+                         [](const ::testing::TestParamInfo<SnrCase>& info) {
+                             return "Snr" + std::to_string(static_cast<int>(info.param.snr));
+                         });
 
 TEST(DetectionQuality, NoiseAloneGivesAboutTheFalseTriggersTheModelExpects) {
     test::PscTrainSpec spec;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "quality/noise_estimate.h"
@@ -80,7 +81,12 @@ TEST_P(PolarityTest, TheSteeperSideWins) {
 INSTANTIATE_TEST_SUITE_P(Cases, PolarityTest,
                          ::testing::Values(PolarityCase{-12.0f, 7.0f, -1},
                                            PolarityCase{12.0f, -7.0f, 1},
-                                           PolarityCase{0.0f, 0.0f, 0}));
+                                           PolarityCase{0.0f, 0.0f, 0}),
+                         [](const ::testing::TestParamInfo<PolarityCase>& info) {
+                             return std::string(info.param.sign < 0   ? "Inward"
+                                                : info.param.sign > 0 ? "Outward"
+                                                                      : "NoiseOnly");
+                         });
 
 TEST(TriggerCount, RunOfMPlusOneSamplesAndRearmBelowEightyPercent) {
     const std::vector<uint8_t> quiet(20, 1);
