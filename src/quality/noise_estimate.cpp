@@ -34,6 +34,23 @@ RobustSpread robustSpread(const std::vector<float>& values, const std::vector<ui
     return s;
 }
 
+std::vector<uint8_t> quietMask(const std::vector<float>& values, float median, float level,
+                               size_t before, size_t after) {
+    const size_t n = values.size();
+    std::vector<uint8_t> quiet(n, 1);
+    size_t clearedTo = 0;  // samples before this are already left out
+    for (size_t i = 0; i < n; ++i) {
+        if (std::abs(values[i] - median) <= level) continue;
+        const size_t from = std::max(i >= before ? i - before : 0, clearedTo);
+        const size_t to = std::min(n, i + after + 1);
+        if (from >= to) continue;
+        std::fill(quiet.begin() + static_cast<std::ptrdiff_t>(from),
+                  quiet.begin() + static_cast<std::ptrdiff_t>(to), 0);
+        clearedTo = to;
+    }
+    return quiet;
+}
+
 NoiseEstimate estimateNoise(const std::vector<float>& values, float sampleIntervalMs,
                             float beforeMs, float afterMs) {
     NoiseEstimate e;
@@ -48,20 +65,9 @@ NoiseEstimate estimateNoise(const std::vector<float>& values, float sampleInterv
         e.median = s.median;
         e.sd = s.sd;
         if (settled || s.sd <= 0.0f) break;
-        // Mark again from scratch: a stretch left out in an earlier round with a smaller level
+        // Marked again from scratch: a stretch left out in an earlier round with a smaller level
         // comes back when the level has grown.
-        std::fill(e.quiet.begin(), e.quiet.end(), 1);
-        const float level = kExcursionSds * e.sd;
-        size_t clearedTo = 0;  // samples before this are already left out
-        for (size_t i = 0; i < n; ++i) {
-            if (std::abs(values[i] - e.median) <= level) continue;
-            const size_t from = std::max(i >= before ? i - before : 0, clearedTo);
-            const size_t to = std::min(n, i + after + 1);
-            if (from >= to) continue;
-            std::fill(e.quiet.begin() + static_cast<std::ptrdiff_t>(from),
-                      e.quiet.begin() + static_cast<std::ptrdiff_t>(to), 0);
-            clearedTo = to;
-        }
+        e.quiet = quietMask(values, e.median, kExcursionSds * e.sd, before, after);
     }
     e.iterations = std::min(e.iterations, 8);
     const auto quietCount = std::count(e.quiet.begin(), e.quiet.end(), 1);

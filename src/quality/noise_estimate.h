@@ -3,6 +3,7 @@
 // settles.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,11 @@ struct NoiseEstimate {
 // less than 0.5 %. A trace without samples gives sd 0 and no quiet samples.
 NoiseEstimate estimateNoise(const std::vector<float>& values, float sampleIntervalMs,
                             float beforeMs, float afterMs);
+
+// 1 for every sample except those from `before` samples before to `after` samples after each
+// sample further than `level` from `median`.
+std::vector<uint8_t> quietMask(const std::vector<float>& values, float median, float level,
+                               size_t before, size_t after);
 
 // Median and 1.4826 × MAD of `values` where `mask` is 1 (every sample when `mask` is empty),
 // from at most about two million evenly spaced samples. {0, 0} without samples.

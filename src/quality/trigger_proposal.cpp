@@ -41,19 +41,20 @@ int countQuietTriggers(const std::vector<float>& derivative, const std::vector<u
 }
 
 TriggerProposal proposeTrigger(const std::vector<float>& derivative, const NoiseEstimate& noise,
-                               int sign, float sampleIntervalMs, float triggerDurationMs,
+                               const std::vector<uint8_t>& counted, int sign,
+                               float sampleIntervalMs, float triggerDurationMs,
                                double targetPerMinute) {
     TriggerProposal p;
     sign = sign < 0 ? -1 : 1;
     p.triggerRun = std::max(0, truncCount(triggerDurationMs, sampleIntervalMs));
     FalseTriggerModel& model = p.model;
-    const auto quietCount = std::count(noise.quiet.begin(), noise.quiet.end(), 1);
+    const auto quietCount = std::count(counted.begin(), counted.end(), 1);
     model.quietMinutes = static_cast<double>(quietCount) * sampleIntervalMs / 60000.0;
     if (noise.sd > 0.0f && model.quietMinutes > 0.0) {
         for (float u = 0.25f; u <= 6.0f + 1e-3f; u += 0.25f) {
             model.levelsSd.push_back(u);
             model.counts.push_back(
-                countQuietTriggers(derivative, noise.quiet, sign, u * noise.sd, p.triggerRun));
+                countQuietTriggers(derivative, counted, sign, u * noise.sd, p.triggerRun));
         }
     }
     // Weighted least squares of ln(rate) on level²; the weight of a point is its count, the
@@ -61,7 +62,7 @@ TriggerProposal proposeTrigger(const std::vector<float>& derivative, const Noise
     double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     int points = 0;
     for (size_t i = 0; i < model.levelsSd.size(); ++i) {
-        if (model.levelsSd[i] < 1.0f || model.counts[i] < 10) continue;
+        if (model.levelsSd[i] < kFitFromSd || model.counts[i] < 10) continue;
         const double w = model.counts[i];
         const double x = static_cast<double>(model.levelsSd[i]) * model.levelsSd[i];
         const double y = std::log(model.counts[i] / model.quietMinutes);

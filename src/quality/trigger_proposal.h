@@ -5,7 +5,7 @@
 // 6 noise SDs. The count of triggers per minute of quiet stretch at each level is the measured
 // false-trigger rate. Since the rates that matter (about one a minute) are too rare to count in
 // a short recording, ln(rate) is fitted against level² (a Gaussian tail, as the crossing rate of
-// filtered Gaussian noise falls) over the levels of at least 1 SD with 10 or more triggers,
+// filtered Gaussian noise falls) over the levels of at least kFitFromSd with 10 or more triggers,
 // weighted by their counts, and the proposal is the lowest level, in steps of 0.05 SD, whose
 // fitted rate is below the target.
 #pragma once
@@ -35,6 +35,7 @@ struct TriggerProposal {
 };
 
 inline constexpr float kFloorLevelSd = 3.0f;  // used when the model cannot be fitted
+inline constexpr float kFitFromSd = 1.5f;     // the tail: lower levels bend the fit
 
 // Counts the triggers the automaton gives on the quiet samples of `derivative` for level `thr`
 // (pA/ms, >= 0) in direction `sign`, with runs of m + 1 samples; the state resets at every gap.
@@ -42,9 +43,11 @@ int countQuietTriggers(const std::vector<float>& derivative, const std::vector<u
                        int sign, float thr, int m);
 
 // The proposal for events of direction `sign` (-1 or +1) and "Duration of trigger (ms)"
-// `triggerDurationMs`, aiming at fewer than `targetPerMinute` false triggers.
+// `triggerDurationMs`, aiming at fewer than `targetPerMinute` false triggers; the triggers are
+// counted where `counted` is 1.
 TriggerProposal proposeTrigger(const std::vector<float>& derivative, const NoiseEstimate& noise,
-                               int sign, float sampleIntervalMs, float triggerDurationMs,
+                               const std::vector<uint8_t>& counted, int sign,
+                               float sampleIntervalMs, float triggerDurationMs,
                                double targetPerMinute = 1.0);
 
 }  // namespace mv

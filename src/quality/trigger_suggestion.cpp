@@ -12,6 +12,10 @@ namespace {
 
 constexpr float kLeaveOutBeforeMs = 1.0f;
 constexpr float kLeaveOutAfterMs = 10.0f;  // beyond the differentiation window
+// A quarter of the one false trigger a minute the proposal must stay under, for the error of the
+// fitted tail: on white noise a level fitted for 0.5 a minute gave 7 triggers in 5 minutes where
+// the fit said 1.9; at 0.25 a minute 20 minutes gave 4 where it said 4.1.
+constexpr double kTargetFalsePerMinute = 0.25;
 
 }  // namespace
 
@@ -55,8 +59,8 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
         out.durationMs = 0.5f * inEffect.diffWindowMs;
         out.durationChanged = true;
     }
-    out.proposal =
-        proposeTrigger(trace.derivative, noise, out.sign, trace.sampleIntervalMs, out.durationMs);
+    out.proposal = proposeTrigger(trace.derivative, noise, noise.quiet, out.sign,
+                                  trace.sampleIntervalMs, out.durationMs, kTargetFalsePerMinute);
     RecordingTrace raw;
     if (!readRecordingTrace(inEffect, path, true, false, raw, error)) return false;
     out.currentSd = currentNoiseSd(raw.current, noise.quiet, raw.sampleIntervalMs);

@@ -112,7 +112,7 @@ TEST(TriggerProposal, ModelFollowsTheMeasuredRatesOfCorrelatedNoise) {
         v[i] = (raw[i] + raw[i - 1] + raw[i - 2] + raw[i - 3] + raw[i - 4]) / std::sqrt(5.0f);
     }
     const NoiseEstimate e = estimateNoise(v, 0.05f, 1.0f, 2.0f);
-    const TriggerProposal p = proposeTrigger(v, e, -1, 0.05f, 0.2f);
+    const TriggerProposal p = proposeTrigger(v, e, e.quiet, -1, 0.05f, 0.2f);
     ASSERT_TRUE(p.model.fitted);
     EXPECT_EQ(p.triggerRun, 4);
     EXPECT_LT(p.falsePerMinute, 1.0);
