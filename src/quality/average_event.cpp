@@ -72,12 +72,18 @@ std::vector<float> averageAt(const std::vector<float>& current, const std::vecto
 }
 
 // The unit difference of exponentials at samples 0 .. count-1 after its onset.
+// The exponentials advance by a constant factor per sample, so no exponential is taken per
+// sample.
 std::vector<double> unitShape(double rise, double decay, float dt, size_t count) {
     const double peak = unitPeak(rise, decay);
+    const double stepDecay = std::exp(-static_cast<double>(dt) / decay);
+    const double stepRise = std::exp(-static_cast<double>(dt) / rise);
     std::vector<double> g(count);
+    double a = 1.0, b = 1.0;
     for (size_t j = 0; j < count; ++j) {
-        const double tt = static_cast<double>(j) * dt;
-        g[j] = (std::exp(-tt / decay) - std::exp(-tt / rise)) / peak;
+        g[j] = (a - b) / peak;
+        a *= stepDecay;
+        b *= stepRise;
     }
     return g;
 }
@@ -86,13 +92,13 @@ std::vector<double> unitShape(double rise, double decay, float dt, size_t count)
 // only the shape is searched. Keeps the best in `fit` when it beats `best`.
 void searchGrid(EventShapeFit& fit, const Window& w, float dt, const std::vector<double>& rises,
                 const std::vector<double>& decays, int64_t onsetFrom, int64_t onsetTo,
-                double& best) {
+                int64_t onsetStep, double& best) {
     for (double rise : rises) {
         for (double decay : decays) {
             if (decay < 1.5 * rise) continue;
             const std::vector<double> g =
                 unitShape(rise, decay, dt, static_cast<size_t>(w.post - onsetFrom + 1));
-            for (int64_t on = onsetFrom; on <= onsetTo; ++on) {
+            for (int64_t on = onsetFrom; on <= onsetTo; on += onsetStep) {
                 double ag = 0.0, gg = 0.0;
                 for (int64_t k = on; k <= w.post; ++k) {
                     const double v = g[static_cast<size_t>(k - on)];
@@ -112,21 +118,21 @@ void searchGrid(EventShapeFit& fit, const Window& w, float dt, const std::vector
     }
 }
 
-// A coarse grid (30 rise constants 0.05 .. 10 ms, 40 decay constants 0.5 .. 200 ms, onsets in
-// samples from 3 ms before to 0.5 ms after the alignment point), then a fine one around its best
+// A coarse grid (30 rise constants 0.05 .. 10 ms, 40 decay constants 0.5 .. 200 ms, onsets every
+// 2 samples from 3 ms before to 0.5 ms after the alignment point), then a fine one around its best
 // (steps of 1 % over +-20 %, onsets +-3 samples). With `refineOnly` only the fine grid, around
 // the shape `fit` holds.
 void fitShape(EventShapeFit& fit, const Window& w, float dt, bool refineOnly) {
     double best = -1.0;
     if (!refineOnly) {
         searchGrid(fit, w, dt, logGrid(0.05, 10.0, 30), logGrid(0.5, 200.0, 40),
-                   std::lround(-3.0 / dt), std::lround(0.5 / dt), best);
+                   std::lround(-3.0 / dt), std::lround(0.5 / dt), 2, best);
     }
     const auto on = static_cast<int64_t>(std::lround(fit.onsetMs / dt));
     const double rise = fit.riseTauMs, decay = fit.decayTauMs;
     searchGrid(fit, w, dt, logGrid(rise / 1.2, rise * 1.2, 37),
                logGrid(decay / 1.2, decay * 1.2, 37), std::max<int64_t>(on - 3, -w.pre),
-               std::min<int64_t>(on + 3, w.post - 1), best);
+               std::min<int64_t>(on + 3, w.post - 1), 1, best);
 }
 
 // Moves each point by up to 1 ms to where the rise of the fitted shape matches best (the

@@ -30,8 +30,8 @@ double riseTime1090Ms(double riseTauMs, double decayTauMs);
 
 // Averages the Type I events of `analysis` that have no other detection from 6 ms before to
 // 50 ms after them, on the raw `current` (sample interval `dt`), less each one's mean from 6 to
-// 3 ms before its trigger; fits the shape by least squares on a grid (onset in steps of one
-// sample from 3 ms before to 0.5 ms after the trigger, 30 rise constants 0.05 .. 10 ms and 40
+// 3 ms before its trigger; fits the shape by least squares on a grid (onset in steps of two
+// samples from 3 ms before to 0.5 ms after the trigger, 30 rise constants 0.05 .. 10 ms and 40
 // decay constants 0.5 .. 200 ms, log-spaced, decay at least 1.5 × rise; then a grid of 1 % steps
 // over +-20 % of the best and +-3 samples of its onset); then moves each event by
 // up to 1 ms to where the rise of the fitted shape matches it best, averages and fits again (the

@@ -91,36 +91,48 @@ InjectionPlan planInjection(const RecordingAnalysis& analysis, double durationMs
     return plan;
 }
 
-std::vector<float> injectedSignal(const InjectionPlan& plan, const EventShapeFit& shape,
-                                  size_t sampleCount, float sampleIntervalMs) {
-    std::vector<float> added(sampleCount, 0.0f);
+std::vector<ChannelPatch> injectedPatches(const InjectionPlan& plan, const EventShapeFit& shape,
+                                          size_t sampleCount, float sampleIntervalMs) {
+    std::vector<ChannelPatch> patches;
     const double dt = sampleIntervalMs;
+    size_t end = 0;  // one past the last sample of the last patch
     for (const InjectedEvent& e : plan.events) {
         const SyntheticEvent s = syntheticOf(e, shape);
-        const double endMs = e.onsetMs + 15.0 * shape.decayTauMs;
-        auto i = static_cast<size_t>(std::max(0.0, std::ceil(e.onsetMs / dt)));
-        for (; i < sampleCount && static_cast<double>(i) * dt < endMs; ++i) {
-            added[i] += static_cast<float>(eventValue(s, static_cast<double>(i) * dt - e.onsetMs));
+        const auto from = static_cast<size_t>(std::max(0.0, std::ceil(e.onsetMs / dt)));
+        const auto to =
+            std::min(sampleCount,
+                     static_cast<size_t>(std::ceil((e.onsetMs + 15.0 * shape.decayTauMs) / dt)));
+        if (from >= to) continue;
+        if (patches.empty() || from >= end) {
+            patches.push_back({from, {}});
         }
+        ChannelPatch& p = patches.back();
+        if (p.first + p.values.size() < to) p.values.resize(to - p.first, 0.0f);
+        for (size_t i = from; i < to; ++i) {
+            p.values[i - p.first] +=
+                static_cast<float>(eventValue(s, static_cast<double>(i) * dt - e.onsetMs));
+        }
+        end = std::max(end, to);
     }
-    return added;
+    return patches;
 }
 
-void addToChannel(std::string& bytes, const SampleLayout& layout, const std::vector<float>& added) {
+void addToChannel(std::string& bytes, const SampleLayout& layout, const ChannelPatch& patch) {
     const int64_t width = layout.real ? 4 : 2;
     const int64_t stride = width * layout.channels;
-    for (size_t i = 0; i < added.size(); ++i) {
-        if (added[i] == 0.0f) continue;
-        const int64_t at = layout.dataStart + static_cast<int64_t>(i) * stride;
+    for (size_t k = 0; k < patch.values.size(); ++k) {
+        const float add = patch.values[k];
+        if (add == 0.0f) continue;
+        const int64_t at = layout.dataStart + static_cast<int64_t>(patch.first + k) * stride;
         if (at < 0 || at + width > static_cast<int64_t>(bytes.size())) break;
         auto* p = reinterpret_cast<unsigned char*>(bytes.data() + at);
         uint32_t bits;
         if (layout.real) {
-            const float v = loadF32(p) + added[i];
+            const float v = loadF32(p) + add;
             std::memcpy(&bits, &v, 4);
         } else {
             const double counts =
-                std::round(loadI16(p) + static_cast<double>(added[i]) / layout.adcScale);
+                std::round(loadI16(p) + static_cast<double>(add) / layout.adcScale);
             bits =
                 static_cast<uint16_t>(static_cast<int16_t>(std::clamp(counts, -32768.0, 32767.0)));
         }

@@ -114,7 +114,9 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
                 std::to_string(std::min(count, kValidationBins * kMinPerBin)) + " needed";
         return false;
     }
-    addToChannel(bytes, layout, injectedSignal(out.plan, out.shape, current.size(), dt));
+    for (const ChannelPatch& patch : injectedPatches(out.plan, out.shape, current.size(), dt)) {
+        addToChannel(bytes, layout, patch);
+    }
     ScratchDir scratch;
     if (scratch.path.empty()) {
         error = "cannot create a temporary directory for the copy of " + path;

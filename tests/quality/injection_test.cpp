@@ -92,6 +92,34 @@ TEST(InjectionPlan, SameSeedSamePlanAndEveryRuleKept) {
     EXPECT_NE(p1.events.front().onsetMs, p3.events.front().onsetMs);
 }
 
+TEST(InjectionPlan, PatchesHoldTheSumOfTheEvents) {
+    EventShapeFit shape;
+    shape.riseTauMs = 0.4f;
+    shape.decayTauMs = 4.0f;
+    InjectionPlan plan;
+    plan.events = {{10.0, -5.0f, 0}, {50.0, -7.0f, 0}, {200.0, -3.0f, 0}};
+    const std::vector<ChannelPatch> patches = injectedPatches(plan, shape, 8000, 0.05f);
+    ASSERT_EQ(patches.size(), 2u);  // the first two overlap (15 decay constants = 60 ms)
+    std::vector<float> dense(8000, 0.0f);
+    for (const ChannelPatch& p : patches) {
+        for (size_t k = 0; k < p.values.size(); ++k) dense[p.first + k] += p.values[k];
+    }
+    for (size_t i = 0; i < dense.size(); i += 7) {
+        double expected = 0.0;
+        for (const InjectedEvent& e : plan.events) {
+            const double t = static_cast<double>(i) * static_cast<double>(0.05f) - e.onsetMs;
+            if (t > 60.0) continue;
+            SyntheticEvent s;
+            s.onsetMs = e.onsetMs;
+            s.amplitudePa = e.amplitudePa;
+            s.riseTauMs = 0.4f;
+            s.decayTauMs = 4.0f;
+            expected += eventValue(s, t);
+        }
+        ASSERT_NEAR(dense[i], expected, 1e-5) << i;
+    }
+}
+
 TEST(InjectionPlan, NoRoomGivesFewerEvents) {
     const RecordingAnalysis a = detectionsEvery(5.0, 20000.0);  // every 5 ms: no gap of 8 ms
     EventShapeFit shape;
@@ -121,7 +149,7 @@ TEST(InjectedCopy, AddsToTheAnalysedChannelOnlyAndLeavesTheSourceAlone) {
     std::vector<float> added(1000, 0.0f);
     added[5] = -1.0f;
     added[10] = 100.0f;  // beyond the range: held at 32767 counts
-    addToChannel(bytes, layout, added);
+    addToChannel(bytes, layout, {0, added});
     const std::string copy = dir.file("copy.abf");
     ASSERT_TRUE(writeWholeFile(copy, bytes, error)) << error;
     EXPECT_EQ(test::readFileBytes(source), before);
