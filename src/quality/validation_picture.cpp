@@ -31,6 +31,11 @@ void drawSeries(PlotContext& plot, const std::vector<double>& xs, const std::vec
     }
 }
 
+// The amplitude at the right edge of the plot area, after drawAxis has widened the range.
+float rightEdge(const PlotContext& plot) {
+    return (plot.viewRight * plot.deviceWidth - plot.offsetX) / plot.scaleX;
+}
+
 }  // namespace
 
 void drawValidationPicture(PlotContext& plot, const ValidationResult& r, const std::string& title) {
@@ -69,7 +74,7 @@ void drawValidationPicture(PlotContext& plot, const ValidationResult& r, const s
     drawAxis(plot, 0.0f, 1.0f, 'Y', "RECALL");
     setColour(plot, kGrey);
     setLineStyle(plot, 1, 0);
-    lineData(plot, 0.0f, 1.0f, xMax, 1.0f);
+    lineData(plot, 0.0f, 1.0f, rightEdge(plot), 1.0f);
     drawSeries(plot, xs, recall, kBlue);
 
     // Relative amplitude bias against amplitude, with its SD as bars.
@@ -85,7 +90,7 @@ void drawValidationPicture(PlotContext& plot, const ValidationResult& r, const s
     drawAxis(plot, lo, hi, 'Y', "AMPLITUDE BIAS (%)");
     setColour(plot, kGrey);
     setLineStyle(plot, 1, 0);
-    lineData(plot, 0.0f, 0.0f, xMax, 0.0f);
+    lineData(plot, 0.0f, 0.0f, rightEdge(plot), 0.0f);
     setColour(plot, kRed);
     setLineStyle(plot, 0, 1);
     for (size_t i = 0; i < biasXs.size(); ++i) {
