@@ -18,6 +18,10 @@ std::string consoleHelpFooter() {
                                            a PNG of every frame drawn, in ./pictures
   morvelan --frames-png pictures --png-size 800x600 --set "Enable Sweep Display=1" cell1.abf
                                            the same at 800 x 600 pixels
+  morvelan --suggest cell1.abf --save-params cell1.mvl
+                                           propose a trigger from the noise, save it
+  morvelan --validate cell1.abf --events 2000 --seed 7
+                                           inject events into a copy, report recall
   morvelan --version
 
 Result files of NAME.abf: NAME.PRN (event table, name upper-cased), summary statistics (the

@@ -18,6 +18,7 @@
 #include "app/frame_pictures.h"
 #include "app/help_text.h"
 #include "app/overrides.h"
+#include "app/quality_commands.h"
 #include "app/single_file.h"
 #include "detect/detect_marks.h"
 #include "output/output_file.h"
@@ -268,6 +269,8 @@ int main(int argc, char** argv) {
     app.add_option("--png-size", pictureSize, "Size of the frame pictures")
         ->capture_default_str()
         ->type_name("WxH");
+    mv::QualityOptions quality;
+    mv::addQualityOptions(app, quality);
     app.footer(mv::consoleHelpFooter());
     try {
         app.parse(argc, argv);
@@ -292,6 +295,7 @@ int main(int argc, char** argv) {
         }
     }
     if (const int rc = applyOverrides(overrides); rc != kExitOk) return rc;
+    if (quality.requested()) return mv::runQualityCommand(quality, saveParams);
     // One recording runs as the Open command's single file, so that --set can choose its frames.
     const bool singleFile = files.size() == 1 && saveParams.empty() && isAbfName(files.front());
     if (singleFile) {
