@@ -14,7 +14,17 @@ awk '
     return best
   }
   $0 == "---" { body = 1; next }
-  !body { side = sub(/^side: */, ""); if (NF) { r++; for (i = 1; i <= NF; i++) { rank[$i] = r; isSide[$i] = side } }; next }
+  !body {
+    side = sub(/^side: */, "")
+    if (NF) {
+      r++
+      for (i = 1; i <= NF; i++) {  # "name+side" also grants that side layer to name
+        g = split($i, part, "+"); rank[part[1]] = r; isSide[part[1]] = side
+        for (k = 2; k <= g; k++) grant[part[1], part[k]] = 1
+      }
+    }
+    next
+  }
   {
     split($0, f, ":"); file = f[1]; line = f[2]; inc = substr(f[3], 10)
     test = file ~ /^tests\//
@@ -30,7 +40,7 @@ awk '
     }
     if (to == from) next
     ok = rank[to] < rank[from]
-    if (isSide[to] && !test && from !~ /^app\//) ok = 0
+    if (isSide[to] && !test && from !~ /^app\// && !((from, to) in grant)) ok = 0
     if (test && isSide[to]) ok = 1
     if (test && from ~ /^app\//) ok = 1
     if (!ok) { printf "%s:%s: %s includes %s (\"%s\")\n", file, line, from, to, inc; bad = 1 }

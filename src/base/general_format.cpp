@@ -1,16 +1,15 @@
 #include "base/general_format.h"
 
+#include "base/c_number.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace mv {
 
 std::string formatGeneral(double value, int digits) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", digits < 1 ? 1 : digits, value);
-    std::string text = buffer;
+    std::string text = printG(value, digits < 1 ? 1 : digits);
     const auto e = text.find('e');
     if (e == std::string::npos) return text;
     // "e+05" -> "e+005": pad the exponent's digits (after the sign) to three.

@@ -1,7 +1,8 @@
 #include "base/number_format.h"
 
+#include "base/c_number.h"
+
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -24,9 +25,8 @@ Digits decimalDigits(double v, int d) {
         return r;
     }
     // %e rounds to nearest, so a carry into a new digit moves the exponent (99.96 -> 1.00e+02).
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", d - 1, std::fabs(v));
-    const char* s = buf;
+    const std::string buf = printE(std::fabs(v), d - 1);
+    const char* s = buf.c_str();
     for (; *s && *s != 'e'; ++s) {
         if (*s >= '0' && *s <= '9') r.text.push_back(*s);
     }

@@ -114,7 +114,8 @@ void detectFrame(DetectParams& params, DetectionState& state, EventTable& table,
         traces.derivative.size() < readSamples || !traces.currentAt || !traces.derivativeAt) {
         return;
     }
-    const Stretch x{traces.currentAt, traces.derivativeAt, frameSamples};
+    const Stretch x{traces.currentAt, traces.derivativeAt, frameSamples,
+                    traces.realEnd - 1 - kLeadIn};
     const int s = params.diffTrigger < 0.0f ? -1 : 1;
     FrameRun run{params, state, table, x, frameNumber, s, sampleCounts(params), marks, progress};
 

@@ -99,7 +99,9 @@ void measureDecay(const Stretch& x, int s, float dt, EventWork& ev) {
 float eventCharge(const Stretch& x, float dt, const EventWork& ev) {
     if (ev.type != 1) return kNotMeasured;
     const int from = std::max(ev.trigger, Stretch::first());
-    const int to = ev.hasNext ? std::min(ev.next - 1, x.last()) : x.last();
+    // The window ends before the next trigger, or else at the end of the stretch or of the
+    // data, whichever comes first: what lies past the data is only its last sample repeated.
+    const int to = std::min(ev.hasNext ? std::min(ev.next - 1, x.last()) : x.last(), x.lastData);
     if (to < from) return kNotMeasured;
     double sum = 0.0;
     for (int t = from; t <= to; ++t) {

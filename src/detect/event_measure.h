@@ -26,7 +26,8 @@ void measureRise(const Stretch& x, int s, float dt, EventWork& ev);
 void measureDecay(const Stretch& x, int s, float dt, EventWork& ev);
 
 // The charge of a Type I event: the sum of I - B from the trigger up to (not including) the
-// next trigger, or to the stretch's end without one, times dt, in pA.ms; -1 for other types.
+// next trigger, or to the stretch's end without one, and never past the last recorded sample
+// (x.lastData), times dt, in pA.ms; -1 for other types.
 float eventCharge(const Stretch& x, float dt, const EventWork& ev);
 
 }  // namespace mv

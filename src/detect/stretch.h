@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 
 #include "recording/frame_traces.h"
 
@@ -13,6 +14,9 @@ struct Stretch {
     const float* current = nullptr;     // I(t), pA; element 0 = the frame's first sample
     const float* derivative = nullptr;  // D(t), pA/ms
     int frameSamples = 0;               // N
+    // Last position that holds a recorded sample; the positions after it only repeat it (the
+    // stretch of the last frame reaches past the end of the data).
+    int lastData = std::numeric_limits<int>::max();
 
     static constexpr int first() { return -kLeadIn; }
     int last() const { return frameSamples + kLookAhead - 1; }

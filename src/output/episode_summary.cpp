@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <optional>
 
+#include "base/c_number.h"
 #include "base/general_format.h"
 #include "output/epoch_classification.h"
 #include "output/export_results.h"
 #include "output/output_file.h"
-#include "output/output_names.h"
 
 namespace mv {
 
@@ -33,12 +32,6 @@ constexpr const char* kMeasureLabels[14] = {
 };
 
 constexpr const char* kEpochNames[3] = {"Pre", "triggered", "Post"};
-
-std::string printf1(const char* format, double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
 
 using Triple = std::array<float, 3>;
 
@@ -67,7 +60,7 @@ std::string headerLines(const EpochTimes& t, float tauMs) {
     for (int k = 0; k < 14; ++k) {
         line2 += '\t';
         line2 += kMeasureLabels[k];
-        if (k == 8) line2 += printf1("[est.tauD,w=%.1fms]", tauMs);
+        if (k == 8) line2 += "[est.tauD,w=" + printF(tauMs, 1) + "ms]";
         line2 += "\t\t";
     }
     const float starts[3] = {t.ignore, t.delay, t.delay + t.duration};
@@ -78,9 +71,9 @@ std::string headerLines(const EpochTimes& t, float tauMs) {
             line3 += '\t';
             line3 += kEpochNames[e];
             if (k == 0) {
-                line3 += printf1(" (%.0f to ", starts[e]);
-                line3 += printf1("%.0f; ", ends[e]);
-                line3 += printf1("%.0f ms)", ends[e] - starts[e]);
+                line3 += " (" + printF(starts[e], 0) + " to ";
+                line3 += printF(ends[e], 0) + "; ";
+                line3 += printF(ends[e] - starts[e], 0) + " ms)";
             }
         }
     }
@@ -157,19 +150,19 @@ std::string episodeValues(const EpisodeSums& s, const EpochRates& rates, const E
 
 }  // namespace
 
-EpisodeStageResult exportEpisodeSummary(const std::string& tablePath, const EventTable& table,
+EpisodeStageResult exportEpisodeSummary(const EpisodeFiles& files, const EventTable& table,
                                         std::span<int32_t> eventEpisode,
                                         std::span<int32_t> eventEpoch, const DetectParams& params) {
-    std::optional<OutputFile> summary = openOutputText("", markedPath(tablePath, 'Z'));
+    std::optional<OutputFile> summary = openOutputText(files.summary);
     if (!summary) return EpisodeStageResult::notCreated;
     std::optional<OutputFile> raster;
     std::optional<OutputFile> rasterEpisodes;
     if (isYes(params.rasterFile)) {
-        raster = openOutputText("", markedPath(tablePath, 'W'));
+        raster = openOutputText(files.raster);
         if (!raster) return EpisodeStageResult::notCreated;
     }
     if (isYes(params.rasterWithEpisodes)) {
-        rasterEpisodes = openOutputText("", markedPath(tablePath, 'R'));
+        rasterEpisodes = openOutputText(files.rasterEpisodes);
         if (!rasterEpisodes) return EpisodeStageResult::notCreated;
     }
 
@@ -212,7 +205,7 @@ EpisodeStageResult exportEpisodeSummary(const std::string& tablePath, const Even
                 s.halfWidth[c] += table.halfWidthMs[i];
                 s.halfWidthCount[c] += 1;
             }
-            const std::string at = printf1("%.1f", r);
+            const std::string at = printF(r, 1);
             rasterLine += '\t' + at;
             timesLine += at + '\t';
             episodesLine += number + '\t';

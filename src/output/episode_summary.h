@@ -9,6 +9,7 @@
 #include <string>
 
 #include "detect/event_table.h"
+#include "output/result_names.h"
 #include "params/detect_params.h"
 
 namespace mv {
@@ -19,11 +20,18 @@ enum class EpisodeStageResult {
     notCreated,   // a file could not be created (reported): nothing more is written
 };
 
-// Writes the episode summary beside `tablePath` (the event table path) and, when `rasterFile` /
-// `rasterWithEpisodes` are 'Y', the raster files, one line (two for 'R') per episode
+// The files of the episode stage; a raster is used only when it is due.
+struct EpisodeFiles {
+    ResultFile summary;         // marker 'Z'
+    ResultFile raster;          // 'W', with `rasterFile`
+    ResultFile rasterEpisodes;  // 'R', with `rasterWithEpisodes`
+};
+
+// Writes the episode summary and, when `rasterFile` / `rasterWithEpisodes` are 'Y', the raster
+// files, one line (two for 'R') per episode
 // 0 .. lastFrame - 1, and fills `eventEpisode` and `eventEpoch` for the table's rows. When any of
 // the files cannot be created, none of them is put in place.
-EpisodeStageResult exportEpisodeSummary(const std::string& tablePath, const EventTable& table,
+EpisodeStageResult exportEpisodeSummary(const EpisodeFiles& files, const EventTable& table,
                                         std::span<int32_t> eventEpisode,
                                         std::span<int32_t> eventEpoch, const DetectParams& params);
 

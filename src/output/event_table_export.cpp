@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/c_number.h"
 #include "base/number_format.h"
 #include "output/output_file.h"
 #include "platform/host.h"
@@ -76,18 +77,16 @@ std::string eventTableRow(const EventTable& table, int row, int count, float pre
     if (width90 > 0 && halfWidth >= 0) line += formatSignificant(halfWidth / width90, 3);
     if (episodic) {
         const float inEpisode = time - static_cast<float>(episode) * frameDurationMs;
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "\t%d\t%d\t%.1f", episode + 1, epoch + 1,
-                      static_cast<double>(inEpisode));
-        line += buffer;
+        line += '\t' + std::to_string(episode + 1) + '\t' + std::to_string(epoch + 1) + '\t' +
+                printF(inEpisode, 1);
     }
     return line;
 }
 
-bool exportEventTable(const std::string& tablePath, const EventTable& table, int count,
+bool exportEventTable(const ResultFile& tableFile, const EventTable& table, int count,
                       std::span<const int32_t> eventEpisode, std::span<const int32_t> eventEpoch,
                       const DetectParams& params, ProgressState& progress) {
-    std::optional<OutputFile> file = openOutputText("", tablePath, OpenFailure::offerRetry);
+    std::optional<OutputFile> file = openOutputText(tableFile, OpenFailure::offerRetry);
     if (!file) return false;
     const bool episodic = params.episodicFrames == 1;
     writeText(*file, eventTableHeader(episodic) + "\n");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "detect/event_table.h"
+#include "output/result_names.h"
 #include "params/detect_params.h"
 #include "platform/progress_state.h"
 
@@ -25,13 +26,13 @@ std::string eventTableHeader(bool episodic);
 std::string eventTableRow(const EventTable& table, int row, int count, float previousTimeMs,
                           bool episodic, int32_t episode, int32_t epoch, float frameDurationMs);
 
-// Writes the event table to `tablePath`: the path line, the header line and rows 1 .. count.
+// Writes the event table `file`: the path line, the header line and rows 1 .. count.
 // After each row it updates the progress ("Writing summary record %7ld of %7ld.") when the
 // percentage grows, and stops when `lastButton` is Cancel, leaving a well-formed shorter table;
 // when the run was interrupted (Ctrl-C) it puts no table in place.
 // When the file cannot be created the host may offer to try again. Returns false when the table
 // could not be created or written (reported).
-bool exportEventTable(const std::string& tablePath, const EventTable& table, int count,
+bool exportEventTable(const ResultFile& tableFile, const EventTable& table, int count,
                       std::span<const int32_t> eventEpisode, std::span<const int32_t> eventEpoch,
                       const DetectParams& params, ProgressState& progress);
 

@@ -5,7 +5,6 @@
 #include "output/episode_summary.h"
 #include "output/epoch_classification.h"
 #include "output/event_table_export.h"
-#include "output/output_names.h"
 #include "output/summary_statistics.h"
 
 namespace mv {
@@ -22,21 +21,41 @@ int exportRowCount(const EventTable& table, std::size_t perEventEntries) {
 int exportResults(const std::string& outputDirectory, const std::string& dataFile,
                   const EventTable& table, std::span<int32_t> eventEpisode,
                   std::span<int32_t> eventEpoch, const DetectParams& params,
-                  ProgressState& progress) {
+                  ProgressState& progress, ResultNames* names) {
     progress.phaseText = "Exporting Ascii File";
-    std::string tablePath = eventTablePath(dataFile);
-    if (!outputDirectory.empty()) {
-        tablePath = outputDirectory + "/" + tablePath.substr(fileNameStart(tablePath));
-    }
+    ResultNames own{outputDirectory, {}, 0};
+    ResultNames& batch = names ? *names : own;
     const bool episodic = params.episodicFrames == 1;
+    const bool episodeStage = episodic && isYes(params.episodeSummary);
+    // The event table claims its name first: it keeps it when another result of this recording
+    // would have the same name.
+    ResultFile tableFile;
+    ResultFile summaryFile;
+    EpisodeFiles episodeFiles;
+    if (isYes(params.exportAscii)) {
+        tableFile = claimResultFile(batch, dataFile, ResultKind::eventTable);
+    }
+    if (isYes(params.exportSummary)) {
+        summaryFile = claimResultFile(batch, dataFile, ResultKind::summary);
+    }
+    if (episodeStage) {
+        episodeFiles.summary = claimResultFile(batch, dataFile, ResultKind::episodeSummary);
+        if (isYes(params.rasterFile)) {
+            episodeFiles.raster = claimResultFile(batch, dataFile, ResultKind::raster);
+        }
+        if (isYes(params.rasterWithEpisodes)) {
+            episodeFiles.rasterEpisodes =
+                claimResultFile(batch, dataFile, ResultKind::rasterEpisodes);
+        }
+    }
     // The per-event arrays are only read for episodic recordings.
     const int count = exportRowCount(
         table, episodic ? std::min(eventEpisode.size(), eventEpoch.size()) : table.timeMs.size());
     bool ok = true;
 
     bool classified = false;
-    if (episodic && isYes(params.episodeSummary)) {
-        switch (exportEpisodeSummary(tablePath, table, eventEpisode, eventEpoch, params)) {
+    if (episodeStage) {
+        switch (exportEpisodeSummary(episodeFiles, table, eventEpisode, eventEpoch, params)) {
             case EpisodeStageResult::notCreated:
                 return 0;
             case EpisodeStageResult::writeFailed:
@@ -50,13 +69,13 @@ int exportResults(const std::string& outputDirectory, const std::string& dataFil
     // An interrupted run (Ctrl-C) writes nothing more; the stage it stopped in dropped its file.
     if (progress.interrupted.load()) return 0;
     if (isYes(params.exportSummary)) {
-        ok = exportSummaryStatistics(dataFile, tablePath, table, count, progress) && ok;
+        ok = exportSummaryStatistics(dataFile, summaryFile, table, count, progress) && ok;
     }
     if (progress.interrupted.load()) return 0;
     if (isYes(params.exportAscii)) {
         if (episodic && !classified) classifyEpochs(table, params, eventEpisode, eventEpoch);
         ok =
-            exportEventTable(tablePath, table, count, eventEpisode, eventEpoch, params, progress) &&
+            exportEventTable(tableFile, table, count, eventEpisode, eventEpoch, params, progress) &&
             ok;
     }
     return ok ? 1 : 0;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "detect/event_table.h"
+#include "output/result_names.h"
 #include "params/detect_params.h"
 #include "platform/progress_state.h"
 
@@ -22,7 +23,9 @@ namespace mv {
 // `perEventEntries` (the size of the per-event arrays that will be read).
 int exportRowCount(const EventTable& table, std::size_t perEventEntries);
 
-// `outputDirectory` is empty in this program: the files go where `dataFile` points.
+// The files go into `outputDirectory` (empty: where `dataFile` points), or, with `names` (the
+// batch's result names), into names->directory under names kept apart from those of the batch's
+// other recordings (result_names.h).
 // `eventEpisode` and `eventEpoch` hold an entry per event table row (kEventRows).
 // Returns 1 when every file due was written, 0 when any could not be created or written (each
 // failure was reported where it happened). When a file of the episode stage cannot be created,
@@ -31,6 +34,6 @@ int exportRowCount(const EventTable& table, std::size_t perEventEntries);
 int exportResults(const std::string& outputDirectory, const std::string& dataFile,
                   const EventTable& table, std::span<int32_t> eventEpisode,
                   std::span<int32_t> eventEpoch, const DetectParams& params,
-                  ProgressState& progress);
+                  ProgressState& progress, ResultNames* names = nullptr);
 
 }  // namespace mv

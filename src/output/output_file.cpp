@@ -1,9 +1,20 @@
 #include "output/output_file.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "base/path_names.h"
 #include "platform/host.h"
 
 namespace mv {
+
+namespace {
+
+std::string reason(int error) {
+    return std::generic_category().message(error);
+}
+
+}  // namespace
 
 std::string outputTextPath(const std::string& directory, const std::string& name) {
     std::string path = directory;
@@ -17,22 +28,28 @@ std::string outputTextPath(const std::string& directory, const std::string& name
 
 std::optional<OutputFile> openOutputText(const std::string& directory, const std::string& name,
                                          OpenFailure onFailure) {
-    const std::string path = outputTextPath(directory, name);
+    return openOutputText(ResultFile{name, outputTextPath(directory, name)}, onFailure);
+}
+
+std::optional<OutputFile> openOutputText(const ResultFile& result, OpenFailure onFailure) {
+    const std::string& path = result.path;
     const std::string message =
         "Couldn't open the output file: " + path + ".   Is it open in another application?";
     for (;;) {
         auto file = createOutputFile(path);
         if (file) {
-            writeText(*file, name);
+            writeText(*file, result.name);
             writeText(*file, "\n");
             return file;
         }
+        const FileProblem problem{FileProblem::Kind::error, path,
+                                  "cannot be created (" + reason(errno) + ")"};
         if (onFailure == OpenFailure::report) {
-            errorBox(message);
+            fileErrorBox(message, problem);
             return std::nullopt;
         }
         host().beep();
-        if (!host().askRetry("Error", message)) return std::nullopt;
+        if (!host().askRetryFile("Error", message, problem)) return std::nullopt;
     }
 }
 

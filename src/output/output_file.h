@@ -7,6 +7,8 @@
 
 #include "platform/atomic_file.h"
 
+#include "output/result_names.h"
+
 namespace mv {
 
 // How openOutputText answers a file it cannot create.
@@ -25,6 +27,11 @@ std::string outputTextPath(const std::string& directory, const std::string& name
 // file: PATH.   Is it open in another application?" names the path as tried. On success the first
 // line is `name` exactly as passed, with a CR LF.
 std::optional<OutputFile> openOutputText(const std::string& directory, const std::string& name,
+                                         OpenFailure onFailure = OpenFailure::report);
+
+// The same for a result file whose name and created path are already formed (result_names.h):
+// creates `result.path` and writes `result.name` as its first line.
+std::optional<OutputFile> openOutputText(const ResultFile& result,
                                          OpenFailure onFailure = OpenFailure::report);
 
 }  // namespace mv

@@ -30,6 +30,15 @@ std::string markedPath(const std::string& tablePath, char marker) {
     return path;
 }
 
+std::string insertedMarkerPath(const std::string& tablePath, char marker) {
+    std::string path = tablePath;
+    const std::size_t start = fileNameStart(path);
+    std::size_t baseEnd = path.find_last_of('.');
+    if (baseEnd == std::string::npos || baseEnd < start) baseEnd = path.size();
+    path.insert(baseEnd - start >= 3 ? baseEnd - 3 : start, 1, marker);
+    return path;
+}
+
 std::string scanFilePath(const std::string& dataFile) {
     return withoutExtension(dataFile) + "d.sca";
 }

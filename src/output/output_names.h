@@ -20,6 +20,11 @@ std::string eventTablePath(const std::string& dataFile);
 // stays inside the file name and the name differs from the event table's.
 std::string markedPath(const std::string& tablePath, char marker);
 
+// The event table path with `marker` put in front of the third-last character of the base name,
+// keeping the whole base name: "08901103.PRN" with 'S' gives "08901S103.PRN". A base name shorter
+// than three characters gets the marker in front of it, as markedPath does.
+std::string insertedMarkerPath(const std::string& tablePath, char marker);
+
 // The data file path without its extension, plus "d.sca": "08901003.abf" gives "08901003d.sca".
 std::string scanFilePath(const std::string& dataFile);
 

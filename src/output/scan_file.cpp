@@ -1,11 +1,12 @@
 #include "output/scan_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+#include <system_error>
 
 #include "output/export_results.h"
 #include "output/output_file.h"
-#include "output/output_names.h"
 #include "output/scan_header.h"
 #include "platform/host.h"
 
@@ -13,11 +14,15 @@ namespace mv {
 
 int exportScanFile(const DetectParams& params, const EventTable& table, int count,
                    const ScanSource& source, const ScanRecordingValues& recording,
-                   ProgressState& progress) {
+                   ProgressState& progress, ResultNames* names) {
     count = std::min(count, exportRowCount(table, table.timeMs.size()));
-    std::optional<OutputFile> file = createOutputFile(scanFilePath(source.path));
+    const std::string path = names ? claimResultFile(*names, source.path, ResultKind::scan).path
+                                   : usualResultFile("", source.path, ResultKind::scan).path;
+    std::optional<OutputFile> file = createOutputFile(path);
     if (!file) {
-        exitBox("Couldn't open Scan output file");
+        fileExitBox("Couldn't open Scan output file",
+                    {FileProblem::Kind::error, path,
+                     "cannot be created (" + std::generic_category().message(errno) + ")"});
         return 0;
     }
     ScanHeader header;
@@ -28,7 +33,12 @@ int exportScanFile(const DetectParams& params, const EventTable& table, int coun
     header.unitText = recording.unitText;
     header.records = count;
     header.exportBlocks = scanRecordSamples(params.exportBlocks) / 256;
-    if (!writeScanHeader(*file, header)) exitBox("Error writing scan file");
+    if (!writeScanHeader(*file, header)) {
+        fileExitBox(
+            "Error writing scan file",
+            {FileProblem::Kind::error, path,
+             "could not be written (" + std::generic_category().message(file->error) + ")"});
+    }
     if (!exportScanRecords(params, table, count, source, *file, progress) ||
         progress.interrupted.load()) {
         abandonOutputFile(*file);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "detect/event_table.h"
+#include "output/result_names.h"
 #include "output/scan_records.h"
 #include "params/detect_params.h"
 #include "platform/progress_state.h"
@@ -19,7 +20,8 @@ struct ScanRecordingValues {
     std::string unitText;   // unit of the analysed channel (unitLabels[0])
 };
 
-// Creates the scan file beside `source.path`, writes its header (sample interval and export
+// Creates the scan file beside `source.path` (with `names`, the name the batch's result names
+// give it), writes its header (sample interval and export
 // blocks from `params`, "NF=" = the event count) and the records, and puts it in place; a
 // cancel during the records leaves a file with fewer records than "NF=" announces, an interrupted
 // run (Ctrl-C) no file.
@@ -28,6 +30,6 @@ struct ScanRecordingValues {
 // was put in place, else 0.
 int exportScanFile(const DetectParams& params, const EventTable& table, int count,
                    const ScanSource& source, const ScanRecordingValues& recording,
-                   ProgressState& progress);
+                   ProgressState& progress, ResultNames* names = nullptr);
 
 }  // namespace mv

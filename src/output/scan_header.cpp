@@ -1,10 +1,10 @@
 #include "output/scan_header.h"
 
+#include "base/c_number.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace mv {
 
@@ -42,20 +42,20 @@ int scanRecordSamples(int exportBlocks) {
 
 std::string formatScanValue(double value) {
     if (!std::isfinite(value)) return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.4e", value);
-    const char* e = std::strchr(buffer, 'e');
-    const int exponent = std::atoi(e + 1);
+    const std::string scientific = printE(value, 4);
+    const std::size_t e = scientific.find('e');
+    const int exponent = std::atoi(scientific.c_str() + e + 1);
     if (value == 0 || (exponent >= -1 && exponent < 5)) {
-        std::snprintf(buffer, sizeof buffer, "%#.*f", value == 0 ? 4 : 4 - exponent, value);
-        std::string text = buffer;
+        std::string text = printFPoint(value, value == 0 ? 4 : 4 - exponent);
         trimFraction(text);
         return text;
     }
-    std::string mantissa(buffer, static_cast<std::size_t>(e - buffer));
+    std::string mantissa = scientific.substr(0, e);
     trimFraction(mantissa);
-    std::snprintf(buffer, sizeof buffer, "e%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return mantissa + buffer;
+    // The exponent with three digits at least: "5.e-002".
+    std::string digits = std::to_string(std::abs(exponent));
+    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+    return mantissa + "e" + (exponent < 0 ? "-" : "+") + digits;
 }
 
 std::string scanHeaderBlock(const ScanHeader& h) {

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "base/little_endian.h"
@@ -68,7 +70,10 @@ bool exportScanRecords(const DetectParams& params, const EventTable& table, int 
     progress.phaseText = "Exporting Scan File";
     const int fd = ::open(source.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        errorBox("Couldn't open the data file for the scan file: " + source.path);
+        fileErrorBox("Couldn't open the data file for the scan file: " + source.path,
+                     {FileProblem::Kind::error, source.path,
+                      "cannot be opened to read the samples of its scan file (" +
+                          std::generic_category().message(errno) + ")"});
         return false;
     }
 

@@ -5,7 +5,6 @@
 
 #include "base/number_format.h"
 #include "output/output_file.h"
-#include "output/output_names.h"
 
 namespace mv {
 
@@ -35,7 +34,7 @@ void appendCapped(std::string& text, const std::string& piece) {
 
 }  // namespace
 
-bool exportSummaryStatistics(const std::string& dataFile, const std::string& tablePath,
+bool exportSummaryStatistics(const std::string& dataFile, const ResultFile& summaryFile,
                              const EventTable& table, int count, ProgressState& progress) {
     std::string& text = progress.summaryText;
     text.clear();
@@ -55,7 +54,7 @@ bool exportSummaryStatistics(const std::string& dataFile, const std::string& tab
     }
 
     appendCapped(text, dataFile);
-    std::optional<OutputFile> file = openOutputText("", markedPath(tablePath, 'S'));
+    std::optional<OutputFile> file = openOutputText(summaryFile);
     std::string out;
     for (int g = 0; g < 4; ++g) {
         if (g == 0) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "detect/event_table.h"
+#include "output/result_names.h"
 #include "platform/progress_state.h"
 
 namespace mv {
@@ -16,10 +17,10 @@ namespace mv {
 // The summary text holds at most this many characters (the rest is cut).
 inline constexpr std::size_t kSummaryTextLimit = 3999;
 
-// Builds the summary text (replacing the previous one) and writes the summary file beside
-// `tablePath`. The text is built in full also when the file cannot be created. Returns false when
-// the file could not be created or written (both reported).
-bool exportSummaryStatistics(const std::string& dataFile, const std::string& tablePath,
+// Builds the summary text (replacing the previous one) and writes the summary file `file`. The text
+// is built in full also when the file cannot be created. Returns false when the file could not be
+// created or written (both reported).
+bool exportSummaryStatistics(const std::string& dataFile, const ResultFile& file,
                              const EventTable& table, int count, ProgressState& progress);
 
 }  // namespace mv

@@ -121,6 +121,23 @@ int readParamSection(const std::string& section, const DialogSpec& dialog,
     return 0;
 }
 
+std::string paramSectionBytes(const std::string& section, const DialogSpec& dialog) {
+    IniFile ini;
+    putParamSection(ini, section, dialog);
+    return iniBytes(ini);
+}
+
+const ParamEntry* paramRowByLabel(const DialogSpec& dialog, const std::string& label) {
+    IniFile ini;
+    setIniValue(ini, "Parameters", label, "x");
+    const int rows = rowCount(dialog);
+    for (int i = 0; i < rows; ++i) {
+        const ParamEntry& row = dialog.table[i];
+        if (row.value && row.label && iniValue(ini, "Parameters", row.label)) return &row;
+    }
+    return nullptr;
+}
+
 int setParamByLabel(const DialogSpec& dialog, const std::string& label, const std::string& value) {
     IniFile ini;
     setIniValue(ini, "Parameters", label, value);

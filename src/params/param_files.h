@@ -37,6 +37,14 @@ int writeParamSection(const std::string& section, const DialogSpec& dialog,
 int readParamSection(const std::string& section, const DialogSpec& dialog,
                      const std::string& fileName, std::string* error = nullptr);
 
+// The bytes of a new parameter file holding only `section` with every row: what
+// writeParamSection writes into a file that does not exist yet.
+std::string paramSectionBytes(const std::string& section, const DialogSpec& dialog);
+
+// The row whose label is `label` (matched as keys are: case and surrounding blanks ignored), or
+// null.
+const ParamEntry* paramRowByLabel(const DialogSpec& dialog, const std::string& label);
+
 // Stores `value` into the row whose label is `label`, as if a parameter file held LABEL=VALUE
 // (labels match as keys do: case and surrounding blanks ignored). Returns 0 when no row has
 // that label; an empty value changes nothing.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/c_number.h"
 #include "base/number_format.h"
 
 namespace mv {
@@ -51,7 +52,7 @@ double leadingReal(const std::string& text) {
     if (r.ec == std::errc::result_out_of_range) {
         // Too large gives infinity, too small gives 0, as the C library's conversion does.
         const std::string mantissa(first, r.ptr);
-        v = std::strtod(mantissa.c_str(), nullptr);
+        v = readDouble(mantissa.c_str());
     } else if (r.ec != std::errc()) {
         return 0.0;
     }

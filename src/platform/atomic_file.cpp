@@ -132,8 +132,10 @@ void writeText(OutputFile& file, std::string_view text) {
 bool finishOutputFile(OutputFile& file) {
     if (!file.stream) return false;
     if (commitOutputFile(file)) return true;
-    errorBox("Error writing the output file: " + file.path + " (" + reason(file.error) +
-             "). The file was not written.");
+    fileErrorBox(
+        "Error writing the output file: " + file.path + " (" + reason(file.error) +
+            "). The file was not written.",
+        {FileProblem::Kind::error, file.path, "could not be written (" + reason(file.error) + ")"});
     return false;
 }
 

@@ -43,6 +43,18 @@ void exitBox(const std::string& text) {
     host().showMessage("Exiting on error", text);
 }
 
+void fileErrorBox(const std::string& text, const FileProblem& problem) {
+    host().showFileProblem("Error", text, problem);
+}
+
+void fileExitBox(const std::string& text, const FileProblem& problem) {
+    host().showFileProblem("Exiting on error", text, problem);
+}
+
+void fileWarningBox(const std::string& text, const FileProblem& problem) {
+    host().showFileProblem("MORVELAN", text, problem);
+}
+
 void warningBox(const std::string& format, const std::string& name) {
     const std::string filled = name.empty() ? "(untitled)" : name;
     std::string text;

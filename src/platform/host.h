@@ -12,6 +12,18 @@ namespace mv {
 
 struct ProgressState;
 
+// A problem with one file, apart from the box text, so that a console can say it on one line.
+struct FileProblem {
+    enum class Kind {
+        error,        // the file could not be read or written
+        warning,      // the work went on differently than asked (a result file renamed)
+        notAnalysed,  // the recording's run failed; the reason was reported before
+    };
+    Kind kind = Kind::error;
+    std::string file;    // the file concerned, as named (a recording or a result file)
+    std::string reason;  // in the reader's or writer's own words, without the file's name
+};
+
 struct Host {
     virtual ~Host() = default;
     // Shows `text` under `caption`. Returns when the user has dismissed it (at once on a console).
@@ -28,6 +40,19 @@ struct Host {
     virtual bool askRetry(const std::string& caption, const std::string& text) {
         showMessage(caption, text);
         return false;
+    }
+    // A problem with a file: the desktop program shows the box (`caption`, `text`), which is what
+    // the default does; a console may print `problem` instead.
+    virtual void showFileProblem(const std::string& caption, const std::string& text,
+                                 const FileProblem& problem) {
+        (void)problem;
+        showMessage(caption, text);
+    }
+    // askRetry for a problem with a file; the default asks with the box text.
+    virtual bool askRetryFile(const std::string& caption, const std::string& text,
+                              const FileProblem& problem) {
+        (void)problem;
+        return askRetry(caption, text);
     }
     // Shows the phase and status texts and the percentage of `progress`. Called on the worker
     // thread; an implementation that draws on another thread copies what it needs before it
@@ -56,6 +81,11 @@ void errorBox(const std::string& text);
 void exitBox(const std::string& text);  // caption "Exiting on error"; the program goes on
 // Caption "MORVELAN"; `format` holds one %s, filled with `name` or "(untitled)" when empty.
 void warningBox(const std::string& format, const std::string& name);
+// The error box and the exit box for a problem with a file (Host::showFileProblem).
+void fileErrorBox(const std::string& text, const FileProblem& problem);
+void fileExitBox(const std::string& text, const FileProblem& problem);
+// A warning about a file, in the box captioned "MORVELAN".
+void fileWarningBox(const std::string& text, const FileProblem& problem);
 
 // Sets the main window's title to "MORVELAN - name", or "MORVELAN - (untitled)" without a name.
 void updateTitle(const std::string& name);

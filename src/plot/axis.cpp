@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "base/c_number.h"
 #include "base/number_format.h"
 #include "plot/unit_format.h"
 
@@ -58,7 +58,7 @@ AxisScale scaleAxis(float min, float max, int nMax) {
         r *= 1.1f;
     }
     AxisScale a;
-    a.step = std::strtof(formatWidth(r / static_cast<float>(n), 1).c_str(), nullptr);
+    a.step = readFloat(formatWidth(r / static_cast<float>(n), 1).c_str());
     a.min = std::floor(min / a.step + 0.04f) * a.step;
     a.max = std::ceil(max / a.step - 0.04f) * a.step;
 
@@ -96,10 +96,11 @@ std::string axisTitle(std::string_view title, const AxisScale& scale) {
 }
 
 std::string tickLabel(float v, const AxisScale& scale) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%*.*f", scale.labelWidth, scale.decimals,
-                  static_cast<double>(v * scale.factor));
-    std::string s = trimmed(buf);
+    std::string buf = printF(static_cast<double>(v * scale.factor), scale.decimals);
+    if (static_cast<int>(buf.size()) < scale.labelWidth) {
+        buf.insert(0, static_cast<std::size_t>(scale.labelWidth) - buf.size(), ' ');
+    }
+    std::string s = trimmed(buf.c_str());
     if (s.starts_with('-') && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
     return s;
 }

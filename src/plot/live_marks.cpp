@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "base/c_number.h"
 #include "platform/host.h"
 
 namespace mv {
@@ -39,13 +42,15 @@ int formatEventLabel(const LabelMark& m, char* out, int size) {
     if (size <= 0) return 0;
     out[0] = '\0';
     if (m.row <= 0) return 0;
-    const int n = std::snprintf(
-        out, static_cast<size_t>(size), "%s#%.0f:Type%c,%.3fs,%.0fpA,%.1frs,%.1fwd,%.1fw90%s",
-        m.firstHalf ? "<" : "", static_cast<double>(m.row), m.typeDigit, m.timeMs / 1000.0,
-        static_cast<double>(m.amplitudePa), static_cast<double>(m.riseTimeMs),
-        static_cast<double>(m.halfWidthMs), static_cast<double>(m.width90Ms),
-        m.firstHalf ? "" : ">");
-    return std::clamp(n, 0, size - 1);
+    const std::string text = std::string(m.firstHalf ? "<" : "") + "#" +
+                             printF(static_cast<double>(m.row), 0) + ":Type" + m.typeDigit + "," +
+                             printF(m.timeMs / 1000.0, 3) + "s," + printF(m.amplitudePa, 0) +
+                             "pA," + printF(m.riseTimeMs, 1) + "rs," + printF(m.halfWidthMs, 1) +
+                             "wd," + printF(m.width90Ms, 1) + "w90" + (m.firstHalf ? "" : ">");
+    const int n = std::min(static_cast<int>(text.size()), size - 1);
+    std::memcpy(out, text.data(), static_cast<std::size_t>(n));
+    out[n] = '\0';
+    return n;
 }
 
 float LiveMarks::timeOf(double position) const {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/c_number.h"
 #include "base/number_format.h"
 
 namespace mv {
@@ -51,12 +52,12 @@ Parts formatParts(std::string_view unitIn, float value, int digits) {
     std::string unit = spacedUnit(unitIn);
     if (unitIn.starts_with(' ') || unitIn.empty()) {
         Parts r{formatTrimmed(value, digits), "", 0.0f};
-        r.rounded = std::strtof(r.number.c_str(), nullptr);
+        r.rounded = readFloat(r.number.c_str());
         return r;
     }
     if (unitIn.starts_with('%')) {
         Parts r{formatTrimmed(value * 100.0f, digits), unit, 0.0f};
-        r.rounded = std::strtof(r.number.c_str(), nullptr) / 100.0f;
+        r.rounded = readFloat(r.number.c_str()) / 100.0f;
         return r;
     }
     if (value == 0.0f || !std::isfinite(value)) {
@@ -99,7 +100,7 @@ Parts formatParts(std::string_view unitIn, float value, int digits) {
         r.unit += unit;
         scale = std::pow(10.0, 3 * g);
     }
-    r.rounded = static_cast<float>(std::strtod(r.number.c_str(), nullptr) * scale / power);
+    r.rounded = static_cast<float>(readDouble(r.number.c_str()) * scale / power);
     return r;
 }
 

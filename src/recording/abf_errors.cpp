@@ -4,9 +4,7 @@
 
 namespace mv {
 
-namespace {
-
-const char* problemOf(int error) {
+const char* abfProblemText(int error) {
     switch (error) {
         case kAbfErrOpen:
             return "cannot be opened for reading";
@@ -81,10 +79,8 @@ const char* problemOf(int error) {
     }
 }
 
-}  // namespace
-
 int abfErrorText(int error, const std::string& path, char* buffer, int length) {
-    const char* problem = problemOf(error);
+    const char* problem = abfProblemText(error);
     if (!problem || !buffer || length <= 0) return 0;
     std::snprintf(buffer, static_cast<size_t>(length), "%s %s", path.c_str(), problem);
     return 1;

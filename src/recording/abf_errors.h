@@ -46,6 +46,10 @@ enum AbfError : int {
     kAbfErrLast = kAbfErrTooManySamples,
 };
 
+// What is wrong with the file for `error` ("cannot be opened for reading"), or null when the
+// number has no text (0 included).
+const char* abfProblemText(int error);
+
 // Writes the text of `error` for the file `path` into `buffer` (at most `length` bytes with the
 // terminating zero, cut if longer): the file, then what is wrong with it. Returns 1, or 0 with
 // `buffer` untouched when the number has no text (0 included).

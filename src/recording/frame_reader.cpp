@@ -103,8 +103,15 @@ void ReadFrame(const AbfHeader& h, const DetectParams& params, int frameNumber,
     const int wanted = static_cast<int>(end - begin);
     const int got = readChannelSamples(h, rec.dataFile, begin, wanted, int16Data, scale, shift,
                                        c + offset, traces.readBuffer);
-    std::fill(c, c + offset, missing);
-    std::fill(c + offset + got, c + count, missing);
+    // Positions outside the data repeat the nearest real sample, so that the filter and the
+    // derivative see a flat continuation instead of a jump to raw 0 (which would make a trigger
+    // at the end of the recording and spoil the last event's charge).
+    const float before = got > 0 ? c[offset] : missing;
+    const float after = got > 0 ? c[offset + got - 1] : missing;
+    std::fill(c, c + offset, before);
+    std::fill(c + offset + got, c + count, after);
+    traces.realBegin = offset;
+    traces.realEnd = offset + got;
 
     if (isYes(params.autoShiftBaseline)) {
         float sum = 0.0f;

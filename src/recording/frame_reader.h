@@ -10,8 +10,10 @@ namespace mv {
 // Fills traces.current[0 .. readSamples-1] with the samples of the analysed channel (the first
 // of each scan) from channel position (frameNumber - 1) × frameSamples - 200 on, read from
 // params.rec.dataFile:
-// - 16-bit data scaled by adcScale/adcShift, real data used as stored; positions before the
-//   data section, past its end or past the end of the file hold raw 0;
+// - 16-bit data scaled by adcScale/adcShift, real data used as stored; positions past the end
+//   of the data (or of the file) repeat the last sample read, positions before the data the
+//   first one (raw 0 when the stretch holds no sample at all); traces.realBegin/realEnd tell
+//   which stretch positions hold samples of the file;
 // - with autoShiftBaseline 'Y', less the mean of frame positions 0..19;
 // - for frame 1, the lead-in set to the frame's first value;
 // - low-pass filtered when filterHz > 0, over frameSamples values during autoscale, else all;

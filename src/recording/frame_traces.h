@@ -6,6 +6,7 @@
 // -200 to frameSamples + 2047. Allocated once per file; nothing is allocated per frame.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 namespace mv {
@@ -19,6 +20,10 @@ struct FrameTraces {
     std::vector<float> derivative;
     float* currentAt = nullptr;
     float* derivativeAt = nullptr;
+    // Stretch positions [realBegin, realEnd) hold samples of the recording; the others repeat
+    // the nearest of them. Set by ReadFrame; allocate() marks the whole stretch as real.
+    int realBegin = 0;
+    int realEnd = std::numeric_limits<int>::max();
 
     // Scratch of ReadFrame: raw bytes of the file and the filter's output. Sized by the first
     // ReadFrame of a file and reused by the following ones; their content means nothing between
@@ -32,6 +37,8 @@ struct FrameTraces {
         derivative.assign(static_cast<size_t>(readSamples), 0.0f);
         currentAt = current.data() + kLeadIn;
         derivativeAt = derivative.data() + kLeadIn;
+        realBegin = 0;
+        realEnd = readSamples;
     }
 };
 

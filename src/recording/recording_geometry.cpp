@@ -1,12 +1,15 @@
 #include "recording/recording_geometry.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 #include "base/path_names.h"
 #include "platform/host.h"
+#include "recording/abf_errors.h"
 #include "recording/abf_reader.h"
 #include "recording/frame_traces.h"
 
@@ -15,11 +18,22 @@ namespace mv {
 namespace {
 
 void reportFailure(const char* message, int error, const std::string& path) {
+    // Saved first: the system's reason for a failed open (missing, no permission).
+    const int systemError = errno;
+    FileProblem problem{FileProblem::Kind::error, path, ""};
+    if (const char* text = abfProblemText(error)) {
+        problem.reason = text;
+        if ((error == kAbfErrOpen || error == kAbfErrDataFile) && systemError != 0) {
+            problem.reason += " (" + std::generic_category().message(systemError) + ")";
+        }
+    } else {
+        problem.reason = "cannot be read (reader error " + std::to_string(error) + ")";
+    }
     char reason[512];
     if (!abfErrorText(error, path, reason, sizeof reason)) {
         std::snprintf(reason, sizeof reason, "Unknown error number: %d\r\n", error);
     }
-    errorBox(std::string(message) + reason);
+    fileErrorBox(std::string(message) + reason, problem);
 }
 
 // The file name without directory (either separator) and without its last extension.

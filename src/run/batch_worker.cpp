@@ -14,6 +14,7 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
     DetectionState detection;
     int result = 1;
     params.rec.detectionInitialised = 0;
+    out.resultNames = ResultNames{selection.outputDirectory, {}, 0};
     for (const std::string& path : selection.files) {
         if (progress.interrupted.load()) {
             out.interrupted = true;
@@ -33,14 +34,16 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
 
         FileOutcome file;
         file.path = path;
-        file.result = RunFile(params, path, ctx, detection, &file.report);
+        file.result = RunFile(params, path, ctx, detection, &file.report, &out.resultNames);
         result = file.result;
         file.detection = detection;
         ctx.host.showControlWindow(false);
 
         if (file.result == 0) {
             ++out.failed;
-            ctx.host.showMessage("Error", "Error in Morvelan");
+            ctx.host.showFileProblem(
+                "Error", "Error in Morvelan",
+                {FileProblem::Kind::notAnalysed, path, "could not be analysed"});
         } else {
             // "Done" only when every result file is in place.
             if (file.report.cancelled) {

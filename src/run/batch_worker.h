@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "detect/detection_state.h"
+#include "output/result_names.h"
 #include "params/detect_params.h"
 #include "run/run_context.h"
 #include "run/run_file.h"
@@ -23,6 +24,8 @@ struct BatchSelection {
     bool singleFile = false;
     // Show the summary in a "Quillon" box after each file (the dialog's statusBoxOn).
     bool statusBox = false;
+    // Folder for every result file of the batch; empty: beside each data file.
+    std::string outputDirectory;
 };
 
 // What became of one file of the batch.
@@ -39,6 +42,8 @@ struct BatchOutcome {
     int cancelled = 0;  // files cancelled (no result files)
     bool interrupted = false;  // the batch stopped before its last file
     int result = 1;            // the result of the last run (1 or 0; 1 for an empty selection)
+    // The names the batch's result files were given (kept apart from one another).
+    ResultNames resultNames;
 };
 
 // Called on the worker thread after each file's report (the console prints the summary there).

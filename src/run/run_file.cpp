@@ -100,7 +100,7 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
 // std::bad_alloc when a buffer cannot be had.
 void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
                DetectionState& detection, const AbfHeader& h, const UnitLabels& labels,
-               EventTable& table, RunReport& report) {
+               EventTable& table, RunReport& report, ResultNames* names) {
     ProgressState& progress = ctx.progress;
     PlotContext& plot = ctx.plot;
     std::vector<int32_t> eventEpisode(kEventRows, 0), eventEpoch(kEventRows, 0);
@@ -130,14 +130,15 @@ void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
     report.cancelled = !completed || progress.lastButton.load() == kButtonCancel;
     report.events = table.count();
     if (!report.cancelled) {
-        bool written = exportResults("", path, table, eventEpisode, eventEpoch, p, progress) != 0;
+        bool written = exportResults(names ? names->directory : "", path, table, eventEpisode,
+                                     eventEpoch, p, progress, names) != 0;
         if (p.exportScan == 'Y' && !progress.interrupted.load()) {
             ScanRecordingValues values;
             values.adcRange = h.fADCRange;
             values.adcResolution = h.lADCResolution;
             values.unitText = labels.text[0];
             written = exportScanFile(p, table, table.count(), scanSourceOf(h, p, path), values,
-                                     progress) != 0 &&
+                                     progress, names) != 0 &&
                       written;
         }
         // Interrupted while writing: the file in progress was dropped and the rest skipped, so
@@ -154,7 +155,7 @@ void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
 }  // namespace
 
 int RunFile(DetectParams& p, const std::string& path, const RunContext& ctx,
-            DetectionState& detection, RunReport* reportOut) {
+            DetectionState& detection, RunReport* reportOut, ResultNames* names) {
     RunReport report;
     UnitLabels labels;
     AbfHeader h;
@@ -166,7 +167,7 @@ int RunFile(DetectParams& p, const std::string& path, const RunContext& ctx,
             result = 0;
         } else {
             try {
-                runOpened(p, path, ctx, detection, h, labels, table, report);
+                runOpened(p, path, ctx, detection, h, labels, table, report, names);
             } catch (const std::bad_alloc&) {
                 CloseRecording(p);
                 throw;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "detect/detection_state.h"
+#include "output/result_names.h"
 #include "params/detect_params.h"
 #include "run/run_context.h"
 
@@ -23,10 +24,11 @@ struct RunReport {
 };
 
 // Runs `path` with the parameters and geometry in `params` (GetInfo has run) in `context`;
-// `detection` is the batch's detection state. Returns 1 when the file was processed, also when
-// cancelled, and 0 when the recording could not be opened or its buffers not allocated. Memory
+// `detection` is the batch's detection state. The result files go where `names` (the batch's
+// result names) says, beside the data file without it. Returns 1 when the file was processed, also
+// when cancelled, and 0 when the recording could not be opened or its buffers not allocated. Memory
 // is fixed per file (about 4 MB of event storage plus the traces); a frame allocates nothing.
 int RunFile(DetectParams& params, const std::string& path, const RunContext& context,
-            DetectionState& detection, RunReport* report = nullptr);
+            DetectionState& detection, RunReport* report = nullptr, ResultNames* names = nullptr);
 
 }  // namespace mv

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "base/c_number.h"
 #include "platform/host.h"
 #include "recording/abf_header.h"
 #include "recording/recording_geometry.h"
@@ -69,21 +70,24 @@ bool describeRecording(const DetectParams& params, const std::string& path, std:
         appendLine(text, "file version: %d.%d.%d.%d (ABF 2)", h.abf2Version[0], h.abf2Version[1],
                    h.abf2Version[2], h.abf2Version[3]);
     } else {
-        appendLine(text, "file version: %.2f", static_cast<double>(h.fFileVersionNumber));
+        appendLine(text, "file version: %s",
+                   printF(static_cast<double>(h.fFileVersionNumber), 2).c_str());
     }
     appendLine(text, "header bytes: %d", h.headerBytes);
     appendLine(text, "operation mode: %d (%s)", h.nOperationMode, mode);
     appendLine(text, "channels: %d", h.nADCNumChannels);
     appendLine(text, "analysed channel: %d", p.adcChannel);
-    appendLine(text, "sample interval (ms): %g", static_cast<double>(p.rec.sampleIntervalMs));
+    appendLine(text, "sample interval (ms): %s",
+               printG(static_cast<double>(p.rec.sampleIntervalMs), 6).c_str());
     appendLine(text, "frame length: %d", p.rec.frameSamples);
     appendLine(text, "frame count: %d", p.rec.frameCount);
     appendLine(text, "episodic frames: %d", p.episodicFrames);
     appendLine(text, "units: %s", labels.text[0]);
     appendLine(text, "derivative units: %s", labels.text[1]);
-    appendLine(text, "scale (pA per count): %.7g%s", static_cast<double>(p.rec.adcScale),
+    appendLine(text, "scale (pA per count): %s%s",
+               printG(static_cast<double>(p.rec.adcScale), 7).c_str(),
                int16Data ? "" : " (not applied: the samples are reals in user units)");
-    appendLine(text, "shift: %g", static_cast<double>(p.rec.adcShift));
+    appendLine(text, "shift: %s", printG(static_cast<double>(p.rec.adcShift), 6).c_str());
     appendLine(text, "data format: %s", int16Data ? "int16" : "float32");
     appendLine(text, "data offset: %d", p.rec.dataOffset);
     appendLine(text, "samples in the data section: %d", h.lActualAcqLength);

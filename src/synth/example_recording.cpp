@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/c_number.h"
+
 namespace mv {
 
 namespace {
@@ -85,7 +87,7 @@ std::vector<double> readEventTimesMs(const std::string& eventTablePath) {
         std::string cell;
         for (int column = 0; column < 3 && std::getline(cells, cell, '\t'); ++column) {
         }
-        times.push_back(std::strtod(cell.c_str(), nullptr) * 1000.0);
+        times.push_back(readDouble(cell.c_str()) * 1000.0);
     }
     return times;
 }

@@ -85,6 +85,20 @@ TEST_F(ConsoleBatch, BadUsageEndsWithStatusTwoAndRunsNothing) {
         {"--set 'Diff. trigger ([+-]pa/ms)' cell01.abf",
          "morvelan: --set needs LABEL=VALUE: Diff. trigger ([+-]pa/ms)\n"},
         {"--params absent.mvl cell01.abf", "cannot read the parameter file"},
+        // Values are checked as the parameter dialog checks a typed value, with its message.
+        {"--set 'Frame length (samples)=63' cell01.abf",
+         "morvelan: --set \"Frame length (samples)=63\": value refused: Frame length (samples) "
+         "must be an integer between 64 and 30000!\n"},
+        {"--set 'Filtering (Hz)=1,5' cell01.abf",
+         "morvelan: --set \"Filtering (Hz)=1,5\": value refused: Filtering (Hz) must be a "
+         "number between 0 and 10000!\n"},
+        {"--set 'Filtering (Hz)=1.5e999' cell01.abf", "Filtering (Hz) must be a number"},
+        {"--set 'Diff. trigger ([+-]pa/ms)=-101' cell01.abf", "between -100 and 100!"},
+        // A frame list is checked against the recording's frames (1..10 here); the double blank
+        // is the dialog's own text.
+        {"--set 'Frames=12' cell01.abf",
+         "morvelan: --set \"Frames=12\": value refused: Frames must be a valid list of numbers "
+         " between 1 and 10!\n"},
         {"cell01.txt cell01.abf", "This is not an ABF File!!: cell01.txt\n"},
         {"", "Usage"},
     };
@@ -109,8 +123,8 @@ TEST_F(ConsoleBatch, AFileThatFailsGivesStatusOneAndTheBatchGoesOn) {
     test::writeFileBytes(at("notes.abf"), "a text file renamed\n");
     const ProgramRun run = morvelan("--quiet " + kTrigger + " notes.abf cell01.abf", data);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Error: Error opening file"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Error: Error in Morvelan\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err,
+              "morvelan: notes.abf: is not an ABF file (no \"ABF \" or \"ABF2\" signature)\n");
     EXPECT_EQ(results(), resultNames("cell01"));
 
     // The event table cannot be created (a directory has its name): reported once, the other
@@ -121,25 +135,27 @@ TEST_F(ConsoleBatch, AFileThatFailsGivesStatusOneAndTheBatchGoesOn) {
     EXPECT_EQ(blocked.err,
               "cell02.abf: Autoscaling\n"
               "cell02.abf: Detecting\n"
-              "Error: Couldn't open the output file: CELL02.PRN.   Is it open in another "
-              "application?\n"
-              "cell02.abf: Exporting Scan File\n");
+              "cell02.abf: Exporting Scan File\n"
+              "morvelan: cell02.abf: CELL02.PRN cannot be created (Is a directory)\n");
     EXPECT_TRUE(exists("CELS02.PRN"));
     EXPECT_TRUE(exists("cell02d.sca"));
     // The summary text is still printed.
     EXPECT_EQ(blocked.out.rfind("cell02.abf\n\nAll Events:\n", 0), 0u) << blocked.out;
 }
 
-TEST_F(ConsoleBatch, AnUnwritableOutputDirectoryGivesStatusOne) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+// No result file can be written: each name is taken by a folder. This fails for every user,
+// root included (a read-only folder would not stop root).
+TEST_F(ConsoleBatch, ResultFilesThatCannotBeWrittenGiveStatusOne) {
     writeCell("cell01.abf");
-    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::vector<std::string> names = resultNames("cell01");
+    for (const std::string& name : names) fs::create_directory(at(name));
     const ProgramRun run = morvelan("--quiet " + kTrigger + " cell01.abf", data);
-    fs::permissions(data, fs::perms::owner_all);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Couldn't open the output file"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("Couldn't open Scan output file"), std::string::npos) << run.err;
-    EXPECT_EQ(results(), std::vector<std::string>{});
+    // One line for the file: its first failure (the summary is written before the table).
+    EXPECT_EQ(run.err, "morvelan: cell01.abf: CELS01.PRN cannot be created (Is a directory)\n");
+    // Nothing else written, no temporary file left, the folders untouched.
+    EXPECT_EQ(results(), names);
+    for (const std::string& name : names) EXPECT_TRUE(fs::is_directory(at(name))) << name;
 }
 
 TEST_F(ConsoleBatch, SettingsThenParameterFileThenSetOptions) {
@@ -220,7 +236,8 @@ TEST_F(ConsoleBatch, ProgressOnStandardErrorSummariesOnStandardOutput) {
               "cell01.abf: Detecting\n"
               "cell01.abf: Exporting Ascii File\n"
               "cell01.abf: Exporting Scan File\n"
-              "cell01.abf: done\n");
+              "cell01.abf: done\n"
+              "2 recordings analysed, 0 failed, 7 events; results in .\n");
     // Each file's summary text, in the order of the files, each followed by a blank line.
     EXPECT_EQ(run.out.rfind("quiet.abf\n\nAll Events:\n\nType 1 events only:\n\n", 0), 0u)
         << run.out;
@@ -305,7 +322,8 @@ TEST_F(ConsoleBatch, CtrlCCancelsTheFileAndEndsTheBatch) {
     EXPECT_EQ(run.err,
               "long.abf: Autoscaling\n"
               "long.abf: Detecting\n"
-              "morvelan: interrupted\n");
+              "morvelan: interrupted\n"
+              "0 recordings analysed, 0 failed, 1 cancelled, 1 not run, 0 events; results in .\n");
     EXPECT_EQ(results(), std::vector<std::string>{});
 }
 

@@ -22,13 +22,17 @@ struct ConsoleTest : ::testing::Test {
     std::string home = dir.file("home");
     std::string config = dir.file("config");
     std::string settings = config + "/morvelan/MORVELAN.ini";
+    // More variables for the program's environment ("LC_ALL=de_DE.UTF-8 ..."), empty for none.
+    std::string environment;
 
     void SetUp() override { std::filesystem::create_directories(home); }
 
     // Runs the program with `args` (already quoted where needed for the shell), started in
     // `workingDir` when it is given.
     ProgramRun morvelan(const std::string& args, const std::string& workingDir = "") {
-        return runProgram({home, config, dir.path.string(), workingDir}, args);
+        ProgramEnv env{home, config, dir.path.string(), workingDir};
+        env.environment = environment;
+        return runProgram(env, args);
     }
 };
 

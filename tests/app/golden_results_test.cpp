@@ -1,18 +1,25 @@
 // Every result file of small synthetic recordings with known events, written by the console
-// program and compared byte for byte with the files written down here. The events were placed
-// by the generator (tests/support/example_recordings.cpp); the tables find each of them within
+// program and compared byte for byte with the files written down here. The byte-exact
+// comparisons are regression guards: the texts were taken from the program's output, and guard
+// the formats and the measurements against unintended change. What they are known to be right
+// about by construction is checked separately (expectKnownEvents): the events were placed by
+// the generator (tests/support/example_recordings.cpp), and the tables find each of them within
 // 0.25 ms of its onset with an amplitude a few per cent below the generated one (the 500 Hz
 // filter rounds the peaks).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/console_fixture.h"
+#include "base/c_number.h"
 #include "support/example_recordings.h"
 
 namespace mv {
@@ -35,7 +42,7 @@ const char* const kGapFreeTable =
     "4\t1\t    0.320\t0.1707\t0.9\t2.85\t5.15\t13.8\t-19.4\t0.5714\t-136.4\t7.02\t0.373\r\n"
     "5\t1\t    0.555\t0.2343\t0.903\t2.82\t5.16\t13.9\t-34\t0.7143\t-226.4\t6.65\t0.37\r\n"
     "6\t1\t    0.702\t0.1471\t0.897\t2.87\t5.11\t13.9\t-29.1\t0.8571\t-192.3\t6.6\t0.368\r\n"
-    "7\t1\t    0.965\t0.263\t0.924\t2.84\t5.17\t13.5\t-24.3\t1\t-158.3\t6.51\t0.383\r\n";
+    "7\t1\t    0.965\t0.263\t0.924\t2.84\t5.17\t13.5\t-24.3\t1\t-160.2\t6.59\t0.383\r\n";
 
 // The marker 'S' over the third-last character of "cell01"; no line end after the last line.
 const char* const kGapFreeSummaryFile =
@@ -104,7 +111,7 @@ const ScanRecord kGapFreeRecords[] = {
     {"SPONT   ", 14042, 0.702100039f, 0.897101939f, -29.1201229f, -192.264297f, 5.1051383f,
      13.8893995f, 2.87465549f},
     // 19303 - 102 + 1024 > 20000: the last 222 samples repeat the last sample of the data.
-    {"SPONT   ", 19303, 0.965149999f, 0.924308538f, -24.3101921f, -158.319046f, 5.17410517f,
+    {"SPONT   ", 19303, 0.965149999f, 0.924308538f, -24.3101921f, -160.201828f, 5.17410517f,
      13.5105982f, 2.84470057f},
 };
 
@@ -142,7 +149,7 @@ void expectScanFile(const std::string& scan, const std::string& abf, const std::
         EXPECT_EQ(floatAt(head, 18), want.seconds);
         EXPECT_EQ(floatAt(head, 22), want.rise);
         EXPECT_EQ(floatAt(head, 30), want.amplitude);
-        EXPECT_EQ(floatAt(head, 34), want.charge);
+        EXPECT_EQ(floatAt(head, 34), want.charge) << std::setprecision(9) << floatAt(head, 34);
         EXPECT_EQ(floatAt(head, 118), want.halfWidth);
         EXPECT_EQ(floatAt(head, 122), want.width90);
         EXPECT_EQ(floatAt(head, 126), want.width25);
@@ -163,6 +170,41 @@ void expectScanFile(const std::string& scan, const std::string& abf, const std::
     }
 }
 
+// The event table `table` lists exactly the generator's events of `trace`, in order: times
+// within 0.25 ms of the onsets (and the rounding of the written time), amplitudes of the same sign
+// within 10 % of the generated ones.
+void expectKnownEvents(const std::string& table, const SyntheticTrace& trace) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(table);
+    std::string line;
+    for (int n = 0; std::getline(lines, line); ++n) {
+        if (n < 2 || line.empty()) continue;  // the path and the header line
+        std::vector<std::string> cells;
+        std::istringstream cellStream(line);
+        std::string cell;
+        while (std::getline(cellStream, cell, '\t')) cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    ASSERT_EQ(rows.size(), trace.events.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE("event " + std::to_string(i + 1));
+        const SyntheticEvent& known = trace.events[i];
+        ASSERT_GE(rows[i].size(), 9u);
+        const double timeMs = readDouble(rows[i][2].c_str()) * 1000.0;
+        const double amplitude = readDouble(rows[i][8].c_str());
+        // Plus half the last digit the table writes ("0.320" is 320 +- 0.5 ms).
+        const std::string& time = rows[i][2];
+        const auto point = time.find('.');
+        const bool exponent = time.find('e') != std::string::npos;
+        const double shownMs =
+            exponent || point == std::string::npos
+                ? 0.0
+                : 0.5 * std::pow(10.0, 3.0 - static_cast<double>(time.size() - point - 1));
+        EXPECT_NEAR(timeMs, known.onsetMs, 0.25 + shownMs);
+        EXPECT_NEAR(amplitude, known.amplitudePa, 0.1 * std::fabs(known.amplitudePa));
+    }
+}
+
 struct GoldenResults : ConsoleTest {
     std::string data = dir.file("data");
     void SetUp() override {
@@ -177,6 +219,7 @@ TEST_F(GoldenResults, GapFreeRecording) {
     // Started in the data directory with a relative name, as a shell user does.
     const test::ProgramRun run = morvelan(kTrigger + " cell01.abf", data);
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    expectKnownEvents(read("CELL01.PRN"), test::gapFreeExample());
     EXPECT_EQ(read("CELL01.PRN"), kGapFreeTable);
     EXPECT_EQ(read("CELS01.PRN"), kGapFreeSummaryFile);
     EXPECT_EQ(run.out, kGapFreeSummaryText);
@@ -254,7 +297,8 @@ const char* const kEpisodicTable =
     "0.460\t0.08\t0.899\t2.84\t5.11\t13.4\t-29.1\t0.8\t-190.4\t6.54\t0.382\t3\t2\t60.1\r\n"
     "9\t1\t    "
     "0.520\t0.06\t0.895\t2.9\t5.07\t13.9\t-29.1\t0.9\t-193.3\t6.63\t0.366\t3\t2\t120.1\r\n"
-    "10\t1\t    0.560\t0.04\t0.893\t2.9\t5.23\t13.6\t-29.1\t1\t-186.1\t6.4\t0.385\t3\t3\t160.1\r\n";
+    "10\t1\t    "
+    "0.560\t0.04\t0.893\t2.9\t5.23\t13.6\t-29.1\t1\t-190.8\t6.56\t0.385\t3\t3\t160.1\r\n";
 
 // Per sweep: counts 1/2/0, 0/2/1, 0/2/1; rates 1000/40, 1000/100 and 1000/50 per second.
 const char* const kEpisodeSummary =
@@ -276,8 +320,8 @@ const char* const kEpisodeSummary =
     "2\t0\t2\t1\t0\t20\t20\t0\t-29.03\t-28.98\t0\t-0.08415\t-0.07896\t-2.095\t-3.858\t-3.92\t-2."
     "016\t-3.774\t-3.841\t-0.08063\t-0.3774\t-0.1921\t0\t-58.06\t-28.98\t0\t-2.323\t-1.159\t0\t-"
     "23.23\t-23.18\t0\t0.8976\t0.8923\t0\t5.145\t5.135\t-11.63\t-1.163\t0\t0.9109\t0.1\t-29.1\r\n"
-    "3\t0\t2\t1\t0\t20\t20\t0\t-29.12\t-29.06\t0\t0.7872\t0.7872\t0.8357\t-3.054\t-3.052\t0."
-    "04845\t-3.841\t-3.839\t0.001938\t-0.3841\t-0.192\t0\t-58.25\t-29.06\t0\t-2.33\t-1.162\t0\t-"
+    "3\t0\t2\t1\t0\t20\t20\t0\t-29.12\t-29.06\t0\t0.7872\t0.7872\t0.8357\t-3.054\t-3.053\t0."
+    "04845\t-3.841\t-3.84\t0.001938\t-0.3841\t-0.192\t0\t-58.25\t-29.06\t0\t-2.33\t-1.162\t0\t-"
     "23.3\t-23.25\t0\t0.8974\t0.8926\t0\t5.094\t5.234\t-11.67\t-1.167\t0\t0.8995\t10.1\t-29.1\r\n";
 
 TEST_F(GoldenResults, EpisodicRecordingWithEpisodeSummaryAndRasters) {
@@ -290,6 +334,7 @@ TEST_F(GoldenResults, EpisodicRecordingWithEpisodeSummaryAndRasters) {
             " --set 'Period to Ignore (ms)=10' --set 'Trigger duration (ms)=100' sweeps.abf",
         data);
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    expectKnownEvents(read("SWEEPS.PRN"), test::episodicExample());
     EXPECT_EQ(read("SWEEPS.PRN"), kEpisodicTable);
     EXPECT_EQ(read("SWEZPS.PRN"), kEpisodeSummary);
     EXPECT_EQ(read("SWEWPS.PRN"),

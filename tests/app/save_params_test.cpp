@@ -1,6 +1,9 @@
 // The console program run as a user runs it, with a home and configuration directory of its own.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,6 +125,50 @@ TEST_F(ConsoleTest, SaveParamsReportsAWriteFailure) {
     EXPECT_NE(run.err.find(file), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("No such file or directory"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// Values that the dialog accepts are stored as a parameter file stores them.
+TEST_F(ConsoleTest, SetValuesTheDialogAcceptsAreStored) {
+    const ProgramRun run = morvelan(
+        "--set 'Frame length (samples)=64' --set 'filtering (hz)= 1.5 ' --set 'Frames=2..4' "
+        "--set 'Diff. trigger ([+-]pa/ms)=-1e1' --set 'Axes=1' --save-params -");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* line : {"Frame length (samples)=64", "Filtering (Hz)=1.5", "Frames=2..4",
+                             "Diff. trigger ([+-]pa/ms)=-10", "Axes=1"}) {
+        EXPECT_NE(run.out.find(std::string("\r\n") + line + "\r\n"), std::string::npos) << line;
+    }
+}
+
+// Standard output, a pipe and /dev/stdout are written straight through: no temporary file and
+// rename, which cannot replace them (a pipe would wait for ever).
+TEST_F(ConsoleTest, SaveParamsToAStream) {
+    const std::string all = morvelan("--save-params -").out;
+    const auto lines = crlfLines(all);
+    ASSERT_EQ(lines.size(), 1u + kParamRows) << all;
+    EXPECT_EQ(lines[0], "[Parameters]");
+
+    const std::string head = dir.file("head.txt");
+    const std::string command = "env HOME='" + home + "' XDG_CONFIG_HOME='" + config +
+                                "' timeout 20 '" + MORVELAN_BINARY +
+                                "' --save-params - | head -3 >'" + head + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(test::readFileBytes(head), "[Parameters]\r\nFrames=\r\nAxes=0\r\n");
+
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The program writes into the pipe in the background while `cat` reads it to the end.
+    const std::string copy = dir.file("copy.txt");
+    const std::string both = "env HOME='" + home + "' XDG_CONFIG_HOME='" + config +
+                             "' timeout 20 '" + MORVELAN_BINARY + "' --save-params '" + fifo +
+                             "' 2>/dev/null & timeout 20 cat '" + fifo + "' >'" + copy +
+                             "'; wait $!";
+    EXPECT_EQ(std::system(both.c_str()), 0);
+    EXPECT_EQ(test::readFileBytes(copy), all);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+    const ProgramRun toDevice = morvelan("--save-params /dev/stdout");
+    EXPECT_EQ(toDevice.exitCode, 0) << toDevice.err;
+    EXPECT_EQ(toDevice.out, all);
 }
 
 TEST_F(ConsoleTest, HelpAndVersionTouchNoFiles) {

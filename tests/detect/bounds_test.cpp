@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "detect/time_parameters.h"
+#include "support/counting_marks.h"
 #include "support/detect_harness.h"
 
 namespace {
@@ -83,6 +85,7 @@ struct BoundsCase {
     void (*set)(DetectParams&);
     // Rewrites the loaded traces of each frame (frame length n) to reach a corner.
     void (*shape)(FrameTraces&, int n) = nullptr;
+    int minTriggers = 4;  // processed triggers at least, over the two passes
 };
 
 // A confirmed trigger as late as the stretch allows.
@@ -133,21 +136,28 @@ TEST_P(Bounds, StaysInsideTheStretch) {
     run.params.episodicFrames = 1;
     c.set(run.params);
     run.clamp = c.clamp;
-    if (c.clamp) test::clampTimeParams(run.params);
+    if (c.clamp) clampTimeParameters(run.params, run.params.rec.sampleIntervalMs);
     if (!c.clamp) run.readDiffWindowMs = 2.0f;
+    // With the sweep display on every processed trigger draws its onset line: the count proves
+    // that the walks under test actually ran (the drawing walks run too).
+    run.params.sweepDisplay = 'Y';
+    run.params.showEvents = 'N';
+    test::CountingMarks marks;
     const std::vector<float> rec = denseRecording(c.frameSamples, c.dt, 3);
     for (int pass = 0; pass < 2; ++pass) {  // the second pass starts from carried state
         for (int k = 1; k <= 3; ++k) {
             if (c.shape) {
                 test::loadFrame(rec, c.frameSamples, k, c.dt, 2.0f, run.traces);
                 c.shape(run.traces, c.frameSamples);
-                run.detect(k);
+                run.detect(k, &marks);
             } else {
-                run.frame(rec, k);
+                run.frame(rec, k, &marks);
             }
         }
     }
     check(run, c.name);
+    EXPECT_GE(static_cast<int>(marks.onsets.size()), c.minTriggers)
+        << c.name << ": triggers processed";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,7 +24,7 @@ void detectFile(test::DetectRun& run, const std::string& path) {
     UnitLabels labels;
     ASSERT_EQ(GetInfo(run.params, path), 1);
     ASSERT_EQ(OpenRecording(run.params, path, h, labels), 1);
-    test::clampTimeParams(run.params);
+    clampTimeParameters(run.params, run.params.rec.sampleIntervalMs);
     run.traces.allocate(run.params.rec.readSamples);
     for (int k = 1; k <= run.params.rec.frameCount; ++k) {
         ReadFrame(h, run.params, k, run.traces);

@@ -44,5 +44,18 @@ TEST(OutputNames, EachMarkerOverTheSameCharacter) {
     EXPECT_EQ(markedPath("08901003.PRN", 'R'), "08901R03.PRN");
 }
 
+TEST(OutputNames, InsertedMarkerKeepsTheWholeBaseName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"08901103.PRN", "08901S103.PRN"},
+        {"/lab/cell1.PRN", "/lab/ceSll1.PRN"},
+        {"/data/run.3/cell.PRN", "/data/run.3/cSell.PRN"},
+        {"abc.PRN", "Sabc.PRN"},
+        {"/d/ab.PRN", "/d/Sab.PRN"},  // shorter than three: in front, as markedPath does
+    };
+    for (const auto& [table, inserted] : cases) {
+        EXPECT_EQ(insertedMarkerPath(table, 'S'), inserted) << table;
+    }
+}
+
 }  // namespace
 }  // namespace mv

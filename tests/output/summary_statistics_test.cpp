@@ -132,7 +132,8 @@ TEST(SummaryStatistics, TextStopsAtItsLimit) {
     Fixture f;
     ProgressState progress;
     const std::string longName(5000, 'n');
-    exportSummaryStatistics(longName, f.dir.file("a.PRN"), fourEvents(), 4, progress);
+    exportSummaryStatistics(longName, usualResultFile("", f.dir.file("a.abf"), ResultKind::summary),
+                            fourEvents(), 4, progress);
     EXPECT_EQ(progress.summaryText, longName.substr(0, kSummaryTextLimit));
 }
 

@@ -203,18 +203,20 @@ TEST(IniFile, WriteFailureIsReportedAndChangesNothing) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST(IniFile, WriteIntoAReadOnlyDirectoryFails) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
+// A folder that cannot take the file; a plain file where the folder should be fails for every
+// user, root included (a read-only folder would not stop root).
+TEST(IniFile, WriteWhereTheFolderIsAPlainFileFails) {
     test::TempDir dir;
-    const std::string path = dir.file("p.mvl");
-    test::writeFileBytes(path, "[A]\r\nx=1\r\n");
-    ASSERT_EQ(::chmod(dir.path.c_str(), 0500), 0);
+    const std::string plain = dir.file("plain");
+    test::writeFileBytes(plain, "[A]\r\nx=1\r\n");
     IniFile ini = parseIni("[A]\r\nx=2\r\n");
     std::string error;
-    EXPECT_EQ(writeIniFile(ini, path, &error), 0);
-    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
-    ::chmod(dir.path.c_str(), 0700);
-    EXPECT_EQ(test::readFileBytes(path), "[A]\r\nx=1\r\n");
+    EXPECT_EQ(writeIniFile(ini, plain + "/p.mvl", &error), 0);
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+    EXPECT_EQ(test::readFileBytes(plain), "[A]\r\nx=1\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 }  // namespace

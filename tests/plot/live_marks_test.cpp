@@ -347,7 +347,7 @@ struct ShownFrames : ::testing::Test {
     }
     // Draws and detects frame k; `marked` is where detection's primitives start.
     void frame(const std::vector<float>& recording, int k) {
-        test::clampTimeParams(run.params);
+        clampTimeParameters(run.params, run.params.rec.sampleIntervalMs);
         test::loadFrame(recording, run.frameSamples(), k, run.dt(), run.params.diffWindowMs,
                         run.traces);
         drawFrame(plot, run.params, run.traces, timeAxis, labels, 1);

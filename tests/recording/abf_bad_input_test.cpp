@@ -216,8 +216,11 @@ TEST(AbfBadInput, FileEndingInsideTheDataIsReadWithZeros) {
     for (int i = -200; i < 952; ++i) {
         ASSERT_NEAR(t.currentAt[i], pA[static_cast<std::size_t>(2048 + i)], 0.02f) << i;
     }
+    // Past the end of the file the last sample read is repeated.
     for (int i = 952; i < p.rec.frameSamples + kLookAhead; ++i)
-        ASSERT_EQ(t.currentAt[i], 7.0f) << i;
+        ASSERT_EQ(t.currentAt[i], t.currentAt[951]) << i;
+    // A frame wholly past the end of the file has no sample to repeat: raw 0 throughout, flat,
+    // so that nothing can be detected there.
     ReadFrame(h, p, 3, t);
     for (int i = -200; i < p.rec.frameSamples + kLookAhead; ++i) ASSERT_EQ(t.currentAt[i], 7.0f);
     CloseRecording(p);

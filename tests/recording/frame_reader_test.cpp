@@ -64,7 +64,7 @@ TEST(ReadFrame, SamplesLeadInAndLookAheadOfEachFrame) {
         const int64_t start = static_cast<int64_t>(n - 1) * 2048;
         for (int i = -200; i < o.end(); ++i) {
             const int64_t sample = start + i;
-            const float expected = sample < 10000 ? countValue(sample) : 0.0f;
+            const float expected = countValue(std::min<int64_t>(sample, 9999));
             ASSERT_EQ(o.t.currentAt[i], expected) << i;
         }
     }
@@ -122,14 +122,44 @@ TEST(ReadFrame, BaselineShiftMakesTheFirstTwentySamplesAverageZero) {
     }
 }
 
-TEST(ReadFrame, PositionsPastTheDataHoldTheScaledRawZero) {
+// Past the data the last sample is repeated, scaled and shifted, not raw 0: the current does
+// not jump to the offset at the end of the recording.
+TEST(ReadFrame, PositionsPastTheDataRepeatTheLastSample) {
     SyntheticAbf rec = singleChannelRecording(counts(3000), 50.0f);
     rec.adc[0].instrumentOffset = -12.5f;
     for (float& v : rec.samples[0]) v += -12.5f;
     Opened o(rec);
     ReadFrame(o.h, o.p, 2, o.t);  // samples 1848 .. 6143; 3000 and on are missing
-    for (int i = 3000 - 2048; i < o.end(); ++i) ASSERT_EQ(o.t.currentAt[i], -12.5f) << i;
-    EXPECT_NEAR(o.t.currentAt[3000 - 2048 - 1], countValue(2999) - 12.5f, 1e-5f);
+    const float last = o.t.currentAt[3000 - 2048 - 1];
+    EXPECT_NEAR(last, countValue(2999) - 12.5f, 1e-5f);
+    for (int i = 3000 - 2048; i < o.end(); ++i) ASSERT_EQ(o.t.currentAt[i], last) << i;
+    EXPECT_EQ(o.t.realBegin, 0);
+    EXPECT_EQ(o.t.realEnd, kLeadIn + 3000 - 2048);
+    // With the baseline shift the repeated value is shifted with the rest.
+    o.p.autoShiftBaseline = 'Y';
+    ReadFrame(o.h, o.p, 2, o.t);
+    float sum = 0.0f;
+    for (int i = 0; i < 20; ++i) sum += countValue(2048 + i) - 12.5f;
+    for (int i = 3000 - 2048; i < o.end(); ++i) {
+        ASSERT_NEAR(o.t.currentAt[i], countValue(2999) - 12.5f - sum / 20.0f, 1e-4f) << i;
+    }
+}
+
+// With frames shorter than the lead-in, frame 2's lead-in starts before the data: those
+// positions repeat the first sample, as frame 1's lead-in does, instead of holding raw 0.
+TEST(ReadFrame, LeadInBeforeTheDataRepeatsTheFirstSample) {
+    SyntheticAbf rec = singleChannelRecording(counts(3000, 5), 50.0f);
+    rec.adc[0].instrumentOffset = 40.0f;
+    for (float& v : rec.samples[0]) v += 40.0f;
+    Opened o(rec, 64);
+    ASSERT_EQ(o.p.rec.frameSamples, 64);
+    ReadFrame(o.h, o.p, 2, o.t);  // positions -200 .. -65 lie before the data
+    for (int i = -200; i < -64; ++i) ASSERT_EQ(o.t.currentAt[i], o.t.currentAt[-64]) << i;
+    EXPECT_NEAR(o.t.currentAt[-64], countValue(5) + 40.0f, 1e-4f);
+    for (int i = -64; i < 100; ++i) {
+        ASSERT_NEAR(o.t.currentAt[i], countValue(5 + 64 + i) + 40.0f, 1e-4f) << i;
+    }
+    EXPECT_EQ(o.t.realBegin, kLeadIn - 64);
 }
 
 // Tags and other sections after the samples are never read as current.
@@ -138,7 +168,7 @@ TEST(ReadFrame, ReadsStopAtTheEndOfTheDataSection) {
     rec.trailingBytes = 4000;  // 0x55 bytes: 21845 counts if they were read
     Opened o(rec);
     ReadFrame(o.h, o.p, 2, o.t);
-    for (int i = 3000 - 2048; i < o.end(); ++i) ASSERT_EQ(o.t.currentAt[i], 0.0f) << i;
+    for (int i = 3000 - 2048; i < o.end(); ++i) ASSERT_EQ(o.t.currentAt[i], countValue(2999)) << i;
 }
 
 TEST(ReadFrame, MultiChannelReadsOnlyTheFirstSampledChannel) {
@@ -156,7 +186,8 @@ TEST(ReadFrame, MultiChannelReadsOnlyTheFirstSampledChannel) {
         ReadFrame(o.h, o.p, n, o.t);
         for (int i = 0; i < o.end(); ++i) {
             const int64_t sample = static_cast<int64_t>(n - 1) * 3000 + i;
-            ASSERT_EQ(o.t.currentAt[i], sample < 9000 ? countValue(sample) : 0.0f) << n << " " << i;
+            ASSERT_EQ(o.t.currentAt[i], countValue(std::min<int64_t>(sample, 8999)))
+                << n << " " << i;
         }
     }
 }
@@ -174,7 +205,7 @@ TEST(ReadFrame, RealSamplesAreUsedAsStored) {
     ReadFrame(o.h, o.p, 2, o.t);
     for (int i = -200; i < o.end(); ++i) {
         const int sample = 2048 + i;
-        ASSERT_EQ(o.t.currentAt[i], sample < 4000 ? pA[static_cast<std::size_t>(sample)] : 0.0f);
+        ASSERT_EQ(o.t.currentAt[i], pA[static_cast<std::size_t>(std::min(sample, 3999))]);
     }
 }
 

@@ -1,9 +1,9 @@
-// The recordings of the shared test data, ABF 1.x and ABF 2. The expected values were worked
-// out once from the file bytes alone (separate scripts reading the fields with Python's struct:
+// The recordings of the shared test data, ABF 1.x and ABF 2. The expected values of kFiles are
+// worked out from the file bytes alone by scripts/real_recording_constants.py (Python's struct:
 // channel count, per-channel interval, sweep or 2048-sample frames, units of the first sampled
 // channel, the scale with the short-header telegraph rule, raw samples at the data start +
 // sample size × k × channels; for ABF 2 the same from the section map, the protocol, the first
-// ADC record, its units string and the data section) and pasted here.
+// ADC record, its units string and the data section), which prints this table.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,13 +208,13 @@ TEST(RealRecordings, GeometryUnitsAndFirstSamples) {
         ReadFrame(h, p, 2, t);
         for (int i = 0; i < 3; ++i) expectRelative(t.currentAt[i], f.frameTwo[i], "frame 2", i);
 
-        // The last frame ends with the channel's last sample; what follows the data section
-        // (tags, synch arrays, padding) is not read.
+        // The last frame ends with the channel's last sample, which the positions after it
+        // repeat; what follows the data section (tags, synch arrays, padding) is not read.
         ReadFrame(h, p, f.frameCount, t);
         const int lastPosition = f.channelSamples - 1 - (f.frameCount - 1) * f.frameLength;
         expectRelative(t.currentAt[lastPosition], f.last, "last", lastPosition);
         for (int i = lastPosition + 1; i < p.rec.frameSamples + kLookAhead; ++i) {
-            ASSERT_EQ(t.currentAt[i], 0.0f) << i;
+            ASSERT_EQ(t.currentAt[i], t.currentAt[lastPosition]) << i;
         }
         CloseRecording(p);
     }

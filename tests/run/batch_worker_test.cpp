@@ -133,7 +133,7 @@ TEST_F(BatchTest, AFileThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
     EXPECT_TRUE(fs::exists(dir.file("AAA.PRN")));
     // The last run's result is the batch's.
     BatchOutcome last;
-    EXPECT_EQ(batch({{s.files[0]}, false}, last), 0);
+    EXPECT_EQ(batch({{s.files[0]}, false, false, {}}, last), 0);
 }
 
 TEST_F(BatchTest, EachFileOfAListGetsItsOwnGeometryFrameListAndScaling) {

@@ -131,6 +131,25 @@ TEST_F(RunFileTest, AutoscaleScansTheFramesItsModeAsksFor) {
     }
 }
 
+// The autoscale pass reads the last, short frame as the detection pass does: past the data the
+// last sample goes on, so the limits hold the recording's current, not a jump to raw 0.
+TEST_F(RunFileTest, AutoscaleLimitsNeverSeePastTheData) {
+    const std::string far = dir.file("far.abf");
+    // Two frames of 2048, the second 96 samples short, flat at -300 pA (raw 0 reads as 0 pA).
+    ASSERT_TRUE(
+        writeSyntheticAbf(far, singleChannelRecording(std::vector<float>(4000, -300.0f), 50.0f)));
+    ASSERT_EQ(GetInfo(run.params, far), 1);
+    ASSERT_EQ(run.params.rec.frameCount, 2);
+    run.params.autoScaleMode = 'A';
+    run.params.autoShiftBaseline = 'N';
+    goAsSet(far);
+    EXPECT_EQ(test::statusesIn(host, "Autoscaling"), frameStatuses({1, 2}));
+    EXPECT_NEAR(run.params.traceMax[0], -300.0f, 0.05f);
+    EXPECT_NEAR(run.params.traceMin[0], -300.0f, 0.05f);
+    EXPECT_NEAR(run.params.traceMax[1], 0.0f, 0.05f);
+    EXPECT_NEAR(run.params.traceMin[1], 0.0f, 0.05f);
+}
+
 TEST_F(RunFileTest, CancelDuringAutoscaleEndsOnlyThePass) {
     host.onDraw = [&] {
         if (host.shown.back().phase == "Autoscaling") run.progress.lastButton.store(kButtonCancel);

@@ -8,22 +8,13 @@
 #include "detect/detect_marks.h"
 #include "detect/detection_state.h"
 #include "detect/event_table.h"
+#include "detect/time_parameters.h"
 #include "params/detect_params.h"
 #include "platform/progress_state.h"
 #include "recording/frame_traces.h"
 #include "support/trace_builder.h"
 
 namespace mv::test {
-
-// What the run driver does to the time parameters before the first frame.
-inline void clampTimeParams(DetectParams& p) {
-    const float dt = p.rec.sampleIntervalMs;
-    if (p.diffWindowMs / dt > 200.0f) p.diffWindowMs = 200.0f * dt;
-    for (float* v : {&p.peakAverageMs, &p.diffWindowMs, &p.peakSearchMs, &p.typeIIIBaselineMs,
-                     &p.triggerDurationMs, &p.typeIDeadMs}) {
-        if (*v / dt < 1.0f) *v = dt;
-    }
-}
 
 // Parameters for inward events of tens of pA with up to 1 pA of noise: trigger -5 pA/ms held
 // for 1 ms (so that an event riding on an earlier one's decay, whose rising derivative offsets
@@ -55,7 +46,7 @@ struct DetectRun {
 
     // Detects frame k (from 1) of `recording`.
     void frame(const std::vector<float>& recording, int k, DetectMarks* marks = nullptr) {
-        if (clamp) clampTimeParams(params);
+        if (clamp) clampTimeParameters(params, params.rec.sampleIntervalMs);
         const float window = readDiffWindowMs > 0.0f ? readDiffWindowMs : params.diffWindowMs;
         loadFrame(recording, frameSamples(), k, dt(), window, traces);
         detect(k, marks);
@@ -90,7 +81,7 @@ struct DetectRun {
     FrameTraces traces;
     ProgressState progress;
     NoMarks none;
-    bool clamp = true;              // clamp the time parameters as the run driver does
+    bool clamp = true;  // clamp the time parameters as the run driver does (its own function)
     float readDiffWindowMs = 0.0f;  // > 0: the traces' differentiation window, if it differs
 };
 

@@ -10,11 +10,11 @@
 
 namespace mv::test {
 
-// One second gap-free, 20 kHz, 0.5 pA of noise on a holding level of 0 pA (the reader fills the
-// positions past the end of a file with 0 pA, and the charge of the last event runs into them):
-// seven inward events of -20 to -40 pA (rise 0.5 ms, decay 5 ms), the first 3 ms after the start
-// and the last 35 ms before the end, so that their scan windows run over both ends of the data. Ten
-// frames of 2048 samples, the last one short.
+// One second gap-free, 20 kHz, 0.5 pA of noise on a holding level of 0 pA (the charge window of
+// the last event ends at the last sample of the data): seven inward events of -20 to -40 pA (rise
+// 0.5 ms, decay 5 ms), the first 3 ms after the start and the last 35 ms before the end, so that
+// their scan windows run over both ends of the data. Ten frames of 2048 samples, the last one
+// short.
 SyntheticTrace gapFreeExample();
 
 // Three sweeps of 200 ms, 20 kHz, the same noise and holding level: events before, during and after

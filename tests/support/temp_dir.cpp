@@ -1,10 +1,13 @@
 #include "support/temp_dir.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
 namespace mv::test {
 
@@ -33,6 +36,11 @@ void writeFileBytes(const std::string& path, const std::string& bytes) {
 std::string testDataDir() {
     std::error_code ec;
     if (std::filesystem::is_directory(MORVELAN_TESTDATA_DIR, ec)) return MORVELAN_TESTDATA_DIR;
+    // A user's clone without the recordings skips those tests; CI must have them.
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") {
+        ADD_FAILURE() << "CI=true but the test recordings are missing: " << MORVELAN_TESTDATA_DIR;
+    }
     return {};
 }
 

@@ -21,7 +21,8 @@ struct TempDir {
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 
-// Directory of the real recordings, or empty when they are not present.
+// Directory of the real recordings, or empty when they are not present (and then, with the
+// environment variable CI=true, a test failure: CI always has them).
 std::string testDataDir();
 
 }  // namespace mv::test

@@ -15,7 +15,58 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+// "morvelan: FILE: reason", FILE being the recording the problem came up with; a result file
+// concerned is named in front of the reason.
+std::string problemLine(const std::string& dataFile, const FileProblem& problem) {
+    std::string line = "morvelan: " + dataFile + ": ";
+    if (problem.kind == FileProblem::Kind::warning) line += "warning: ";
+    if (!problem.file.empty() && problem.file != dataFile) line += problem.file + " ";
+    return line + oneLine(problem.reason);
+}
+
 }  // namespace
+
+void ConsoleHost::showFileProblem(const std::string&, const std::string&,
+                                  const FileProblem& problem) {
+    problems_.push_back(problem);
+}
+
+bool ConsoleHost::askRetryFile(const std::string&, const std::string&, const FileProblem& problem) {
+    problems_.push_back(problem);
+    return false;
+}
+
+void ConsoleHost::endFile(const std::string& dataFile) {
+    finishLine();
+    bool failed = false;
+    for (const FileProblem& problem : problems_) {
+        if (problem.kind == FileProblem::Kind::error) {
+            if (failed) continue;
+            failed = true;
+        } else if (problem.kind == FileProblem::Kind::notAnalysed) {
+            continue;
+        }
+        std::fprintf(out_, "%s\n", problemLine(dataFile, problem).c_str());
+    }
+    if (!failed) {
+        for (const FileProblem& problem : problems_) {
+            if (problem.kind != FileProblem::Kind::notAnalysed) continue;
+            std::fprintf(out_, "%s\n", problemLine(dataFile, problem).c_str());
+            break;
+        }
+    }
+    problems_.clear();
+    std::fflush(out_);
+}
+
+void ConsoleHost::flushProblems() {
+    finishLine();
+    for (const FileProblem& problem : problems_) {
+        std::fprintf(out_, "%s\n", problemLine(problem.file, problem).c_str());
+    }
+    problems_.clear();
+    std::fflush(out_);
+}
 
 void ConsoleHost::finishLine() {
     if (barShown_) {

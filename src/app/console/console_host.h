@@ -1,9 +1,14 @@
 // The console's host: message boxes become "Caption: text" lines on standard error and never
 // wait; progress is a one-line bar on a terminal, a line per file and phase otherwise.
+//
+// Problems with files are kept until the recording's run ends and then said on standard error,
+// also with --quiet: one line for the recording's first error ("morvelan: FILE: reason"; the
+// follow-ups of the same failure are dropped), one line per warning.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -16,6 +21,15 @@ struct ConsoleHost : Host {
     void showMessage(const std::string& caption, const std::string& text) override;
     void drawProgress(const ProgressState& progress) override;
     void setTitle(const std::string& title) override;
+    void showFileProblem(const std::string& caption, const std::string& text,
+                         const FileProblem& problem) override;
+    // Never waits: the problem is kept and the answer is "give up".
+    bool askRetryFile(const std::string& caption, const std::string& text,
+                      const FileProblem& problem) override;
+    // Says the problems kept for the run of the recording `dataFile`.
+    void endFile(const std::string& dataFile);
+    // Says problems kept outside a recording's run, each naming its own file.
+    void flushProblems();
     // Ends a bar line in progress, so that what follows starts on a line of its own.
     void finishLine();
 
@@ -26,6 +40,7 @@ struct ConsoleHost : Host {
     bool barShown_ = false;
     std::string file_;
     std::string phase_;
+    std::vector<FileProblem> problems_;
 };
 
 }  // namespace mv

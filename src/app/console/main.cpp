@@ -1,19 +1,27 @@
 // The console program: runs recordings as one batch without any window.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/console/batch_summary.h"
 #include "app/console/console_host.h"
 #include "app/console/frame_pictures.h"
+#include "app/console/help_text.h"
+#include "app/console/overrides.h"
 #include "app/console/program.h"
+#include "app/console/quality_commands.h"
 #include "app/console/single_file.h"
 #include "detect/detect_marks.h"
 #include "output/output_file.h"
@@ -62,28 +70,79 @@ int usageError(const std::string& text) {
     return kExitUsage;
 }
 
-// The --set overrides, in the order given: "LABEL=VALUE" as in a parameter file.
+// The --set overrides, in the order given: "LABEL=VALUE" as in a parameter file, each number
+// checked as the parameter dialog checks it.
 int applyOverrides(mv::Program& program, const std::vector<std::string>& overrides) {
     for (const std::string& item : overrides) {
-        const auto eq = item.find('=');
-        if (eq == std::string::npos) return usageError("--set needs LABEL=VALUE: " + item);
-        if (!mv::setParamByLabel(program.dialog, item.substr(0, eq), item.substr(eq + 1))) {
-            return usageError("unknown parameter label in --set: " + item.substr(0, eq));
-        }
+        const std::string error =
+            mv::applyOverride(program.dialog, item, mv::FrameListCheck::Later);
+        if (!error.empty()) return usageError(error);
     }
     return kExitOk;
 }
 
+// Writes the parameters in effect to `path`. A regular file (or a new one) is replaced
+// atomically, keeping its other sections; anything else ("-" for standard output, a pipe, a
+// terminal, a name under /dev such as /dev/stdout) is written straight through, appending, as
+// a rename cannot replace it (or would replace what the shell redirected to).
+int saveParameters(mv::Program& program, const std::string& path) {
+    struct stat st {};
+    const bool stream = path == "-" || path.rfind("/dev/", 0) == 0 ||
+                        (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
+    if (!stream) {
+        std::string error;
+        if (!mv::writeParamSection(mv::kParamSection, program.dialog, path, &error)) {
+            std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
+    const std::string bytes = mv::paramSectionBytes(mv::kParamSection, program.dialog);
+    std::FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "ab");
+    if (!out) {
+        std::fprintf(stderr, "morvelan: parameters not saved: cannot open %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return kExitFailed;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const bool closed = out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0;
+    if (!written || !closed) {
+        std::fprintf(stderr, "morvelan: parameters not saved: cannot write %s\n", path.c_str());
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+// Makes `dir` a folder for results (creating it and its parents). False, with a line on standard
+// error, when it is not and cannot be made one.
+bool prepareOutputDirectory(const std::string& dir) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "morvelan: %s: is not a folder, results cannot go there\n",
+                     dir.c_str());
+        return false;
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "morvelan: %s: the results folder cannot be created (%s)\n",
+                     dir.c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
 // What a batch runs with besides the program's record: the console's host and the batch
-// thread, and the frame pictures when asked for (otherwise nothing is drawn at all).
+// thread, the frame pictures when asked for (otherwise nothing is drawn at all) and the results
+// folder (empty: beside each recording).
 struct Batch {
     mv::ConsoleHost& console;
     mv::BatchThread& thread;
     mv::FramePictures* pictures = nullptr;
+    std::string outputDirectory;
 };
 
 // Runs the files as one batch on the worker thread, the main thread waiting for it and passing
-// Ctrl-C on.
+// Ctrl-C on. Problems with files are said by the console host, one line per recording.
 int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>& files, bool quiet,
              bool singleFile) {
     if (!isAbfName(files.front())) {
@@ -110,10 +169,11 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
     mv::BatchSelection selection;
     selection.files = files;
     selection.singleFile = singleFile;
+    selection.outputDirectory = batch.outputDirectory;
     selection.statusBox = false;  // the console prints the summary itself
     const mv::DetectParams& worker = batch.thread.workerParams();
     batch.thread.start(context, program.params, selection, [&](const mv::FileOutcome& file) {
-        batch.console.finishLine();
+        batch.console.endFile(file.path);
         if (quiet || file.result == 0 || file.report.cancelled) return;
         if (worker.exportSummary == 'Y') std::printf("%s\n\n", progress.summaryText.c_str());
         std::fflush(stdout);
@@ -128,7 +188,7 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
                            program.params.rec.frameCount);
     }
     gInterruptTarget.store(nullptr);
-    batch.console.finishLine();
+    batch.console.flushProblems();
     mv::setHost(previous);
     const mv::BatchOutcome& outcome = done.outcome;
     if (pictures && pictures->saved() == 0 && pictures->failed() == 0 &&
@@ -137,6 +197,10 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
     }
     const bool interrupted = outcome.interrupted || progress.interrupted.load();
     if (interrupted) std::fprintf(stderr, "morvelan: interrupted\n");
+    if (files.size() > 1 && !quiet) {
+        std::fprintf(stderr, "%s\n",
+                     mv::closingLine(outcome, files, batch.outputDirectory).c_str());
+    }
     const bool allDone = outcome.failed == 0 && outcome.cancelled == 0 && !interrupted &&
                          outcome.files.size() == files.size() &&
                          (!pictures || pictures->failed() == 0);
@@ -185,7 +249,7 @@ int runDemo(mv::Program& program, Batch& batch, const std::string& dir, bool qui
 int main(int argc, char** argv) {
     CLI::App app{
         "MORVELAN: detection of postsynaptic currents in ABF recordings.\n"
-        "Runs the FILEs as one batch and writes the result files beside each."};
+        "Runs the FILEs as one batch and writes the result files beside each (or into --outdir)."};
     app.set_version_flag("--version", std::string("morvelan ") + MORVELAN_VERSION);
     std::vector<std::string> files;
     app.add_option("files", files, "ABF recordings to analyse")->type_name("FILE.abf");
@@ -212,8 +276,14 @@ int main(int argc, char** argv) {
                    "Write an example recording with known events and its parameter file into "
                    "DIR, analyse it, and say how many events were found")
         ->type_name("DIR");
+    std::string outputDirectory;
+    app.add_option("--outdir", outputDirectory,
+                   "Write every result file into DIR (created if missing) instead of beside each "
+                   "recording")
+        ->type_name("DIR");
     bool quiet = false;
-    app.add_flag("--quiet", quiet, "No progress and no summaries; only errors");
+    app.add_flag("--quiet", quiet,
+                 "No progress, no summaries and no closing line; only errors and warnings");
     std::string framesDir;
     app.add_option("--frames-png", framesDir,
                    "Save every frame drawn with the sweep display on, with its event marks and "
@@ -223,6 +293,9 @@ int main(int argc, char** argv) {
     app.add_option("--png-size", pictureSize, "Size of the frame pictures")
         ->capture_default_str()
         ->type_name("WxH");
+    mv::QualityOptions quality;
+    mv::addQualityOptions(app, quality);
+    app.footer(mv::consoleHelpFooter());
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -242,7 +315,7 @@ int main(int argc, char** argv) {
         return mv::printRecordingInfo(program.params, infoFiles, stdout, stderr);
     mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
     mv::BatchThread thread;
-    Batch batch{console, thread};
+    Batch batch{console, thread, nullptr, {}};
     if (!demoDir.empty()) return runDemo(program, batch, demoDir, quiet);
     if (!paramsFile.empty()) {
         std::string error;
@@ -251,17 +324,8 @@ int main(int argc, char** argv) {
         }
     }
     if (const int rc = applyOverrides(program, overrides); rc != kExitOk) return rc;
-    // One recording runs as the Open command's single file, so that --set can choose its frames.
-    const bool singleFile = files.size() == 1 && saveParams.empty() && isAbfName(files.front());
-    if (singleFile) mv::prepareSingleFile(program, files.front(), overrides);
-    if (!saveParams.empty()) {
-        std::string error;
-        if (!mv::writeParamSection(mv::kParamSection, program.dialog, saveParams, &error)) {
-            std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
-            return kExitFailed;
-        }
-        return kExitOk;
-    }
+    if (quality.requested()) return mv::runQualityCommand(program, quality, saveParams);
+    if (!saveParams.empty()) return saveParameters(program, saveParams);
     if (files.empty()) {
         std::fprintf(stderr, "%s", app.help().c_str());
         return kExitUsage;
@@ -274,11 +338,25 @@ int main(int argc, char** argv) {
     std::optional<mv::FramePictures> pictures;
     if (!framesDir.empty()) {
         pictures.emplace(framesDir, size, program.plot, thread.workerParams(), console);
+        // The Qt application object behind the pictures has set the user's locale: numbers as
+        // text keep the C locale's decimal point.
+        std::setlocale(LC_NUMERIC, "C");
         if (!pictures->ok()) {
             std::fprintf(stderr, "morvelan: %s\n", pictures->error().c_str());
             return kExitFailed;
         }
     }
+    if (!outputDirectory.empty() && !prepareOutputDirectory(outputDirectory)) return kExitFailed;
     batch.pictures = pictures ? &*pictures : nullptr;
+    batch.outputDirectory = outputDirectory;
+    // One recording runs as the Open command's single file, so that --set can choose its frames.
+    // Its header is read with the console host attached, so that a problem is said on one line.
+    const bool singleFile = files.size() == 1 && isAbfName(files.front());
+    if (singleFile) {
+        mv::Host* previous = mv::setHost(&console);
+        const std::string error = mv::prepareSingleFile(program, files.front(), overrides);
+        mv::setHost(previous);
+        if (!error.empty()) return usageError(error);
+    }
     return runFiles(program, batch, files, quiet, singleFile);
 }

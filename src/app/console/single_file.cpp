@@ -1,7 +1,6 @@
 #include "app/console/single_file.h"
 
-#include <strings.h>
-
+#include "app/console/overrides.h"
 #include "params/detect_params.h"
 #include "params/dialog_descriptor.h"
 #include "params/param_files.h"
@@ -10,8 +9,8 @@
 
 namespace mv {
 
-void prepareSingleFile(Program& program, const std::string& path,
-                       const std::vector<std::string>& overrides) {
+std::string prepareSingleFile(Program& program, const std::string& path,
+                              const std::vector<std::string>& overrides) {
     DetectParams& params = program.params;
     DialogSpec& dialog = program.dialog;
     const int rows = tableRowCount(*dialog.pages);
@@ -19,16 +18,15 @@ void prepareSingleFile(Program& program, const std::string& path,
     for (const std::string& item : overrides) {
         const auto eq = item.find('=');
         if (eq == std::string::npos) continue;
-        const std::string label = item.substr(0, eq);
-        for (int i = 0; i < rows; ++i) {
-            const ParamEntry& row = dialog.table[i];
-            const bool reset = row.value == params.frameList || row.value == &params.autoScaleMode;
-            // Keys match without regard to case, as in parameter files.
-            if (reset && row.label && strcasecmp(row.label, label.c_str()) == 0) {
-                setParamByLabel(dialog, label, item.substr(eq + 1));
-            }
+        const ParamEntry* row = paramRowByLabel(dialog, item.substr(0, eq));
+        if (!row || (row->value != params.frameList && row->value != &params.autoScaleMode)) {
+            continue;
         }
+        // The frame list is checked now that the "Frames" row holds the recording's range.
+        std::string error = applyOverride(dialog, item, FrameListCheck::Now);
+        if (!error.empty()) return error;
     }
+    return {};
 }
 
 }  // namespace mv

@@ -11,10 +11,11 @@
 namespace mv {
 
 // Reads the header of `path` into the program's record (examineFile: geometry, frame list 1..N,
-// scaling 'T'),
-// then applies again those of `overrides` ("LABEL=VALUE", labels already known to be valid) that
-// set the frame list or the scaling mode. Run afterwards with BatchSelection::singleFile.
-void prepareSingleFile(Program& program, const std::string& path,
-                       const std::vector<std::string>& overrides);
+// scaling 'T'), then applies again those of `overrides` ("LABEL=VALUE", labels already known to
+// be valid) that set the frame list or the scaling mode, the frame list checked against the
+// recording's frames. Returns the reason when a frame list is refused (a usage error), else an
+// empty string. Run afterwards with BatchSelection::singleFile.
+std::string prepareSingleFile(Program& program, const std::string& path,
+                              const std::vector<std::string>& overrides);
 
 }  // namespace mv

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QTransform>
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 
 namespace mv {
@@ -38,6 +39,9 @@ bool ensureGuiApplication() {
     static char* argv[] = {name, nullptr};
     // Never destroyed: Qt's own globals may be gone by the time static objects are.
     static QGuiApplication* gui = new QGuiApplication(argc, argv);
+    // The application object sets the user's locale; numbers as text stay in the C locale's
+    // form (a second guard: the program's number conversions ignore the locale anyway).
+    std::setlocale(LC_NUMERIC, "C");
     return gui != nullptr;
 }
 

@@ -1,0 +1,201 @@
+#include "app/console/quality_commands.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/console/console_host.h"
+#include "base/number_format.h"
+#include "output/output_file.h"
+#include "output/output_names.h"
+#include "params/detect_params.h"
+#include "params/dialog_descriptor.h"
+#include "params/param_files.h"
+#include "platform/host.h"
+#include "platform/qt/raster_canvas.h"
+#include "plot/plot_context.h"
+#include "quality/recording_validation.h"
+#include "quality/trigger_suggestion.h"
+#include "quality/validation_picture.h"
+#include "shell/settings.h"
+
+namespace mv {
+
+namespace {
+
+constexpr int kPictureWidth = 1000;
+constexpr int kPictureHeight = 760;
+
+std::string fixed(double v, int decimals) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    return std::string(buf, r.ptr);
+}
+
+int fail(const std::string& text) {
+    std::fprintf(stderr, "morvelan: %s\n", text.c_str());
+    return 1;
+}
+
+// The value as the parameter file will hold it: three significant digits.
+std::string triggerText(float v) {
+    return formatSignificant(v, 3);
+}
+
+int runSuggest(Program& program, const std::string& path, const std::string& saveParams) {
+    const DetectParams& params = program.params;
+    TriggerSuggestion s;
+    std::string error;
+    if (!suggestTrigger(params, path, s, error)) return fail(error);
+    const TriggerProposal& p = s.proposal;
+    const std::string trigger = triggerText(p.diffTrigger);
+    const std::string startPct = formatSignificant(p.startLevelPct, 3);
+    std::string out;
+    out += "Recording:            " + path + " (" + fixed(s.recordingMs / 1000.0, 1) + " s)\n";
+    out += "Derivative:           low-pass " + formatSignificant(params.filterHz, 4) +
+           " Hz, differentiation window " + formatSignificant(params.diffWindowMs, 4) + " ms\n";
+    out += "Derivative noise:     SD " + formatSignificant(s.derivativeSd, 4) +
+           " pA/ms (median absolute deviation over " + fixed(100.0 * s.quietFraction, 1) +
+           " % of the recording, " + std::to_string(s.iterations) + " rounds), median " +
+           formatSignificant(s.derivativeMedian, 3) + " pA/ms\n";
+    out += "Current noise:        SD " + formatSignificant(s.currentSd, 4) + " pA\n";
+    if (s.signFromParameters) {
+        out += "Polarity:             undecided (" +
+               std::to_string(s.polarity.inwardRuns + s.polarity.outwardRuns) +
+               " excursions beyond 5 SD); kept the sign of the trigger in effect\n";
+    } else {
+        out += std::string("Polarity:             ") +
+               (s.sign < 0 ? "inward (falling current)" : "outward (rising current)") + ", " +
+               confidenceWord(s.polarity.confidence) + " (confidence " +
+               fixed(s.polarity.confidence, 2) + ": " + std::to_string(s.polarity.inwardRuns) +
+               " inward and " + std::to_string(s.polarity.outwardRuns) +
+               " outward excursions beyond 5 SD)\n";
+    }
+    const FalseTriggerModel& m = p.model;
+    if (m.fitted) {
+        out += "False-trigger model:  triggers of the detector on the quiet stretches (" +
+               fixed(m.quietMinutes, 2) + " min), ln(rate/min) = " + fixed(m.intercept, 2) + " - " +
+               fixed(-m.slope, 3) + " x level^2 (level in SD)\n";
+    } else {
+        out +=
+            "False-trigger model:  too few triggers on the quiet stretches to fit; floor level " +
+            fixed(kFloorLevelSd, 1) + " SD\n";
+    }
+    out += "Proposal:             \"Diff. trigger ([+-]pa/ms)\" = " + trigger + " (" +
+           fixed(p.levelSd, 2) + " noise SD)\n";
+    out += "                      \"% trig. level to mark event start\" = " + startPct + "\n";
+    const std::string duration = formatSignificant(s.durationMs, 4);
+    if (s.durationChanged) {
+        out += "                      \"Duration of trigger (ms)\" = " + duration + " (" +
+               formatSignificant(s.durationInEffectMs, 4) +
+               " ms in effect is too long: the derivative of an event stays beyond the level "
+               "for less than the differentiation window of " +
+               formatSignificant(params.diffWindowMs, 4) + " ms)\n";
+    }
+    out +=
+        "Expected false triggers: " + formatSignificant(static_cast<float>(p.falsePerMinute), 2) +
+        " per minute from noise alone, with \"Duration of trigger (ms)\" = " + duration + "\n";
+    std::fputs(out.c_str(), stdout);
+    if (!saveParams.empty()) {
+        setParamByLabel(program.dialog, "Diff. trigger ([+-]pa/ms)", trigger);
+        setParamByLabel(program.dialog, "% trig. level to mark event start", startPct);
+        if (s.durationChanged)
+            setParamByLabel(program.dialog, "Duration of trigger (ms)", duration);
+        if (!writeParamSection(kParamSection, program.dialog, saveParams, &error)) {
+            return fail("parameters not saved: " + error);
+        }
+        std::printf("Parameters saved:     %s\n", saveParams.c_str());
+    }
+    return 0;
+}
+
+// "<results base>_validation.<ext>", beside the event table of `path`.
+std::string resultPath(const std::string& path, const std::string& ext) {
+    std::string table = outputTextPath("", eventTablePath(path));
+    const auto dot = table.rfind('.');
+    if (dot != std::string::npos && dot >= fileNameStart(table)) table.resize(dot);
+    return table + "_validation." + ext;
+}
+
+bool writeTsv(const std::string& target, const std::string& text) {
+    std::optional<OutputFile> file = createOutputFile(target);
+    if (!file) return false;
+    writeBytes(*file, text.data(), text.size());
+    return finishOutputFile(*file);
+}
+
+bool writePicture(const std::string& target, const ValidationResult& r, const std::string& title) {
+    RasterCanvas canvas(kPictureWidth, kPictureHeight);
+    PlotContext plot;
+    setClientSize(plot, kPictureWidth, kPictureHeight);
+    attachCanvas(plot, &canvas);
+    drawValidationPicture(plot, r, title);
+    attachCanvas(plot, nullptr);
+    const std::string temp = target + ".part";
+    if (!canvas.savePng(temp)) return false;
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec) std::filesystem::remove(temp, ec);
+    return !ec;
+}
+
+int runValidate(const DetectParams& params, const QualityOptions& o) {
+    ValidationOptions options;
+    options.events = o.events;
+    options.seed = o.seed;
+    ValidationResult r;
+    std::string error;
+    if (!validateRecording(params, o.validateFile, options, r, error)) return fail(error);
+    const std::string tsv = resultPath(o.validateFile, "tsv");
+    const std::string png = resultPath(o.validateFile, "png");
+    if (!writeTsv(tsv, validationTsv(r))) return fail("cannot write " + tsv);
+    const std::string title =
+        "Injection check of " + o.validateFile.substr(fileNameStart(o.validateFile)) + " (" +
+        std::to_string(r.plan.events.size()) + " events, seed " + std::to_string(r.seed) + ")";
+    if (!writePicture(png, r, title)) {
+        std::error_code ec;
+        std::filesystem::remove(tsv, ec);
+        return fail("cannot write " + png);
+    }
+    std::string out = "Recording:          " + o.validateFile + "\n" + validationSummary(r);
+    out += "Table:              " + tsv + "\nPicture:            " + png + "\n";
+    std::fputs(out.c_str(), stdout);
+    return 0;
+}
+
+}  // namespace
+
+void addQualityOptions(CLI::App& app, QualityOptions& options) {
+    app.add_option("--suggest", options.suggestFile,
+                   "Measure the noise of the derivative of FILE and propose a trigger level "
+                   "(with --save-params: save the parameters with the proposal applied)")
+        ->type_name("FILE.abf");
+    app.add_option("--validate", options.validateFile,
+                   "Inject events of the recording's own shape into a temporary copy of FILE, "
+                   "analyse it and report recall, amplitude bias and false detections (TSV and "
+                   "PNG beside the results)")
+        ->type_name("FILE.abf");
+    app.add_option("--events", options.events, "--validate: number of events to inject")
+        ->check(CLI::Range(1, 100000))
+        ->type_name("N");
+    app.add_option("--seed", options.seed, "--validate: seed of the injection")->type_name("S");
+}
+
+int runQualityCommand(Program& program, const QualityOptions& options,
+                      const std::string& saveParams) {
+    if (!options.suggestFile.empty() && !options.validateFile.empty()) {
+        std::fprintf(stderr, "morvelan: --suggest and --validate cannot be given together\n");
+        return 2;
+    }
+    ConsoleHost console(stderr, false, false);
+    Host* previous = setHost(&console);
+    const int rc = options.suggestFile.empty()
+                       ? runValidate(program.params, options)
+                       : runSuggest(program, options.suggestFile, saveParams);
+    setHost(previous);
+    return rc;
+}
+
+}  // namespace mv

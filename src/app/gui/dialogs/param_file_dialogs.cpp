@@ -1,0 +1,102 @@
+#include <QWidget>
+#include <filesystem>
+
+#include "app/gui/dialogs/param_dialogs.h"
+#include "base/path_names.h"
+#include "params/param_files.h"
+#include "platform/paths.h"
+#include "shell/settings.h"
+
+namespace mv {
+
+namespace {
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+// The chosen file's name without its folder, cut at its last '.'.
+std::string baseName(const std::string& path) {
+    std::string name = afterLastSeparator(path);
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos) name.resize(dot);
+    return name;
+}
+
+ParamFileRequest requestFor(const DialogSpec& spec, bool save) {
+    ParamFileRequest request;
+    request.save = save;
+    request.directory = QString::fromStdString(spec.paramDirectory);
+    request.filter = paramFileFilter(spec);
+    request.pattern = QStringLiteral("*.") + QString::fromStdString(spec.fileExt).toLower();
+    request.defaultSuffix = QString::fromStdString(spec.fileExt);
+    return request;
+}
+
+void showError(DialogServices& services, const std::string& text) {
+    services.message(nullptr, QStringLiteral("Error"), QString::fromStdString(text));
+}
+
+}  // namespace
+
+QString paramFileFilter(const DialogSpec& spec) {
+    return QString::fromStdString(spec.fileTypeName) + QStringLiteral(" Files (*.") +
+           QString::fromStdString(spec.fileExt).toUpper() + QStringLiteral(")");
+}
+
+int prepareParamFiles(DialogSpec& spec, DialogServices& services) {
+    if (isDirectory(spec.paramDirectory)) return 1;
+    std::error_code ec;
+    std::filesystem::create_directory(spec.paramDirectory, ec);
+    if (isDirectory(spec.paramDirectory)) return 1;
+    services.message(nullptr, QStringLiteral("Exiting on error"),
+                     QStringLiteral("Could not create parameter file space"));
+    return 0;
+}
+
+void walkUpParamDirectory(DialogSpec& spec) {
+    std::string& dir = spec.paramDirectory;
+    while (!dir.empty() && !isDirectory(dir)) {
+        const bool rooted = dir[0] == '/';
+        if (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+        bool found = false;
+        std::string parent = beforeLastSeparator(dir, &found);
+        if (!found) break;
+        if (parent.empty() && rooted) parent.assign(1, '/');
+        if (parent == dir) break;
+        dir = parent;
+    }
+}
+
+int readParamFile(QWidget* owner, DialogSpec& spec, DialogServices& services) {
+    walkUpParamDirectory(spec);
+    const std::string path = services.chooseParamFile(owner, requestFor(spec, false)).toStdString();
+    if (path.empty()) return 0;
+    std::string error;
+    if (!readParamSection(kParamSection, spec, path, &error)) {
+        showError(services, error);
+        return 0;
+    }
+    spec.currentFileName = baseName(path);
+    return 1;
+}
+
+int saveParamFile(QWidget* owner, DialogSpec& spec, DialogServices& services) {
+    walkUpParamDirectory(spec);
+    ParamFileRequest request = requestFor(spec, true);
+    request.proposedName = QString::fromStdString(spec.currentFileName);
+    std::string path = services.chooseParamFile(owner, request).toStdString();
+    if (path.empty()) return 0;
+    // A name typed without extension gets the parameter files' own.
+    if (afterLastSeparator(path).find('.') == std::string::npos) path += "." + spec.fileExt;
+    std::string error;
+    if (!writeParamSection(kParamSection, spec, path, &error)) {
+        showError(services, error);
+        return 0;
+    }
+    spec.currentFileName = baseName(path);
+    return 1;
+}
+
+}  // namespace mv

@@ -1,0 +1,56 @@
+#include "quality/recording_analysis.h"
+
+#include "detect/detect_frame.h"
+#include "detect/detect_marks.h"
+#include "detect/detection_state.h"
+#include "detect/event_table.h"
+#include "detect/time_parameters.h"
+#include "platform/progress_state.h"
+#include "recording/abf_header.h"
+#include "recording/frame_reader.h"
+#include "recording/frame_traces.h"
+#include "recording/recording_geometry.h"
+#include "recording/unit_labels.h"
+
+namespace mv {
+
+bool analyseRecording(const DetectParams& inEffect, const std::string& path, RecordingAnalysis& out,
+                      std::string& error) {
+    DetectParams p = inEffect;
+    p.rec = RecordingInfo{};
+    p.sweepDisplay = 'N';
+    p.showEvents = 'N';
+    AbfHeader h;
+    UnitLabels labels;
+    if (GetInfo(p, path) != 1 || OpenRecording(p, path, h, labels) != 1) {
+        error = "cannot read the recording " + path;
+        return false;
+    }
+    clampTimeParameters(p, p.rec.sampleIntervalMs);
+    FrameTraces traces;
+    traces.allocate(p.rec.readSamples);
+    EventTable table;
+    table.allocate();
+    ProgressState progress;
+    progress.interactive = false;
+    NoMarks marks;
+    DetectionState detection;  // this analysis's own, fresh (p.rec starts uninitialised)
+    for (int k = 1; k <= p.rec.frameCount; ++k) {
+        ReadFrame(h, p, k, traces);
+        detectFrame(p, detection, table, traces, k, marks, progress);
+    }
+    CloseRecording(p);
+    out = RecordingAnalysis{};
+    out.sampleIntervalMs = p.rec.sampleIntervalMs;
+    out.frames = p.rec.frameCount;
+    const int n = table.count();
+    out.events.reserve(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+        const auto r = static_cast<size_t>(i);
+        out.events.push_back(
+            {table.timeMs[r], table.amplitudePa[r], table.riseTimeMs[r], table.eventType[r]});
+    }
+    return true;
+}
+
+}  // namespace mv

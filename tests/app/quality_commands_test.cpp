@@ -1,0 +1,107 @@
+// --suggest and --validate as a user runs them: what they print and write, and that bad input
+// ends with a message, exit status 1 and nothing written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console_fixture.h"
+#include "support/psc_train.h"
+
+namespace mv::test {
+namespace {
+
+struct QualityCommands : ConsoleTest {
+    std::string data = dir.file("data");
+    std::string abf = data + "/train.abf";
+
+    void write(double seconds) {
+        std::filesystem::create_directories(data);
+        PscTrainSpec spec;
+        spec.seconds = seconds;
+        spec.snrLow = 1.0;
+        spec.snrHigh = 10.0;
+        ASSERT_TRUE(writeSyntheticAbf(abf, makePscTrain(spec).abf));
+    }
+    std::vector<std::string> dataFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(data)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(QualityCommands, SuggestPrintsAndSavesTheProposal) {
+    write(20.0);
+    const std::string saved = dir.file("suggested.mvl");
+    const ProgramRun run = morvelan("--suggest '" + abf + "' --save-params '" + saved + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("inward (falling current), certain"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"Diff. trigger ([+-]pa/ms)\" = -"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Expected false triggers: "), std::string::npos);
+    const std::string params = readFileBytes(saved);
+    EXPECT_NE(params.find("Diff. trigger ([+-]pa/ms)=-"), std::string::npos) << params;
+    EXPECT_NE(params.find("Duration of trigger (ms)=1\r\n"), std::string::npos) << params;
+    EXPECT_EQ(dataFiles(), std::vector<std::string>{"train.abf"});
+}
+
+TEST_F(QualityCommands, ValidateWritesTableAndPictureBesideTheResults) {
+    write(20.0);
+    const std::string saved = dir.file("suggested.mvl");
+    ASSERT_EQ(morvelan("--suggest '" + abf + "' --save-params '" + saved + "'").exitCode, 0);
+    const std::string before = readFileBytes(abf);
+    const std::string args = "--params '" + saved + "' --validate '" + abf + "' --seed 9";
+    const ProgramRun first = morvelan(args);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find("Injected:           400 events (seed 9)"), std::string::npos)
+        << first.out;
+    const std::vector<std::string> files = dataFiles();
+    ASSERT_EQ(files.size(), 3u);
+    // Named after the results: the event table's name with "_validation".
+    EXPECT_EQ(files[0], "TRAIN_validation.png");
+    EXPECT_EQ(files[1], "TRAIN_validation.tsv");
+    const std::string png = data + "/" + files[0], tsv = data + "/" + files[1];
+    const std::string table = readFileBytes(tsv);
+    EXPECT_EQ(table.rfind("amplitude_from_pA\tamplitude_to_pA\tinjected\tfound\trecall\t", 0), 0u);
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 9);
+    EXPECT_EQ(readFileBytes(png).substr(1, 3), "PNG");
+    EXPECT_EQ(readFileBytes(abf), before);
+    // The same seed, the same table.
+    ASSERT_EQ(morvelan(args).exitCode, 0);
+    EXPECT_EQ(readFileBytes(tsv), table);
+}
+
+struct BadInput {
+    const char* option;
+    double seconds;  // 0: no file
+    const char* message;
+};
+
+class QualityBadInput : public QualityCommands, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(QualityBadInput, MessageExitOneNothingWritten) {
+    const BadInput c = GetParam();
+    std::filesystem::create_directories(data);
+    if (c.seconds > 0.0) write(c.seconds);
+    const std::string saved = dir.file("never.mvl");
+    const ProgramRun run =
+        morvelan(std::string(c.option) + " '" + abf + "' --save-params '" + saved + "'");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(saved));
+    EXPECT_EQ(dataFiles().size(), c.seconds > 0.0 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QualityBadInput,
+                         ::testing::Values(BadInput{"--suggest", 5.0, "too short"},
+                                           BadInput{"--validate", 5.0, "too short"},
+                                           BadInput{"--suggest", 0.0, "cannot read the recording"},
+                                           BadInput{"--validate", 0.0,
+                                                    "cannot read the recording"}));
+
+}  // namespace
+}  // namespace mv::test

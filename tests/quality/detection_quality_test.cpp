@@ -1,0 +1,102 @@
+// Detection with the suggested trigger on trains of known events (20 kHz, white noise, rise
+// 0.4 ms, decay 4 ms, 10 events a second, 30 % in overlapping pairs), otherwise the default
+// parameters: F1 at each SNR, and the false triggers of pure noise.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quality/event_matching.h"
+#include "quality/recording_analysis.h"
+#include "quality/trigger_suggestion.h"
+#include "support/psc_train.h"
+#include "support/temp_dir.h"
+
+namespace mv {
+namespace {
+
+std::vector<double> timesOf(const RecordingAnalysis& a) {
+    std::vector<double> t;
+    for (const DetectedEvent& e : a.events) t.push_back(e.timeMs);
+    return t;
+}
+
+// The defaults with the suggestion applied, as --suggest --save-params writes them.
+DetectParams suggested(const std::string& path, TriggerSuggestion& s) {
+    DetectParams p;
+    std::string error;
+    EXPECT_TRUE(suggestTrigger(p, path, s, error)) << error;
+    p.diffTrigger = s.proposal.diffTrigger;
+    p.startLevelPct = s.proposal.startLevelPct;
+    p.triggerDurationMs = s.durationMs;
+    return p;
+}
+
+struct SnrCase {
+    double snr;
+    double minF1;
+};
+
+class DetectionQuality : public ::testing::TestWithParam<SnrCase> {};
+
+TEST_P(DetectionQuality, SuggestedTriggerReachesTheF1) {
+    const SnrCase c = GetParam();
+    test::PscTrainSpec spec;
+    spec.seconds = 30.0;
+    spec.snrLow = spec.snrHigh = c.snr;
+    spec.seed = 11;
+    const test::PscTrain train = test::makePscTrain(spec);
+    test::TempDir dir;
+    const std::string path = dir.file("train.abf");
+    ASSERT_TRUE(writeSyntheticAbf(path, train.abf));
+    TriggerSuggestion s;
+    const DetectParams p = suggested(path, s);
+    EXPECT_EQ(s.sign, -1);
+    EXPECT_FALSE(s.signFromParameters);
+    // The default trigger duration (2 ms) equals the differentiation window: halved.
+    EXPECT_TRUE(s.durationChanged);
+    EXPECT_FLOAT_EQ(s.durationMs, 1.0f);
+    EXPECT_NEAR(s.currentSd, spec.noiseSdPa, 0.05 * spec.noiseSdPa);
+    RecordingAnalysis a;
+    std::string error;
+    ASSERT_TRUE(analyseRecording(p, path, a, error)) << error;
+    const MatchCounts m = countMatches(test::onsetsOf(train.events), timesOf(a));
+    EXPECT_GE(m.f1(), c.minF1) << "recall " << m.recall() << " precision " << m.precision();
+}
+
+INSTANTIATE_TEST_SUITE_P(Snr, DetectionQuality,
+                         ::testing::Values(SnrCase{2.0, 0.95}, SnrCase{3.0, 0.99},
+                                           SnrCase{5.0, 0.99}, SnrCase{10.0, 0.99}),
+                         [](const ::testing::TestParamInfo<SnrCase>& info) {
+                             return "Snr" + std::to_string(static_cast<int>(info.param.snr));
+                         });
+
+TEST(DetectionQuality, NoiseAloneGivesAboutTheFalseTriggersTheModelExpects) {
+    test::PscTrainSpec spec;
+    spec.seconds = 300.0;
+    spec.ratePerS = 0.0;
+    spec.seed = 5;
+    const test::PscTrain train = test::makePscTrain(spec);
+    ASSERT_TRUE(train.events.empty());
+    test::TempDir dir;
+    const std::string path = dir.file("noise.abf");
+    ASSERT_TRUE(writeSyntheticAbf(path, train.abf));
+    DetectParams inEffect;
+    inEffect.diffTrigger = -1.0f;
+    TriggerSuggestion s;
+    std::string error;
+    ASSERT_TRUE(suggestTrigger(inEffect, path, s, error)) << error;
+    EXPECT_EQ(s.polarity.sign, 0);  // nothing to decide on: the sign in effect stays
+    EXPECT_EQ(s.sign, -1);
+    ASSERT_TRUE(s.proposal.model.fitted);
+    EXPECT_LT(s.proposal.falsePerMinute, 1.0);
+    inEffect.diffTrigger = s.proposal.diffTrigger;
+    inEffect.triggerDurationMs = s.durationMs;
+    RecordingAnalysis a;
+    ASSERT_TRUE(analyseRecording(inEffect, path, a, error)) << error;
+    // Expected under 5 in 5 minutes; 12 or more would be off the model (Poisson p < 0.01).
+    EXPECT_LT(a.events.size(), 12u);
+}
+
+}  // namespace
+}  // namespace mv

@@ -1,0 +1,59 @@
+#include "support/psc_train.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv::test {
+
+PscTrain makePscTrain(const PscTrainSpec& spec) {
+    constexpr double kIntervalMs = 0.05;
+    // Pairs hold 2q / (1 + q) of the events when a share q of the primaries gets a partner.
+    const double q = spec.pairFraction / (2.0 - spec.pairFraction);
+    const double primaryRate = spec.ratePerS / (1.0 + q);
+    const double endMs = spec.seconds * 1000.0;
+    const std::vector<double> primaries =
+        primaryRate > 0.0 ? poissonOnsets(primaryRate, 50.0, endMs - 100.0, 15.0, spec.seed)
+                          : std::vector<double>{};
+    std::mt19937 engine(spec.seed * 7919u + 13u);
+    auto uniform = [&] { return static_cast<double>(engine()) / 4294967296.0; };
+    auto amplitude = [&] {
+        const double snr = spec.snrLow * std::pow(spec.snrHigh / spec.snrLow, uniform());
+        return static_cast<float>(-snr * spec.noiseSdPa);
+    };
+    PscTrain train;
+    for (double onset : primaries) {
+        SyntheticEvent e;
+        e.onsetMs = onset;
+        e.riseTauMs = 0.4f;
+        e.decayTauMs = 4.0f;
+        e.amplitudePa = amplitude();
+        train.events.push_back(e);
+        if (uniform() < q) {
+            e.onsetMs = onset + 4.0 + 6.0 * uniform();
+            e.amplitudePa = amplitude();
+            train.events.push_back(e);
+        }
+    }
+    std::sort(
+        train.events.begin(), train.events.end(),
+        [](const SyntheticEvent& a, const SyntheticEvent& b) { return a.onsetMs < b.onsetMs; });
+    SyntheticTrace trace;
+    trace.sampleIntervalMs = kIntervalMs;
+    trace.sampleCount = static_cast<int64_t>(endMs / kIntervalMs);
+    trace.holdingPa = -30.0f;
+    trace.noiseSdPa = spec.noiseSdPa;
+    trace.seed = spec.seed;
+    trace.events = train.events;
+    train.abf =
+        singleChannelRecording(synthesizeTrace(trace), static_cast<float>(kIntervalMs * 1000));
+    return train;
+}
+
+std::vector<double> onsetsOf(const std::vector<SyntheticEvent>& events) {
+    std::vector<double> v;
+    v.reserve(events.size());
+    for (const SyntheticEvent& e : events) v.push_back(e.onsetMs);
+    return v;
+}
+
+}  // namespace mv::test
