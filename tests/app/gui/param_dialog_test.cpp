@@ -142,6 +142,39 @@ TEST(ParamDialog, CancelRestoresEveryRowEditedOnSeveralPages) {
     EXPECT_EQ(s->params.autoScaleMode, 'T');
 }
 
+TEST(ParamDialog, ShowsAndEditsTheRecordItsTableIsBoundTo) {
+    auto s = std::make_unique<ParamSetup>();
+    RecordingServices services;
+    auto other = std::make_unique<DetectParams>(s->params);
+    other->frameLength = 4096;
+    bindParamTable(s->table, kParamRows, *other);
+    const float trigger = s->params.diffTrigger;
+    {
+        ParamDialog d(nullptr, s->spec, services);
+        showActive(d);
+        EXPECT_EQ(edit(d, s->row("Frame length (samples)"))->text().toStdString(), "4096");
+        ASSERT_TRUE(d.requestPage(kDetect));
+        typeInto(edit(d, s->row("Diff. trigger ([+-]pa/ms)")), "-7");
+        ASSERT_TRUE(d.requestPage(kOutput));
+        qobject_cast<QCheckBox*>(d.valueControl(s->row("Export Scan")))->setChecked(false);
+        d.pressButton(kOkId);
+    }
+    EXPECT_FLOAT_EQ(other->diffTrigger, -7.0f);
+    EXPECT_EQ(other->exportScan, 'N');
+    EXPECT_FLOAT_EQ(s->params.diffTrigger, trigger);  // the record first bound is untouched
+    EXPECT_EQ(s->params.exportScan, 'Y');
+    // Cancel puts back the bound record's values.
+    ParamDialog d(nullptr, s->spec, services);
+    showActive(d);
+    ASSERT_TRUE(d.requestPage(kDetect));
+    typeInto(edit(d, s->row("Diff. trigger ([+-]pa/ms)")), "-3");
+    ASSERT_TRUE(d.requestPage(kInput));
+    EXPECT_FLOAT_EQ(other->diffTrigger, -3.0f);
+    d.pressButton(kCancelId);
+    EXPECT_FLOAT_EQ(other->diffTrigger, -7.0f);
+    EXPECT_FLOAT_EQ(s->params.diffTrigger, trigger);
+}
+
 TEST(ParamDialog, EscapeWithAnInvalidValueEndsWithoutAReport) {
     auto s = std::make_unique<ParamSetup>();
     s->spec.errorBoxes = 1;
