@@ -17,6 +17,9 @@ plant() {  # FILE INCLUDE: the check must name FILE
 }
 plant "$tmp/src/detect/detect_frame.cpp" "plot/plot_context.h"        # upward
 plant "$tmp/src/detect/detect_frame.cpp" "synth/synthetic_events.h"   # a side layer in the core
-plant "$tmp/src/recording/frame_reader.cpp" "quality/x.h"             # no layer
+plant "$tmp/src/recording/frame_reader.cpp" "nowhere/x.h"             # no layer
+plant "$tmp/src/shell/settings.cpp" "quality/polarity.h"              # a layer beside it
+plant "$tmp/src/shell/settings.cpp" "synth/synthetic_events.h"        # granted to quality only
+plant "$tmp/src/app/gui/dialogs/preferences.cpp" "app/console/program.h"  # the other program
 plant "$tmp/tests/detect/marks_test.cpp" "run/run_file.h"             # a test reaching up
 echo "check-layers: all planted includes caught"
