@@ -123,5 +123,23 @@ TEST_F(ConsoleFailures, AResultsFolderThatCannotBeOneStopsBeforeAnyFile) {
     }
 }
 
+// One recording alone runs as the Open command's single file, whose header is read before the
+// run: a failure is still said once, on its line.
+TEST_F(ConsoleFailures, ASingleFailingFileGivesItsOneLine) {
+    test::writeFileBytes(at("notabf.abf"), "a text file renamed\n");
+    const FailingInput failing[] = {
+        {"missing.abf",
+         "morvelan: missing.abf: cannot be opened for reading (No such file or directory)\n"},
+        {"notabf.abf",
+         "morvelan: notabf.abf: is not an ABF file (no \"ABF \" or \"ABF2\" signature)\n"},
+    };
+    for (const FailingInput& f : failing) {
+        SCOPED_TRACE(f.file);
+        const ProgramRun run = morvelan(kTrigger + " " + f.file, data);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, f.line);
+    }
+}
+
 }  // namespace
 }  // namespace mv
