@@ -47,7 +47,8 @@ class BatchThread {
     BatchThread& operator=(const BatchThread&) = delete;
 
     // Starts `selection` on a new thread in `context` with a copy of `params` taken now;
-    // `afterFile` follows each file. One batch at a time: returns false while one has not been
+    // `afterFile` follows each file. The progress record's stop request of an earlier batch is
+    // cleared. One batch at a time: returns false while one has not been
     // joined.
     bool start(const RunContext& context, const DetectParams& params, BatchSelection selection,
                AfterFile afterFile = {});
