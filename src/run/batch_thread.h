@@ -14,7 +14,8 @@
 //   the context's progress texts and percentage, its plot context and its marks; the
 //   controller reads and writes none of them, only the progress record's atomics (lastButton,
 //   stepping, interrupted) through pressButton() and requestStop().
-// - pressButton(), requestStop() and waitFor() may be called from any thread, but not from a
+// - pressButton(), requestStop() and waitFor() may be called from any thread once start() has
+//   returned, but not from a
 //   signal handler (they lock): a handler sets `progress.interrupted` and the controller calls
 //   requestStop() when it sees it.
 // - The host's methods and the context's callbacks (frameShown, afterFile) run on the worker.
