@@ -15,9 +15,8 @@
 //   controller reads and writes none of them, only the progress record's atomics (lastButton,
 //   stepping, interrupted) through pressButton() and requestStop().
 // - pressButton(), requestStop() and waitFor() may be called from any thread once start() has
-//   returned, but not from a
-//   signal handler (they lock): a handler sets `progress.interrupted` and the controller calls
-//   requestStop() when it sees it.
+//   returned, but not from a signal handler (they lock): a handler sets `progress.interrupted`
+//   and the controller calls requestStop() when it sees it.
 // - The host's methods and the context's callbacks (frameShown, afterFile) run on the worker.
 // - join() returns the outcome and the worker's record as the run left it.
 #pragma once
