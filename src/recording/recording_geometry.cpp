@@ -17,7 +17,7 @@ namespace mv {
 
 namespace {
 
-void reportFailure(const char* message, int error, const std::string& path) {
+void reportFailure(Host& host, const char* message, int error, const std::string& path) {
     // Saved first: the system's reason for a failed open (missing, no permission).
     const int systemError = errno;
     FileProblem problem{FileProblem::Kind::error, path, ""};
@@ -33,7 +33,7 @@ void reportFailure(const char* message, int error, const std::string& path) {
     if (!abfErrorText(error, path, reason, sizeof reason)) {
         std::snprintf(reason, sizeof reason, "Unknown error number: %d\r\n", error);
     }
-    fileErrorBox(std::string(message) + reason, problem);
+    host.showFileProblem("Error", std::string(message) + reason, problem);
 }
 
 // The file name without directory (either separator) and without its last extension.
@@ -52,7 +52,7 @@ float channelIntervalMs(const AbfHeader& h) {
 
 }  // namespace
 
-int GetInfo(DetectParams& p, const std::string& path) {
+int GetInfo(DetectParams& p, const std::string& path, Host& host) {
     AbfHeader h;
     abfInitHeader(h);
     AbfHandle handle;
@@ -60,7 +60,7 @@ int GetInfo(DetectParams& p, const std::string& path) {
     int32_t count = 0;
     int error = 0;
     if (!abfOpenRead(path, handle, 0, h, samplesPerFrame, count, error)) {
-        reportFailure("Error opening file in GetInfo\n", error, path);
+        reportFailure(host, "Error opening file in GetInfo\n", error, path);
         return 0;
     }
     int32_t frameLength = p.frameLength;
@@ -70,7 +70,7 @@ int GetInfo(DetectParams& p, const std::string& path) {
         if (isYes(p.overrideFrameLength)) {
             if (frameLength == 0) {
                 abfClose(handle, error);
-                reportFailure("Error opening file in GetInfo\n", kAbfErrFrameLength, path);
+                reportFailure(host, "Error opening file in GetInfo\n", kAbfErrFrameLength, path);
                 return 0;
             }
             if (static_cast<uint32_t>(frameLength) > static_cast<uint32_t>(samplesPerFrame)) {
@@ -97,7 +97,8 @@ int GetInfo(DetectParams& p, const std::string& path) {
     return 1;
 }
 
-int OpenRecording(DetectParams& p, const std::string& path, AbfHeader& h, UnitLabels& labels) {
+int OpenRecording(DetectParams& p, const std::string& path, AbfHeader& h, UnitLabels& labels,
+                  Host& host) {
     CloseRecording(p);
     abfLibraryInit();
     abfInitHeader(h);
@@ -106,7 +107,7 @@ int OpenRecording(DetectParams& p, const std::string& path, AbfHeader& h, UnitLa
     int32_t count = 0;
     int error = 0;
     if (!abfOpenRead(path, handle, 0, h, samplesPerFrame, count, error)) {
-        reportFailure("Error opening file\n", error, path);
+        reportFailure(host, "Error opening file\n", error, path);
         return 0;
     }
     // Continuous frames take the length the frame count was made with (the request capped);
@@ -114,7 +115,7 @@ int OpenRecording(DetectParams& p, const std::string& path, AbfHeader& h, UnitLa
     const int32_t frameSamples = h.nOperationMode == kAbfEpisodic ? p.frameLength : samplesPerFrame;
     if (frameSamples < 1 || frameSamples > kAbfMaxFrameSamples) {
         abfClose(handle, error);
-        reportFailure("Error opening file\n", kAbfErrFrameLength, path);
+        reportFailure(host, "Error opening file\n", kAbfErrFrameLength, path);
         return 0;
     }
     RecordingInfo& rec = p.rec;
@@ -131,10 +132,10 @@ int OpenRecording(DetectParams& p, const std::string& path, AbfHeader& h, UnitLa
     abfAdcToUserFactors(h, p.adcChannel, rec.adcScale, rec.adcShift);
     setUnitLabels(labels, h.sADCUnits[p.adcChannel]);
 
-    if (!abfClose(handle, error)) reportFailure("error closing file\n", error, path);
+    if (!abfClose(handle, error)) reportFailure(host, "error closing file\n", error, path);
     rec.dataFile = std::fopen(path.c_str(), "rb");
     if (!rec.dataFile) {
-        reportFailure("Error opening file\n", kAbfErrDataFile, path);
+        reportFailure(host, "Error opening file\n", kAbfErrDataFile, path);
         return 0;
     }
     return 1;

@@ -21,6 +21,8 @@ bool BatchThread::start(const RunContext& context, const DetectParams& params,
     params_ = params;
     selection_ = std::move(selection);
     outcome_ = BatchOutcome{};
+    // A stop belongs to the batch it was requested for.
+    context.progress.interrupted.store(false);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         running_ = true;

@@ -14,9 +14,9 @@
 //   the context's progress texts and percentage, its plot context and its marks; the
 //   controller reads and writes none of them, only the progress record's atomics (lastButton,
 //   stepping, interrupted) through pressButton() and requestStop().
-// - pressButton(), requestStop() and waitFor() may be called from any thread, but not from a
-//   signal handler (they lock): a handler sets `progress.interrupted` and the controller calls
-//   requestStop() when it sees it.
+// - pressButton(), requestStop() and waitFor() may be called from any thread once start() has
+//   returned, but not from a signal handler (they lock): a handler sets `progress.interrupted`
+//   and the controller calls requestStop() when it sees it.
 // - The host's methods and the context's callbacks (frameShown, afterFile) run on the worker.
 // - join() returns the outcome and the worker's record as the run left it.
 #pragma once
@@ -47,7 +47,8 @@ class BatchThread {
     BatchThread& operator=(const BatchThread&) = delete;
 
     // Starts `selection` on a new thread in `context` with a copy of `params` taken now;
-    // `afterFile` follows each file. One batch at a time: returns false while one has not been
+    // `afterFile` follows each file. The progress record's stop request of an earlier batch is
+    // cleared. One batch at a time: returns false while one has not been
     // joined.
     bool start(const RunContext& context, const DetectParams& params, BatchSelection selection,
                AfterFile afterFile = {});

@@ -25,7 +25,7 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
             params.fileInfoLoaded = 0;
             params.autoScaleMode = 'T';
         }
-        if (!params.fileInfoLoaded) GetInfo(params, path);
+        if (!params.fileInfoLoaded) GetInfo(params, path, ctx.host);
         // Cleared once, before the user can press anything for this file: a press from here on
         // is kept. An interrupted batch keeps its Cancel.
         if (!progress.interrupted.load()) progress.lastButton.store(0);

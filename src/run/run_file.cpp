@@ -163,7 +163,7 @@ int RunFile(DetectParams& p, const std::string& path, const RunContext& ctx,
     try {
         EventTable table;
         table.allocate();
-        if (!OpenRecording(p, path, h, labels)) {
+        if (!OpenRecording(p, path, h, labels, ctx.host)) {
             result = 0;
         } else {
             try {

@@ -14,8 +14,7 @@ namespace {
 
 // Keeps the messages of the calls below instead of showing them.
 struct CollectingHost : Host {
-    CollectingHost() { previous = setHost(this); }
-    ~CollectingHost() override { setHost(previous); }
+    CollectingHost() = default;
     CollectingHost(const CollectingHost&) = delete;
     CollectingHost& operator=(const CollectingHost&) = delete;
 
@@ -31,7 +30,6 @@ struct CollectingHost : Host {
         messages += line;
     }
 
-    Host* previous = nullptr;
     std::string messages;
 };
 
@@ -54,7 +52,8 @@ bool describeRecording(const DetectParams& params, const std::string& path, std:
     AbfHeader h;
     UnitLabels labels;
     CollectingHost collect;
-    const bool ok = GetInfo(p, path) == 1 && OpenRecording(p, path, h, labels) == 1;
+    const bool ok =
+        GetInfo(p, path, collect) == 1 && OpenRecording(p, path, h, labels, collect) == 1;
     CloseRecording(p);
     if (!ok) {
         error = collect.messages.empty() ? path + " cannot be read" : collect.messages;

@@ -90,6 +90,18 @@ TEST_F(BatchThreadTest, AStopEndsAReviewWaitAndTheBatch) {
     EXPECT_FALSE(fs::exists(dir.file("BBB.PRN")));
 }
 
+TEST_F(BatchThreadTest, AfterAStoppedBatchTheNextRunsInFull) {
+    batch.requestStop();  // no batch yet: harmless
+    run.progress.interrupted.store(true);
+    ASSERT_TRUE(batch.start(run.context(host), run.params, cells({"aaa.abf"})));
+    EXPECT_FALSE(batch.start(run.context(host), run.params, cells({"bbb.abf"})));
+    const BatchResult done = batch.join();
+    EXPECT_FALSE(done.outcome.interrupted);
+    ASSERT_EQ(done.outcome.files.size(), 1u);
+    EXPECT_EQ(done.outcome.files[0].report.frames, 10);
+    EXPECT_TRUE(fs::exists(dir.file("AAA.PRN")));
+}
+
 TEST_F(BatchThreadTest, ACancelPressedAsTheFileStartsIsKept) {
     CancelAtShowHost cancelling(run.progress);
     // No autoscale pass (a Cancel there would end only the pass).
