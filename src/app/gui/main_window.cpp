@@ -40,7 +40,10 @@ std::vector<std::string> chooseDataFiles(QWidget* parent, const QString& directo
     return out;
 }
 
-MainWindow::MainWindow() : chooseFiles(chooseDataFiles), parameterDialog(runParameterDialog) {
+MainWindow::MainWindow()
+    : chooseFiles(chooseDataFiles),
+      parameterDialog(runParameterDialog),
+      exitProgram([](int code) { QCoreApplication::exit(code); }) {
     setObjectName(QStringLiteral("MORVELAN"));
     setWindowIcon(programIcon());
     view_ = new LiveView(gPlot, this);
@@ -171,7 +174,7 @@ void MainWindow::startFromCommandLine(const std::vector<std::string>& files) {
                              QString::fromStdString(files.empty() ? "" : files.front()));
     // Nothing runs and no window would ever show: the program ends.
     closing_ = true;
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(2); });
+    QTimer::singleShot(0, this, [this] { exitProgram(2); });
 }
 
 void MainWindow::open() {
@@ -255,7 +258,7 @@ void MainWindow::quitSaving() {
     std::string error;
     if (!saveOnClose(gShell, gParamDialog, &error)) errorBox(error);
     closing_ = true;
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, this, [this] { exitProgram(0); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -276,7 +279,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         QMessageBox::warning(nullptr, QStringLiteral("Error"), QString::fromStdString(error));
     }
     event->accept();
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QTimer::singleShot(0, this, [this] { exitProgram(0); });
 }
 
 }  // namespace mv

@@ -61,6 +61,8 @@ class MainWindow : public QMainWindow {
     std::function<std::vector<std::string>(QWidget*, const QString& directory)> chooseFiles;
     // The parameter dialog, returning its result. Replaceable (tests, the generated dialog).
     std::function<int(QWidget*, DialogSpec&)> parameterDialog;
+    // Ends the program's event loop with an exit code. Replaceable (tests).
+    std::function<void(int)> exitProgram;
     // Runs on the window thread when a batch has ended, after the menus are back.
     std::function<void(const BatchEnd&)> batchEnded;
 

@@ -1,0 +1,157 @@
+// The main window without a run: menus, accelerators and greying, the title, Open with one or
+// several files, the Edit command's follow-ups, the About box texts.
+#include <QMenu>
+#include <QMenuBar>
+#include <filesystem>
+
+#include "app/gui/about_box.h"
+#include "gui_fixture.h"
+#include "shell/settings.h"
+
+namespace mv::test {
+namespace {
+
+TEST_F(GuiTest, MenuBarHasItsFourEntriesInOrder) {
+    QStringList bar;
+    for (QAction* a : window->menuBar()->actions()) bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"&File", "Para&meters", "&Go", "&Help"}));
+    QStringList parameters;
+    for (QAction* a : window->parametersMenu()->actions()) {
+        parameters << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    EXPECT_EQ(parameters, (QStringList{"&Edit \tAlt+E", "-", "&Read\tAlt+R", "&Save\tAlt+S", "-",
+                                       "&Preferences\tAlt+P"}));
+}
+
+struct Item {
+    int command;
+    const char* text;
+    const char* keys;  // the accelerators, "; "-separated
+};
+
+class MenuItemTest : public GuiTest, public ::testing::WithParamInterface<Item> {};
+
+TEST_P(MenuItemTest, TextAndAccelerators) {
+    const Item item = GetParam();
+    QAction* a = window->action(item.command);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(), QString::fromUtf8(item.text));
+    QStringList keys;
+    for (const QKeySequence& k : a->shortcuts()) keys << k.toString();
+    EXPECT_EQ(keys.join("; "), QString::fromUtf8(item.keys));
+}
+
+INSTANTIATE_TEST_SUITE_P(Menu, MenuItemTest,
+                         ::testing::Values(Item{kCmdOpen, "&Open...\tCtrl+O", "Ctrl+O"},
+                                           Item{kCmdExit, "E&xit", ""},
+                                           Item{kCmdEdit, "&Edit \tAlt+E", "Alt+E"},
+                                           Item{kCmdRead, "&Read\tAlt+R", "Alt+R; F8"},
+                                           Item{kCmdSave, "&Save\tAlt+S", "Alt+S; F9"},
+                                           Item{kCmdPreferences, "&Preferences\tAlt+P", "Alt+P"},
+                                           Item{kCmdGo, "&Go", "F10"},
+                                           Item{kCmdHelp, "&Help", "F1"},
+                                           Item{kCmdAbout, "About MORVELAN...", ""}));
+
+TEST_F(GuiTest, UntitledUntilAFileIsChosenAndGoGreyedUntilThen) {
+    EXPECT_EQ(title(), "MORVELAN - (untitled)");
+    EXPECT_FALSE(window->action(kCmdGo)->isEnabled());
+    EXPECT_TRUE(window->action(kCmdOpen)->isEnabled());
+    EXPECT_TRUE(window->action(kCmdEdit)->isEnabled());
+}
+
+TEST_F(GuiTest, AcceleratorRunsItsCommand) {
+    const auto files = recordings({"cell.abf"});
+    chosen = files;
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return title() == "MORVELAN - cell.abf"; }, 2000));
+}
+
+TEST_F(GuiTest, OpenOneFileReadsItsHeader) {
+    const auto files = recordings({"cell.abf"});
+    openFiles(files);
+    EXPECT_EQ(title(), "MORVELAN - cell.abf");
+    EXPECT_STREQ(gParams.frameList, "1..10");
+    EXPECT_EQ(gParams.fileInfoLoaded, 1);
+    EXPECT_EQ(gShell.dataDirectory, dir.path.string());
+    EXPECT_TRUE(window->action(kCmdGo)->isEnabled());
+    EXPECT_TRUE(window->selection().singleFile);
+    EXPECT_EQ(dialogRuns, 0);  // mode 'O': no parameter dialog after Open
+}
+
+TEST_F(GuiTest, OpenSeveralFilesReadsNoHeader) {
+    const auto files = recordings({"a.abf", "b.abf"});
+    openFiles(files);
+    EXPECT_EQ(gParams.fileInfoLoaded, 0);
+    EXPECT_STREQ(gParams.frameList, "");
+    EXPECT_EQ(gShell.dataDirectory, dir.path.string());
+    EXPECT_FALSE(window->selection().singleFile);
+    EXPECT_EQ(window->selection().files, files);
+}
+
+TEST_F(GuiTest, CancelledOpenEmptiesTheSelection) {
+    openFiles(recordings({"a.abf"}));
+    openFiles({});
+    EXPECT_TRUE(window->selection().files.empty());
+    EXPECT_TRUE(window->action(kCmdGo)->isEnabled());  // stays enabled and then runs nothing
+}
+
+TEST_F(GuiTest, OpenInModeHPostsEdit) {
+    gParamDialog.mainWindowMode = 'H';
+    dialogResult = kDialogOk;
+    openFiles(recordings({"a.abf"}));
+    EXPECT_TRUE(waitFor([&] { return dialogRuns == 1; }, 2000));
+    EXPECT_TRUE(window->isVisible());  // shown after the dialog
+}
+
+TEST_F(GuiTest, CancelledEditInModeHSavesAndEnds) {
+    gParamDialog.mainWindowMode = 'H';
+    dialogResult = kDialogCancel;
+    gShell.dataDirectory = dir.file("data");
+    set("Frames=3..4");
+    window->run(kCmdEdit);
+    EXPECT_FALSE(window->isVisible());
+    IniFile ini;
+    ASSERT_EQ(readIniFile(gShell.settingsPath, ini), IniLoad::Read);
+    EXPECT_EQ(iniValue(ini, kGeneralSection, "Data Directory"), dir.file("data"));
+    EXPECT_EQ(iniValue(ini, kParamSection, "Frames"), "3..4");
+}
+
+TEST_F(GuiTest, EditReturningOpenPostsOpen) {
+    dialogResult = kDialogOpen;
+    chosen = recordings({"a.abf"});
+    window->run(kCmdEdit);
+    EXPECT_TRUE(waitFor([&] { return title() == "MORVELAN - a.abf"; }, 2000));
+}
+
+TEST_F(GuiTest, ChangedFrameLengthReReadsTheGeometry) {
+    openFiles(recordings({"a.abf"}));
+    ASSERT_STREQ(gParams.frameList, "1..10");
+    window->parameterDialog = [this](QWidget*, DialogSpec&) {
+        set("Frame length (samples)=4096");
+        return kDialogOk;
+    };
+    window->run(kCmdEdit);
+    EXPECT_STREQ(gParams.frameList, "1..5");
+}
+
+TEST_F(GuiTest, AboutBoxTexts) {
+    EXPECT_EQ(aboutVersionLine(), QStringLiteral("Quillon, Version " MORVELAN_VERSION));
+    EXPECT_TRUE(aboutNoticeLine().contains(QRegularExpression("[A-Z][a-z][a-z] [ 0-9]\\d \\d{4}$")))
+        << aboutNoticeLine().toStdString();
+}
+
+TEST_F(GuiTest, CloseSavesDataDirectoryAndParameters) {
+    gShell.dataDirectory = dir.file("elsewhere");
+    set("Frames=2");
+    window->close();
+    IniFile ini;
+    ASSERT_EQ(readIniFile(gShell.settingsPath, ini), IniLoad::Read);
+    EXPECT_EQ(iniValue(ini, kGeneralSection, "Data Directory"), dir.file("elsewhere"));
+    EXPECT_EQ(iniValue(ini, kParamSection, "Frames"), "2");
+}
+
+}  // namespace
+}  // namespace mv::test
