@@ -6,8 +6,10 @@
 #include <QMessageBox>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "gui_fixture.h"
+#include "platform/host.h"
 #include "platform/qt/raster_canvas.h"
 
 namespace mv::test {
@@ -275,6 +277,56 @@ TEST_F(GuiTest, ClosingDuringAWorkersMessageBoxEndsCleanly) {
     EXPECT_LT(closeTook, 1000);
     EXPECT_FALSE(window->batchRunning());
     EXPECT_EQ(window->host().currentBox(), nullptr);
+}
+
+}  // namespace
+}  // namespace mv::test
+
+namespace mv::test {
+namespace {
+
+TEST_F(GuiTest, WorkersRetryBoxIsRetryOrCancel) {
+    std::vector<QMessageBox::StandardButton> answers{QMessageBox::Retry, QMessageBox::Cancel};
+    QStringList texts;
+    window->host().boxShown = [&](QMessageBox& box) {
+        texts << box.windowTitle() + ": " + box.text();
+        EXPECT_NE(box.button(QMessageBox::Retry), nullptr);
+        EXPECT_NE(box.button(QMessageBox::Cancel), nullptr);
+        box.button(answers.front())->click();
+        answers.erase(answers.begin());
+    };
+    std::vector<bool> said;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        said.push_back(host().askRetry("Error", "Cannot write x.PRN"));
+        said.push_back(host().askRetry("Error", "Cannot write x.PRN"));
+        done.store(true);
+    });
+    EXPECT_TRUE(waitFor([&] { return done.load(); }, 5000));
+    worker.join();
+    EXPECT_EQ(said, (std::vector<bool>{true, false}));
+    EXPECT_EQ(texts, (QStringList{"Error: Cannot write x.PRN", "Error: Cannot write x.PRN"}));
+}
+
+// The program as a user starts it from a shell: a command line of recordings runs with the main
+// window hidden and ends the program.
+TEST_F(GuiTest, CommandLineBatchRunsAndEnds) {
+    const auto files = recordings({"a.abf", "b.abf"});
+    // The settings the program starts with: no live display, so that nothing waits.
+    const std::string configDir = dir.file("cli-config");
+    fs::create_directories(configDir + "/morvelan");
+    writeFileBytes(configDir + "/morvelan/MORVELAN.ini",
+                   "[General]\nMainWindow=H\nStatusBoxOn=0\n[Parameters]\nEnable Sweep Display=0\n"
+                   "Diff. trigger ([+-]pa/ms)=-4\n");
+    const std::string command = "env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" + configDir +
+                                "' timeout 60 '" + MORVELAN_GUI_BINARY + "' '" + files[0] + "' '" +
+                                files[1] + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Each recording's event table, named after it.
+    EXPECT_TRUE(fs::exists(dir.path / "A.PRN") || fs::exists(dir.path / "a.PRN"));
+    EXPECT_TRUE(fs::exists(dir.path / "B.PRN") || fs::exists(dir.path / "b.PRN"));
 }
 
 }  // namespace
