@@ -48,7 +48,10 @@ TEST_P(BarTest, FillAndText) {
 
 INSTANTIATE_TEST_SUITE_P(Percent, BarTest,
                          ::testing::Values(BarCase{0, kWhite, kWhite}, BarCase{100, kBlue, kBlue},
-                                           BarCase{50, kBlue, kWhite}));
+                                           BarCase{50, kBlue, kWhite}),
+                         [](const ::testing::TestParamInfo<BarCase>& info) {
+                             return "percent" + std::to_string(info.param.percent);
+                         });
 
 TEST(PercentText, HasTheTrailingBlank) {
     EXPECT_EQ(percentText(42), "42 % ");

@@ -41,16 +41,16 @@ TEST_P(MenuItemTest, TextAndAccelerators) {
     EXPECT_EQ(keys.join("; "), QString::fromUtf8(item.keys));
 }
 
-INSTANTIATE_TEST_SUITE_P(Menu, MenuItemTest,
-                         ::testing::Values(Item{kCmdOpen, "&Open...\tCtrl+O", "Ctrl+O"},
-                                           Item{kCmdExit, "E&xit", ""},
-                                           Item{kCmdEdit, "&Edit \tAlt+E", "Alt+E"},
-                                           Item{kCmdRead, "&Read\tAlt+R", "Alt+R; F8"},
-                                           Item{kCmdSave, "&Save\tAlt+S", "Alt+S; F9"},
-                                           Item{kCmdPreferences, "&Preferences\tAlt+P", "Alt+P"},
-                                           Item{kCmdGo, "&Go", "F10"},
-                                           Item{kCmdHelp, "&Help", "F1"},
-                                           Item{kCmdAbout, "About MORVELAN...", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuItemTest,
+    ::testing::Values(Item{kCmdOpen, "&Open...\tCtrl+O", "Ctrl+O"}, Item{kCmdExit, "E&xit", ""},
+                      Item{kCmdEdit, "&Edit \tAlt+E", "Alt+E"},
+                      Item{kCmdRead, "&Read\tAlt+R", "Alt+R; F8"},
+                      Item{kCmdSave, "&Save\tAlt+S", "Alt+S; F9"},
+                      Item{kCmdPreferences, "&Preferences\tAlt+P", "Alt+P"},
+                      Item{kCmdGo, "&Go", "F10"}, Item{kCmdHelp, "&Help", "F1"},
+                      Item{kCmdAbout, "About MORVELAN...", ""}),
+    [](const ::testing::TestParamInfo<Item>& info) { return std::to_string(info.param.command); });
 
 TEST_F(GuiTest, UntitledUntilAFileIsChosenAndGoGreyedUntilThen) {
     EXPECT_EQ(title(), "MORVELAN - (untitled)");
