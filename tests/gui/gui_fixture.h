@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <chrono>
 #include <memory>
@@ -39,6 +40,7 @@ struct GuiTest : ::testing::Test {
     BatchEnd lastEnd;
     std::vector<QString> titles;  // every title the window had, in order
     std::vector<int> exits;       // exit codes the program asked for
+    std::vector<QString> boxes;   // boxes shown and closed by the default answer
 
     void SetUp() override {
         gParams = DetectParams{};
@@ -61,6 +63,11 @@ struct GuiTest : ::testing::Test {
             return dialogResult;
         };
         window->exitProgram = [this](int code) { exits.push_back(code); };
+        // A box nobody expected is noted and closed, so that no test waits for it forever.
+        window->host().boxShown = [this](QMessageBox& box) {
+            boxes.push_back(box.windowTitle() + ": " + box.text());
+            box.accept();
+        };
         titleWatch.reset(new TitleWatch(*this));
         window->installEventFilter(titleWatch.get());
         window->batchEnded = [this](const BatchEnd& end) {

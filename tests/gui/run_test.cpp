@@ -259,6 +259,28 @@ TEST_F(GuiTest, ClosingDuringAReviewWaitEndsCleanly) {
     EXPECT_EQ(filesIn(dir.path), (std::vector<std::string>{"a.abf", "b.abf"}));
 }
 
+TEST_F(GuiTest, ClosingWhileFramesRunEndsCleanly) {
+    noReview();
+    const std::string path = dir.file("long.abf");
+    ASSERT_TRUE(writeExample(path, longExample(0.5)));
+    openFiles({path, dir.file("never.abf")});
+    window->host().boxShown = [](QMessageBox& box) { box.accept(); };
+    window->run(kCmdGo);
+    ASSERT_TRUE(waitFor([&] {
+        return window->control().phaseText() == "Detecting" &&
+               window->control().bar()->percent() >= 2;
+    }));
+    ASSERT_EQ(title(), "MORVELAN - long.abf");
+    QElapsedTimer clock;
+    clock.start();
+    window->close();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(window->batchRunning());
+    EXPECT_EQ(filesIn(dir.path), std::vector<std::string>{"long.abf"});
+    EXPECT_EQ(exits, std::vector<int>{});  // posted: the event loop ends it
+    EXPECT_TRUE(waitFor([&] { return exits == std::vector<int>{0}; }, 1000));
+}
+
 TEST_F(GuiTest, ClosingDuringAWorkersMessageBoxEndsCleanly) {
     noReview();
     bool boxSeen = false;
