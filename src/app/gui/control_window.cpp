@@ -132,6 +132,8 @@ void ControlWindow::showOver(QWidget* over) {
     }
     show();
     raise();
+    // Active, so that Enter and the underlined letters reach it (as the original's dialog).
+    activateWindow();
 }
 
 void ControlWindow::keyPressEvent(QKeyEvent* event) {
