@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 #include "recording/progress_state.h"
@@ -37,12 +38,47 @@ GuiHost::~GuiHost() {
     setHost(previous_);
 }
 
+constexpr QEvent::Type kRunQueued = QEvent::User;
+
 void GuiHost::onWindowThread(std::function<void()> f) {
     if (onWindowThreadNow()) {
         f();
-    } else {
-        QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
+        return;
     }
+    // Made before the lock is taken, so that its release on the window thread comes after.
+    auto* wake = new QEvent(kRunQueued);
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(std::move(f));
+        post = !drainPosted_;
+        drainPosted_ = true;
+    }
+    if (post) {
+        QCoreApplication::postEvent(this, wake);
+    } else {
+        delete wake;
+    }
+}
+
+void GuiHost::runQueued() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        work.swap(queue_);
+        drainPosted_ = false;
+    }
+    // In order; a box shown by one of them runs a nested loop, in which later work arrives by
+    // a new wake event.
+    for (auto& f : work) f();
+}
+
+bool GuiHost::event(QEvent* event) {
+    if (event->type() == kRunQueued) {
+        runQueued();
+        return true;
+    }
+    return QObject::event(event);
 }
 
 bool GuiHost::showBox(const QString& caption, const QString& text, bool retry) {
@@ -56,12 +92,9 @@ bool GuiHost::showBox(const QString& caption, const QString& text, bool retry) {
     }
     currentBox_ = &box;
     if (boxShown) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (currentBox_ && boxShown) boxShown(*currentBox_);
-            },
-            Qt::QueuedConnection);
+        QTimer::singleShot(0, this, [this] {
+            if (currentBox_ && boxShown) boxShown(*currentBox_);
+        });
     }
     const int answer = box.exec();
     currentBox_ = nullptr;
@@ -76,16 +109,13 @@ bool GuiHost::askWindowThread(const std::string& caption, const std::string& tex
         bool value = false;
     };
     auto answer = std::make_shared<Answer>();
-    QMetaObject::invokeMethod(
-        this,
-        [this, answer, caption = qtext(caption), text = qtext(text), retry] {
-            const bool value = showBox(caption, text, retry);
-            std::lock_guard<std::mutex> lock(boxMutex_);
-            answer->value = value;
-            answer->done = true;
-            boxAnswered_.notify_all();
-        },
-        Qt::QueuedConnection);
+    onWindowThread([this, answer, caption = qtext(caption), text = qtext(text), retry] {
+        const bool value = showBox(caption, text, retry);
+        std::lock_guard<std::mutex> lock(boxMutex_);
+        answer->value = value;
+        answer->done = true;
+        boxAnswered_.notify_all();
+    });
     std::unique_lock<std::mutex> lock(boxMutex_);
     boxAnswered_.wait(lock, [&] { return answer->done || abandoned_.load(); });
     return answer->done && answer->value;

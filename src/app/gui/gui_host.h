@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 #include "app/gui/control_window.h"
 #include "platform/host.h"
@@ -37,6 +38,9 @@ class GuiHost : public QObject, public Host {
     // Window thread: closes the box on screen and makes every wait for a box, present and
     // future, return at once with "Cancel". For the program's end.
     void abandonWaits();
+    // Runs `f` on the window thread: at once when called there, else queued for it (any
+    // thread).
+    void onWindowThread(std::function<void()> f);
     // The box on screen, if any (window thread).
     QMessageBox* currentBox() const { return currentBox_; }
     // Runs after a box has appeared (window thread); the tests answer or close it here.
@@ -47,8 +51,9 @@ class GuiHost : public QObject, public Host {
         QString phase, status;
         int percent = 0;
     };
-    // Runs `f` on the window thread: at once when called there, else posted.
-    void onWindowThread(std::function<void()> f);
+    // Runs what the worker queued (window thread).
+    void runQueued();
+    bool event(QEvent* event) override;
     // Shows a box on the window thread and returns whether Retry (or OK) was chosen.
     bool showBox(const QString& caption, const QString& text, bool retry);
     // Asks the window thread for a box and waits for it (worker thread).
@@ -62,6 +67,12 @@ class GuiHost : public QObject, public Host {
     std::mutex boxMutex_;
     std::condition_variable boxAnswered_;
     std::atomic<bool> abandoned_{false};
+
+    // Work handed from the worker to the window thread. It passes through this mutex, not
+    // only through Qt's event queue, so that the hand-over is visible to the thread checker.
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queue_;
+    bool drainPosted_ = false;
 
     std::mutex progressMutex_;
     Progress latest_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string_view>
 
 #include "platform/qt/raster_canvas.h"
@@ -33,16 +34,33 @@ struct LiveCanvas final : Canvas {
         raster_.text(at, text, alignH, alignV);
     }
     void present() override {
-        raster_.present();
+        {
+            std::lock_guard<std::mutex> lock(shownMutex_);
+            raster_.present();
+        }
         if (presented_) presented_();
     }
 
-    // The image as of the last present; any thread.
-    QImage snapshot() const { return raster_.snapshot(); }
+    // Calls `use` with the image as of the last present; any thread. The presented image is
+    // shared with the canvas and is let go before the lock is, so that the drawing thread never
+    // releases an image the window thread still reads.
+    template <typename Use>
+    void withShown(Use&& use) const {
+        std::lock_guard<std::mutex> lock(shownMutex_);
+        QImage shown = raster_.snapshot();
+        use(static_cast<const QImage&>(shown));
+    }
+    // A copy of the image as of the last present, of its own; any thread.
+    QImage snapshot() const {
+        QImage copy;
+        withShown([&](const QImage& shown) { copy = shown.copy(); });
+        return copy;
+    }
 
   private:
     RasterCanvas raster_;
     std::function<void()> presented_;
+    mutable std::mutex shownMutex_;
 };
 
 }  // namespace mv

@@ -1,5 +1,6 @@
 #include "app/gui/live_view.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -13,25 +14,37 @@ LiveView::LiveView(PlotContext& plot, QWidget* parent)
     setMinimumSize(64, 64);
 }
 
+constexpr QEvent::Type kRepaintRequest = QEvent::User;
+
 void LiveView::requestRepaint() {
-    if (repaintPending_.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            repaintPending_.store(false);
-            update();
-        },
-        Qt::QueuedConnection);
+    // Made before the flag is set, so that the window thread, which clears the flag before it
+    // lets the event go, is ordered after its making.
+    auto* request = new QEvent(kRepaintRequest);
+    if (repaintPending_.exchange(true)) {
+        delete request;
+        return;
+    }
+    QCoreApplication::postEvent(this, request);
+}
+
+bool LiveView::event(QEvent* event) {
+    if (event->type() == kRepaintRequest) {
+        repaintPending_.exchange(false);
+        update();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void LiveView::paintEvent(QPaintEvent* event) {
-    const QImage shown = canvas_.snapshot();
     QPainter painter(this);
     const QRect area = event->rect();
-    painter.drawImage(area.topLeft(), shown, area);
-    // Beyond the last frame (the window grew since): white, until the next frame fills it.
-    const QRegion rest = QRegion(area).subtracted(QRegion(shown.rect()));
-    for (const QRect& r : rest) painter.fillRect(r, Qt::white);
+    canvas_.withShown([&](const QImage& shown) {
+        painter.drawImage(area.topLeft(), shown, area);
+        // Beyond the last frame (the window grew since): white, until the next frame fills it.
+        const QRegion rest = QRegion(area).subtracted(QRegion(shown.rect()));
+        for (const QRect& r : rest) painter.fillRect(r, Qt::white);
+    });
     ++paints_;
 }
 

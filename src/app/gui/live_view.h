@@ -24,6 +24,7 @@ class LiveView : public QWidget {
     int paints() const { return paints_; }
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -222,8 +222,7 @@ void MainWindow::go() {
     request.files = selection_.files;
     request.singleFile = selection_.singleFile;
     batch_.start(request, &view_->canvas(), [this](const BatchEnd& end) {
-        QMetaObject::invokeMethod(
-            this, [this, end] { endOfBatch(end); }, Qt::QueuedConnection);
+        host_->onWindowThread([this, end] { endOfBatch(end); });
     });
 }
 

@@ -4,6 +4,7 @@
 // display (run it under xvfb-run, see scripts/gui-screenshot.sh).
 //
 //   gui_screenshot OUT.png [FRAME]
+//   gui_screenshot OUT.png help      (the help window instead)
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
@@ -57,6 +58,14 @@ int main(int argc, char** argv) {
     window.move(40, 30);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    if (argc > 2 && std::string(argv[2]) == "help") {
+        window.run(mv::kCmdHelp);
+        QTest::qWait(800);
+        const bool saved =
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[1]));
+        window.close();
+        return saved ? 0 : 1;
+    }
     window.run(mv::kCmdOpen);
     window.run(mv::kCmdGo);
     char wanted[32];
