@@ -74,6 +74,10 @@ void GuiHost::runQueued() {
 }
 
 bool GuiHost::event(QEvent* event) {
+    // A wake event was made by the worker before it released this mutex and handed the event to
+    // Qt's queue, whose lock the thread checker cannot see: taking the mutex first orders this
+    // thread's reading of the event after its making.
+    { std::lock_guard<std::mutex> lock(queueMutex_); }
     if (event->type() == kRunQueued) {
         runQueued();
         return true;

@@ -28,6 +28,9 @@ void LiveView::requestRepaint() {
 }
 
 bool LiveView::event(QEvent* event) {
+    // A request stays pending until it is served here, so this load sees the worker's setting of
+    // the flag, which came after the event's making: reading the event is ordered after it.
+    (void)repaintPending_.load(std::memory_order_acquire);
     if (event->type() == kRepaintRequest) {
         repaintPending_.exchange(false);
         update();
