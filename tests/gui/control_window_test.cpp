@@ -17,6 +17,10 @@ struct BarCase {
     QColor right;
 };
 
+void PrintTo(const BarCase& c, std::ostream* os) {
+    *os << c.percent;
+}
+
 class BarTest : public ::testing::TestWithParam<BarCase> {};
 
 // The fill is blue left of the split and white right of it; the text is drawn in the other

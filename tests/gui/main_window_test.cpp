@@ -32,6 +32,10 @@ struct Item {
     const char* keys;  // the accelerators, "; "-separated
 };
 
+void PrintTo(const Item& item, std::ostream* os) {
+    *os << item.command;
+}
+
 class MenuItemTest : public GuiTest, public ::testing::WithParamInterface<Item> {};
 
 TEST_P(MenuItemTest, TextAndAccelerators) {
@@ -121,6 +125,57 @@ TEST_F(GuiTest, CancelledEditInModeHSavesAndEnds) {
     EXPECT_EQ(iniValue(ini, kGeneralSection, "Data Directory"), dir.file("data"));
     EXPECT_EQ(iniValue(ini, kParamSection, "Frames"), "3..4");
 }
+
+// How Edit ends by the main window's mode: 'O' keeps the window up throughout; 'H' hides it
+// while the dialog is up and quits, saving, on Cancel; 'N' always quits, saving, whatever the
+// dialog returned.
+struct ModeCase {
+    char mode;
+    int result;
+    bool hiddenDuring;
+    bool quits;
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << c.mode << c.result;
+}
+
+class EditModeTest : public GuiTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(EditModeTest, HidesAndQuitsByMode) {
+    const ModeCase c = GetParam();
+    window->show();
+    program.dialog.mainWindowMode = c.mode;
+    program.shell.dataDirectory = dir.file("data");
+    bool visibleDuring = false;
+    window->editDialog = [&](QWidget*, DialogSpec&) {
+        visibleDuring = window->isVisible();
+        return EditOutcome{c.result, false};
+    };
+    window->run(kCmdEdit);
+    EXPECT_EQ(visibleDuring, !c.hiddenDuring);
+    EXPECT_EQ(window->isVisible(), !c.quits);
+    QTest::qWait(50);
+    EXPECT_EQ(exits, c.quits ? std::vector<int>{0} : std::vector<int>{});
+    EXPECT_EQ(batches, 0);  // Go is not posted when the program ends
+    if (c.quits) {
+        IniFile ini;
+        ASSERT_EQ(readIniFile(program.shell.settingsPath, ini), IniLoad::Read);
+        EXPECT_EQ(iniValue(ini, kGeneralSection, "Data Directory"), dir.file("data"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EditModeTest,
+                         ::testing::Values(ModeCase{'O', kDialogOk, false, false},
+                                           ModeCase{'O', kDialogCancel, false, false},
+                                           ModeCase{'H', kDialogOk, true, false},
+                                           ModeCase{'H', kDialogCancel, true, true},
+                                           ModeCase{'N', kDialogOk, true, true},
+                                           ModeCase{'N', kDialogGo, true, true}),
+                         [](const ::testing::TestParamInfo<ModeCase>& info) {
+                             return std::string(1, info.param.mode) + "_result" +
+                                    std::to_string(info.param.result + 2);
+                         });
 
 TEST_F(GuiTest, EditReturningOpenPostsOpen) {
     dialogResult = kDialogOpen;
