@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing and builds into build/ (build-asan/ with --sanitize, build-tsan/ with
-# --tsan: only the program and the test binaries whose code runs on two threads).
+# --tsan: only the programs and the test binaries whose code runs on two threads).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build
@@ -13,7 +13,7 @@ case "${1:-}" in
   --tsan)
     dir=build-tsan
     flags+=(-DMORVELAN_TSAN=ON -DMORVELAN_BENCH=OFF)
-    targets=(--target morvelan test_run test_app) ;;
+    targets=(--target morvelan morvelan-gui test_run test_app test_gui_run) ;;
 esac
 scripts/install-deps.sh
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null

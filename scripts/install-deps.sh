@@ -3,7 +3,8 @@
 # run the program under a comma-decimal locale).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-          qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth locales-all)
+          qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth locales-all
+          desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (under ASan+UBSan with --sanitize; with
-# --tsan the tests labelled "threads" under ThreadSanitizer: the run layer's, the console's and a
-# console batch drawing frame pictures).
+# --tsan the tests labelled "threads" under ThreadSanitizer: the run layer's, the console's, a
+# console batch drawing frame pictures and the desktop program's batches on the offscreen platform).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh "$@"

@@ -1,0 +1,169 @@
+#include "app/gui/control_window.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/progress_state.h"
+
+namespace mv {
+
+namespace {
+
+// The window's size in dialog units (width 220, height 70 of the original template), and its
+// first place relative to the main window.
+constexpr int kWidthUnits = 220;
+constexpr int kPlaceXUnits = 15;
+constexpr int kPlaceYUnits = 300;
+
+}  // namespace
+
+ControlWindow::ControlWindow(QWidget* parent, int fontHeight, bool showPhase, bool showStatus,
+                             bool showCancel)
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Progress"));
+    setWindowTitle(QStringLiteral("Progress"));
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setAutoFillBackground(true);
+    QFont font = QApplication::font();
+    if (font.pixelSize() > 0 ? font.pixelSize() < fontHeight
+                             : QFontMetrics(font).height() < fontHeight) {
+        font.setPixelSize(fontHeight);
+    }
+    setFont(font);
+    const QFontMetrics metrics(font);
+    lineHeight_ = metrics.boundingRect(QStringLiteral("Abc")).height();
+    // A horizontal dialog unit is a quarter of the average character width.
+    const int width = kWidthUnits * std::max(1, metrics.averageCharWidth()) / 4;
+    buttonWidth_ = static_cast<int>(3.6 * lineHeight_);
+    buttonHeight_ = static_cast<int>(1.8 * lineHeight_);
+
+    phase_ = new QLabel(this);
+    status_ = new QLabel(this);
+    for (QLabel* l : {phase_, status_}) {
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const int phaseTop = static_cast<int>(0.4 * lineHeight_);
+    const int statusTop = phaseTop + static_cast<int>(1.1 * lineHeight_);
+    phase_->setGeometry(0, phaseTop, width, lineHeight_);
+    status_->setGeometry(0, statusTop, width, lineHeight_);
+    phase_->setVisible(showPhase);
+    status_->setVisible(showStatus);
+
+    bar_ = new ProgressBar(this);
+    bar_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int barTop = statusTop + static_cast<int>(1.6 * lineHeight_);
+    const int barHeight = static_cast<int>(1.5 * lineHeight_) + 2;
+    bar_->setGeometry(static_cast<int>(width * 0.1), barTop, static_cast<int>(width * 0.8),
+                      barHeight);
+    buttonTop_ = barTop + barHeight + static_cast<int>(0.8 * lineHeight_);
+    setFixedSize(width, buttonTop_ + buttonHeight_ + static_cast<int>(0.6 * lineHeight_));
+
+    const char* texts[5] = {"&OK", "&Swps on", "&Epis on", "&Display", "&Cancel"};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(texts[i]), this);
+        const int command = kButtonContinue + i;
+        b->setObjectName(QStringLiteral("button%1").arg(command));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, command] {
+            if (pressed) pressed(command);
+        });
+        buttons_[static_cast<size_t>(i)] = b;
+    }
+    if (!showCancel) buttons_[4]->hide();
+    layoutButtons(false, {"&OK", "&Swps on", "&Epis on", "&Display"});
+}
+
+QPushButton* ControlWindow::button(int command) const {
+    const int i = command - kButtonContinue;
+    return i >= 0 && i < 5 ? buttons_[static_cast<size_t>(i)] : nullptr;
+}
+
+void ControlWindow::showProgress(const QString& phase, const QString& status, int percent) {
+    phase_->setText(phase);
+    status_->setText(status);
+    bar_->setPercent(percent);
+}
+
+void ControlWindow::layoutButtons(bool stepping, const std::array<QString, 4>& labels) {
+    const int n = 1 + (stepping ? 4 : 0);
+    const int d = width();
+    int w = buttonWidth_;
+    if (0.8 * d < w * n) w = static_cast<int>((d / n) * 0.8);
+    const int gap = (d - w * n) / (n + 1);
+    for (int k = 0; k < 4; ++k) {
+        QPushButton* b = buttons_[static_cast<size_t>(k)];
+        b->setVisible(stepping);
+        if (!stepping) continue;
+        b->setText(labels[static_cast<size_t>(k)]);
+        b->setGeometry(gap + k * (w + gap), buttonTop_, w, buttonHeight_);
+    }
+    QPushButton* cancel = buttons_[4];
+    cancel->setGeometry(gap + (n - 1) * (w + gap), buttonTop_, w, buttonHeight_);
+    QPushButton* focus = stepping ? buttons_[0] : cancel;
+    focus->setFocus(Qt::OtherFocusReason);
+    update();
+}
+
+void ControlWindow::relabel(const QString& sweeps, const QString& events) {
+    buttons_[1]->setText(sweeps);
+    buttons_[2]->setText(events);
+    buttons_[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void ControlWindow::showOver(QWidget* over) {
+    if (!placed_) {
+        const int unitX = std::max(1, fontMetrics().averageCharWidth());
+        const int unitY = std::max(1, fontMetrics().height());
+        QPoint at(kPlaceXUnits * unitX / 4, kPlaceYUnits * unitY / 8);
+        if (over && over->isVisible()) {
+            // Over the lower part of the main window's client area, never below its bottom.
+            at = over->mapToGlobal(QPoint(at.x(), std::min(at.y(), over->height() - height())));
+        } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            at += screen->availableGeometry().topLeft();
+        }
+        move(at);
+        placed_ = true;
+    }
+    show();
+    raise();
+    // Active, so that Enter and the underlined letters reach it (as the original's dialog).
+    activateWindow();
+}
+
+void ControlWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (buttons_[0]->isVisible()) buttons_[0]->click();
+            return;
+        case Qt::Key_Escape:
+            return;  // Escape never cancels a run
+        default:
+            QFrame::keyPressEvent(event);
+    }
+}
+
+void ControlWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
+    // Dragged from anywhere: the window manager moves it when it can.
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    dragging_ = true;
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void ControlWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_) move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void ControlWindow::mouseReleaseEvent(QMouseEvent* event) {
+    dragging_ = false;
+    QFrame::mouseReleaseEvent(event);
+}
+
+}  // namespace mv

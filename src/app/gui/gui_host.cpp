@@ -1,0 +1,223 @@
+#include "app/gui/gui_host.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+#include <memory>
+
+#include "platform/progress_state.h"
+
+namespace mv {
+
+namespace {
+
+QString qtext(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+bool onWindowThreadNow() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+QMessageBox::Icon iconFor(const QString& caption) {
+    if (caption == QLatin1String("Error") || caption == QLatin1String("MORVELAN")) {
+        return QMessageBox::Warning;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+GuiHost::GuiHost(QWidget* owner, ControlWindow& control) : owner_(owner), control_(control) {
+    previous_ = setHost(this);
+}
+
+GuiHost::~GuiHost() {
+    abandonWaits();
+    setHost(previous_);
+}
+
+constexpr QEvent::Type kRunQueued = QEvent::User;
+
+void GuiHost::onWindowThread(std::function<void()> f) {
+    if (onWindowThreadNow()) {
+        f();
+        return;
+    }
+    // Made before the lock is taken, so that its release on the window thread comes after.
+    auto* wake = new QEvent(kRunQueued);
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        queue_.push_back(std::move(f));
+        post = !drainPosted_;
+        drainPosted_ = true;
+    }
+    if (post) {
+        QCoreApplication::postEvent(this, wake);
+    } else {
+        delete wake;
+    }
+}
+
+void GuiHost::runQueued() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        work.swap(queue_);
+        drainPosted_ = false;
+    }
+    // In order; a box shown by one of them runs a nested loop, in which later work arrives by
+    // a new wake event.
+    for (auto& f : work) f();
+}
+
+bool GuiHost::event(QEvent* event) {
+    // A wake event was made by the worker before it released this mutex and handed the event to
+    // Qt's queue, whose lock the thread checker cannot see: taking the mutex first orders this
+    // thread's reading of the event after its making.
+    { std::lock_guard<std::mutex> lock(queueMutex_); }
+    if (event->type() == kRunQueued) {
+        runQueued();
+        return true;
+    }
+    return QObject::event(event);
+}
+
+bool GuiHost::showBox(const QString& caption, const QString& text, bool retry) {
+    if (abandoned_.load()) return false;
+    QWidget* parent = owner_ && owner_->isVisible() ? owner_ : nullptr;
+    QMessageBox box(iconFor(caption), caption, text,
+                    retry ? QMessageBox::Retry | QMessageBox::Cancel : QMessageBox::Ok, parent);
+    if (retry) {
+        box.setIcon(QMessageBox::Warning);
+        box.setDefaultButton(QMessageBox::Retry);
+    }
+    currentBox_ = &box;
+    if (boxShown) {
+        QTimer::singleShot(0, this, [this] {
+            if (currentBox_ && boxShown) boxShown(*currentBox_);
+        });
+    }
+    const int answer = box.exec();
+    currentBox_ = nullptr;
+    if (abandoned_.load()) return false;
+    return retry ? answer == QMessageBox::Retry : true;
+}
+
+bool GuiHost::askWindowThread(const std::string& caption, const std::string& text, bool retry) {
+    if (onWindowThreadNow()) return showBox(qtext(caption), qtext(text), retry);
+    struct Answer {
+        bool done = false;
+        bool value = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    onWindowThread([this, answer, caption = qtext(caption), text = qtext(text), retry] {
+        const bool value = showBox(caption, text, retry);
+        std::lock_guard<std::mutex> lock(boxMutex_);
+        answer->value = value;
+        answer->done = true;
+        boxAnswered_.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(boxMutex_);
+    boxAnswered_.wait(lock, [&] { return answer->done || abandoned_.load(); });
+    return answer->done && answer->value;
+}
+
+void GuiHost::abandonWaits() {
+    {
+        std::lock_guard<std::mutex> lock(boxMutex_);
+        abandoned_.store(true);
+    }
+    boxAnswered_.notify_all();
+    if (currentBox_) currentBox_->reject();
+}
+
+void GuiHost::showMessage(const std::string& caption, const std::string& text) {
+    askWindowThread(caption, text, false);
+}
+
+bool GuiHost::askRetry(const std::string& caption, const std::string& text) {
+    return askWindowThread(caption, text, true);
+}
+
+void GuiHost::showFileProblem(const std::string& caption, const std::string& text,
+                              const FileProblem& problem) {
+    {
+        std::lock_guard<std::mutex> lock(problemsMutex_);
+        problems_.push_back(problem);
+    }
+    showMessage(caption, text);
+}
+
+bool GuiHost::askRetryFile(const std::string& caption, const std::string& text,
+                           const FileProblem& problem) {
+    {
+        std::lock_guard<std::mutex> lock(problemsMutex_);
+        problems_.push_back(problem);
+    }
+    return askRetry(caption, text);
+}
+
+std::vector<FileProblem> GuiHost::problems() const {
+    std::lock_guard<std::mutex> lock(problemsMutex_);
+    return problems_;
+}
+
+void GuiHost::clearProblems() {
+    std::lock_guard<std::mutex> lock(problemsMutex_);
+    problems_.clear();
+}
+
+void GuiHost::beep() {
+    onWindowThread([] { QApplication::beep(); });
+}
+
+void GuiHost::stepButtonsChanged(const std::string& sweeps, const std::string& events) {
+    onWindowThread([this, s = qtext(sweeps), e = qtext(events)] { control_.relabel(s, e); });
+}
+
+void GuiHost::drawProgress(const ProgressState& progress) {
+    {
+        std::lock_guard<std::mutex> lock(progressMutex_);
+        latest_ = {qtext(progress.phaseText), qtext(progress.statusText), progress.percent};
+        if (progressPending_) return;  // the posted update will show these texts
+        progressPending_ = true;
+    }
+    onWindowThread([this] {
+        Progress shown;
+        {
+            std::lock_guard<std::mutex> lock(progressMutex_);
+            shown = latest_;
+            progressPending_ = false;
+        }
+        control_.showProgress(shown.phase, shown.status, shown.percent);
+    });
+}
+
+void GuiHost::showControlWindow(bool shown) {
+    onWindowThread([this, shown] {
+        if (shown) {
+            control_.showOver(owner_);
+        } else {
+            control_.hide();
+        }
+    });
+}
+
+void GuiHost::layoutControlButtons(const ProgressState& progress) {
+    const bool stepping = progress.stepping.load() != 0;
+    std::array<QString, 4> labels;
+    for (size_t i = 0; i < labels.size(); ++i)
+        labels[i] = QString::fromUtf8(progress.buttonText[i]);
+    onWindowThread([this, stepping, labels] { control_.layoutButtons(stepping, labels); });
+}
+
+void GuiHost::setTitle(const std::string& title) {
+    onWindowThread([this, t = qtext(title)] {
+        if (owner_) owner_->setWindowTitle(t);
+    });
+}
+
+}  // namespace mv

@@ -1,0 +1,59 @@
+#include "app/gui/live_view.h"
+
+#include <QCoreApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace mv {
+
+LiveView::LiveView(PlotContext& plot, QWidget* parent)
+    : QWidget(parent), plot_(plot), canvas_(700, 480, [this] { requestRepaint(); }) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+    setMinimumSize(64, 64);
+}
+
+constexpr QEvent::Type kRepaintRequest = QEvent::User;
+
+void LiveView::requestRepaint() {
+    // Made before the flag is set, so that the window thread, which clears the flag before it
+    // lets the event go, is ordered after its making.
+    auto* request = new QEvent(kRepaintRequest);
+    if (repaintPending_.exchange(true)) {
+        delete request;
+        return;
+    }
+    QCoreApplication::postEvent(this, request);
+}
+
+bool LiveView::event(QEvent* event) {
+    // A request stays pending until it is served here, so this load sees the worker's setting of
+    // the flag, which came after the event's making: reading the event is ordered after it.
+    (void)repaintPending_.load(std::memory_order_acquire);
+    if (event->type() == kRepaintRequest) {
+        repaintPending_.exchange(false);
+        update();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void LiveView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect area = event->rect();
+    canvas_.withShown([&](const QImage& shown) {
+        painter.drawImage(area.topLeft(), shown, area);
+        // Beyond the last frame (the window grew since): white, until the next frame fills it.
+        const QRegion rest = QRegion(area).subtracted(QRegion(shown.rect()));
+        for (const QRect& r : rest) painter.fillRect(r, Qt::white);
+    });
+    ++paints_;
+}
+
+void LiveView::resizeEvent(QResizeEvent* event) {
+    setClientSize(plot_, event->size().width(), event->size().height());
+    QWidget::resizeEvent(event);
+}
+
+}  // namespace mv

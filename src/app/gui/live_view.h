@@ -1,0 +1,38 @@
+// The main window's client area: shows the image the worker presented last, so that a repaint
+// between frames (an uncovered window, a resize) shows the last frame. Its size is the size the
+// next frame is drawn at.
+#pragma once
+
+#include <QWidget>
+#include <atomic>
+
+#include "app/gui/live_canvas.h"
+#include "plot/plot_context.h"
+
+namespace mv {
+
+class LiveView : public QWidget {
+  public:
+    // Draws into `plot` through its own canvas, which it attaches to nothing: the batch does.
+    LiveView(PlotContext& plot, QWidget* parent = nullptr);
+
+    LiveCanvas& canvas() { return canvas_; }
+    // Asks for a repaint from any thread. Requests that arrive before the window thread has
+    // taken the last one are merged into it.
+    void requestRepaint();
+    // Repaints served so far (for the tests and the benchmark).
+    int paints() const { return paints_; }
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    PlotContext& plot_;
+    LiveCanvas canvas_;
+    std::atomic<bool> repaintPending_{false};
+    int paints_ = 0;
+};
+
+}  // namespace mv

@@ -1,0 +1,96 @@
+// The main window's batch: Go starts the selection on the worker thread over a copy of the
+// program's record, the window polls for its end, joins it and adopts what the run decided.
+// While it runs the window reaches the worker only through the batch's button, stop and wait
+// calls and the host's queued work.
+#include <QMenuBar>
+
+#include "app/gui/main_window.h"
+#include "params/param_table.h"
+#include "platform/host.h"
+#include "run/examine_file.h"
+
+namespace mv {
+
+namespace {
+
+BatchEnd countOutcome(const BatchOutcome& outcome) {
+    BatchEnd end;
+    for (const FileOutcome& f : outcome.files) {
+        if (f.result != 0 && !f.report.cancelled && !f.report.outputFailed) ++end.done;
+    }
+    end.failed = outcome.failed;
+    end.cancelled = outcome.cancelled;
+    end.interrupted = outcome.interrupted;
+    return end;
+}
+
+}  // namespace
+
+void MainWindow::go() {
+    if (running_) return;
+    setRunning(true);
+    updateTitle(selection_.title);
+    host_->clearProblems();
+    ProgressState& progress = program_.progress;
+    progress.interrupted.store(false);
+    progress.lastButton.store(0);
+    const RunContext context{*host_, progress, program_.plot, *marks_, {}};
+    BatchSelection selection;
+    selection.files = selection_.files;
+    selection.singleFile = selection_.singleFile;
+    selection.statusBox = program_.dialog.statusBoxOn != 0;
+    running_ = batch_.start(context, program_.params, std::move(selection));
+    if (running_) {
+        batchWatch_.start();
+    } else {
+        setRunning(false);
+    }
+}
+
+void MainWindow::setRunning(bool running) {
+    for (int command : {kCmdOpen, kCmdEdit, kCmdRead, kCmdSave, kCmdPreferences, kCmdGo}) {
+        action(command)->setEnabled(!running);
+    }
+    parametersMenu_->menuAction()->setEnabled(!running);
+    menuBar()->update();
+}
+
+void MainWindow::checkBatch() {
+    if (running_ && batch_.waitFor(std::chrono::milliseconds(0))) endOfBatch();
+}
+
+void MainWindow::stopBatch() {
+    batchWatch_.stop();
+    host_->abandonWaits();
+    batch_.requestStop();
+    const BatchResult done = batch_.join();
+    if (running_) adoptRunResults(program_.params, done.params);
+    running_ = false;
+}
+
+void MainWindow::endOfBatch() {
+    batchWatch_.stop();
+    const BatchResult done = batch_.join();
+    running_ = false;
+    adoptRunResults(program_.params, done.params);
+    setFramesRange(program_.table, tableRowCount(program_.pages), program_.params.rec.frameCount);
+    // Work the worker queued last (its final title, the control window's hiding) comes first.
+    host_->runQueued();
+    setRunning(false);
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+    if (batchEnded) batchEnded(countOutcome(done.outcome));
+    if (commandLineRun_) {
+        post(kCmdExit);
+        return;
+    }
+    DialogSpec& dialog = program_.dialog;
+    if (dialog.goButton && dialog.result == kDialogGo) {
+        dialog.result = kDialogOk;
+        post(kCmdEdit);
+    }
+}
+
+}  // namespace mv

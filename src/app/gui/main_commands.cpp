@@ -1,0 +1,91 @@
+// The main window's commands that work on the program's record: the two starts, Open, Edit and
+// the parameter-file commands.
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/gui/main_window.h"
+#include "params/param_table.h"
+#include "platform/host.h"
+#include "recording/recording_geometry.h"
+#include "run/examine_file.h"
+
+namespace mv {
+
+void MainWindow::startWithoutFiles() {
+    if (program_.dialog.mainWindowMode == 'O') {
+        show();
+    } else {
+        post(kCmdOpen);
+    }
+}
+
+void MainWindow::startFromCommandLine(const std::vector<std::string>& files) {
+    commandLineRun_ = true;
+    selection_ = FileSelection{};
+    selection_.files = files;
+    selection_.title = files.empty() ? std::string() : files.front();
+    updateTitle(selection_.title);
+    if (!files.empty() && isAbfName(files.front())) {
+        post(kCmdGo);
+        return;
+    }
+    QMessageBox::information(nullptr, QStringLiteral("This is not an ABF File!!"),
+                             QString::fromStdString(files.empty() ? "" : files.front()));
+    // Nothing runs and no window would ever show: the program ends.
+    closing_ = true;
+    QTimer::singleShot(0, this, [this] { exitProgram(2); });
+}
+
+void MainWindow::open() {
+    ShellState& shell = program_.shell;
+    shell.dataDirectory = nearestExistingDirectory(shell.dataDirectory);
+    selection_ = FileSelection{};
+    const std::vector<std::string> chosen =
+        chooseFiles(this, QString::fromStdString(shell.dataDirectory));
+    selection_ = selectionFromChoice(chosen, shell.dataDirectory);
+    if (!chosen.empty()) program_.params.fileInfoLoaded = 0;
+    if (selection_.singleFile) {
+        examineFile(program_.params, program_.table, tableRowCount(program_.pages),
+                    selection_.files.front());
+    }
+    updateTitle(selection_.title);
+    if (!selection_.files.empty()) action(kCmdGo)->setEnabled(true);
+    if (program_.dialog.mainWindowMode != 'O') post(kCmdEdit);
+}
+
+void MainWindow::edit() {
+    DetectParams& params = program_.params;
+    DialogSpec& dialog = program_.dialog;
+    const char mode = dialog.mainWindowMode;
+    if (mode != 'O') hide();
+    const EditOutcome outcome = editDialog(this, dialog);
+    dialog.result = outcome.result;
+    // The frame length or its override changed: the first selected file's geometry again (with
+    // nothing selected there is no file to read).
+    if (outcome.geometryChanged && !selection_.firstEntry.empty()) {
+        if (GetInfo(params, selection_.firstEntry)) {
+            setFramesRange(program_.table, tableRowCount(program_.pages), params.rec.frameCount);
+        }
+    }
+    if (mode == 'N' || (mode == 'H' && outcome.result == kDialogCancel)) {
+        quitSaving();
+        return;
+    }
+    show();
+    focusMain();
+    if (outcome.result == kDialogGo) post(kCmdGo);
+    if (outcome.result == kDialogOpen) post(kCmdOpen);
+}
+
+void MainWindow::parameterFileCommand(int command) {
+    if (command == kCmdRead) {
+        readParamFile(this, program_.dialog, *dialogServices);
+    } else if (command == kCmdSave) {
+        saveParamFile(this, program_.dialog, *dialogServices);
+    } else {
+        runPreferences(this, program_.dialog, program_.shell, *dialogServices);
+    }
+    focusMain();
+}
+
+}  // namespace mv

@@ -1,0 +1,179 @@
+#include "app/gui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/gui/about_box.h"
+#include "app/gui/program_icon.h"
+#include "platform/host.h"
+#include "plot/plot_context.h"
+#include "run/step_control.h"
+#include "shell/settings.h"
+
+namespace mv {
+
+namespace {
+
+struct MenuItem {
+    int command;
+    const char* text;
+    std::vector<QKeySequence> keys;
+};
+
+}  // namespace
+
+std::vector<std::string> chooseDataFiles(QWidget* parent, const QString& directory) {
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        parent, QStringLiteral("Open"), directory, QStringLiteral("Axon data Files (*.abf *.dat)"));
+    std::vector<std::string> out;
+    for (const QString& f : chosen) out.push_back(f.toStdString());
+    return out;
+}
+
+MainWindow::MainWindow(GuiProgram& program)
+    : chooseFiles(chooseDataFiles),
+      dialogServices(&standardServices_),
+      exitProgram([](int code) { QCoreApplication::exit(code); }),
+      program_(program) {
+    editDialog = [this](QWidget* owner, DialogSpec& spec) {
+        return runEditDialog(owner, spec, *dialogServices);
+    };
+    setObjectName(QStringLiteral("MORVELAN"));
+    setWindowIcon(programIcon());
+    view_ = new LiveView(program_.plot, this);
+    setCentralWidget(view_);
+    buildMenus();
+    resize(700, 500);
+    const ProgressState& progress = program_.progress;
+    control_ = std::make_unique<ControlWindow>(this, progress.fontHeight, progress.showPhase,
+                                               progress.showStatus, progress.showCancel);
+    control_->pressed = [this](int button) { batch_.pressButton(button); };
+    control_->addActions(QMainWindow::actions());
+    host_ = std::make_unique<GuiHost>(this, *control_);
+    marks_ = std::make_unique<LiveMarks>(program_.plot, batch_.workerParams(), reviewWait(*host_));
+    // The client size until the window is first laid out.
+    setClientSize(program_.plot, 700, 500 - menuBar()->sizeHint().height());
+    attachCanvas(program_.plot, &view_->canvas());
+    batchWatch_.setInterval(15);
+    connect(&batchWatch_, &QTimer::timeout, this, [this] { checkBatch(); });
+    action(kCmdGo)->setEnabled(false);
+    updateTitle(selection_.title);
+}
+
+MainWindow::~MainWindow() {
+    stopBatch();
+    attachCanvas(program_.plot, nullptr);
+}
+
+void MainWindow::buildMenus() {
+    const auto add = [this](QMenu* menu, const MenuItem& item) {
+        auto* a = new QAction(QString::fromUtf8(item.text), this);
+        a->setShortcuts(QList<QKeySequence>(item.keys.begin(), item.keys.end()));
+        // The accelerators work wherever the program has the focus (the control window too).
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        a->setData(item.command);
+        const int command = item.command;
+        connect(a, &QAction::triggered, this, [this, command] { run(command); });
+        if (menu) menu->addAction(a);
+        addAction(a);
+        actions_[item.command] = a;
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, {kCmdOpen, "&Open...\tCtrl+O", {QKeySequence(Qt::CTRL | Qt::Key_O)}});
+    add(file, {kCmdExit, "E&xit", {}});
+    parametersMenu_ = menuBar()->addMenu(QStringLiteral("Para&meters"));
+    add(parametersMenu_, {kCmdEdit, "&Edit \tAlt+E", {QKeySequence(Qt::ALT | Qt::Key_E)}});
+    parametersMenu_->addSeparator();
+    add(parametersMenu_,
+        {kCmdRead, "&Read\tAlt+R", {QKeySequence(Qt::ALT | Qt::Key_R), QKeySequence(Qt::Key_F8)}});
+    add(parametersMenu_,
+        {kCmdSave, "&Save\tAlt+S", {QKeySequence(Qt::ALT | Qt::Key_S), QKeySequence(Qt::Key_F9)}});
+    parametersMenu_->addSeparator();
+    add(parametersMenu_,
+        {kCmdPreferences, "&Preferences\tAlt+P", {QKeySequence(Qt::ALT | Qt::Key_P)}});
+    QAction* goAction = add(nullptr, {kCmdGo, "&Go", {QKeySequence(Qt::Key_F10)}});
+    menuBar()->addAction(goAction);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, {kCmdHelp, "&Help", {QKeySequence(Qt::Key_F1)}});
+    add(help, {kCmdAbout, "About MORVELAN...", {}});
+}
+
+QAction* MainWindow::action(int command) const {
+    const auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void MainWindow::post(int command) {
+    QTimer::singleShot(0, this, [this, command] { run(command); });
+}
+
+void MainWindow::run(int command) {
+    if (closing_) return;
+    switch (command) {
+        case kCmdOpen:
+            open();
+            break;
+        case kCmdExit:
+            close();
+            break;
+        case kCmdHelp:
+            showHelp(this, help_);
+            break;
+        case kCmdAbout:
+            showAboutBox(this);
+            break;
+        case kCmdGo:
+            go();
+            break;
+        case kCmdEdit:
+            edit();
+            break;
+        case kCmdRead:
+        case kCmdSave:
+        case kCmdPreferences:
+            parameterFileCommand(command);
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::focusMain() {
+    if (!isVisible()) return;
+    raise();
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::quitSaving() {
+    std::string error;
+    if (!saveOnClose(program_.shell, program_.dialog, &error)) errorBox(error);
+    closing_ = true;
+    QTimer::singleShot(0, this, [this] { exitProgram(0); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    closing_ = true;
+    // A run ends with the program: its file is cancelled (no results left of it), any box it
+    // waits for is given up, and it is waited for before the settings are saved.
+    stopBatch();
+    control_->hide();
+    if (help_) help_->close();
+    std::string error;
+    if (!saveOnClose(program_.shell, program_.dialog, &error)) {
+        QMessageBox::warning(nullptr, QStringLiteral("Error"), QString::fromStdString(error));
+    }
+    event->accept();
+    QTimer::singleShot(0, this, [this] { exitProgram(0); });
+}
+
+}  // namespace mv

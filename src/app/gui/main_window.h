@@ -1,0 +1,124 @@
+// The main window: menus and accelerators, the title, the commands, the live display in its
+// client area, and the start, end and cancelling of the batch. Window thread only.
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/gui/control_window.h"
+#include "app/gui/dialogs/dialog_services.h"
+#include "app/gui/dialogs/param_dialogs.h"
+#include "app/gui/file_selection.h"
+#include "app/gui/gui_host.h"
+#include "app/gui/gui_program.h"
+#include "app/gui/live_view.h"
+#include "plot/live_marks.h"
+#include "run/batch_thread.h"
+
+namespace mv {
+
+// Command numbers of the menu.
+inline constexpr int kCmdOpen = 40002;
+inline constexpr int kCmdExit = 40006;
+inline constexpr int kCmdHelp = 40017;
+inline constexpr int kCmdAbout = 40018;
+inline constexpr int kCmdGo = 40021;
+inline constexpr int kCmdEdit = 40025;
+inline constexpr int kCmdRead = 40026;
+inline constexpr int kCmdSave = 40027;
+inline constexpr int kCmdPreferences = 40028;
+
+// What a batch did, counted from its outcome for the window and the tests.
+struct BatchEnd {
+    int done = 0;              // files with all their result files
+    int failed = 0;            // files not opened or whose results could not be written
+    int cancelled = 0;         // files cancelled by the user
+    bool interrupted = false;  // stopped before its last file (closing the program)
+};
+
+class MainWindow : public QMainWindow {
+  public:
+    // Builds the window over `program` and attaches the host (before start-up, so that its
+    // boxes show). The window starts hidden.
+    explicit MainWindow(GuiProgram& program);
+    ~MainWindow() override;
+
+    // The start without files: mode 'O' shows the window, the others post Open.
+    void startWithoutFiles();
+    // The command-line start: the batch of `files` with the window hidden; the program ends
+    // after it. A first name without ".abf"/".ABF" is named in a box and the program ends.
+    void startFromCommandLine(const std::vector<std::string>& files);
+
+    // Runs the command `command` later, from the event loop (as a posted menu command).
+    void post(int command);
+    void run(int command);
+
+    QAction* action(int command) const;
+    QMenu* parametersMenu() const { return parametersMenu_; }
+    ControlWindow& control() { return *control_; }
+    GuiHost& host() { return *host_; }
+    LiveView& view() { return *view_; }
+    GuiProgram& program() { return program_; }
+    const FileSelection& selection() const { return selection_; }
+    bool batchRunning() const { return running_; }
+
+    // The open dialog: the chosen full paths, empty when cancelled. Replaceable (tests).
+    std::function<std::vector<std::string>(QWidget*, const QString& directory)> chooseFiles;
+    // The Edit command's parameter dialog. Replaceable (tests).
+    std::function<EditOutcome(QWidget*, DialogSpec&)> editDialog;
+    // Boxes, beeps and file choosers of the generated dialogs. Replaceable (tests).
+    DialogServices* dialogServices;
+    // Ends the program's event loop with an exit code. Replaceable (tests).
+    std::function<void(int)> exitProgram;
+    // Runs on the window thread when a batch has ended, after the menus are back.
+    std::function<void(const BatchEnd&)> batchEnded;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildMenus();
+    void open();
+    void go();
+    void edit();
+    void parameterFileCommand(int command);
+    void focusMain();
+    void setRunning(bool running);
+    // Polled while a batch runs: its end is taken over on the window thread.
+    void checkBatch();
+    void endOfBatch();
+    // Stops a running batch (its file cancelled, any box it waits for given up) and joins it.
+    void stopBatch();
+    // Ends the program from a command (mode 'N' and cancelled 'H' edits): saves like close.
+    void quitSaving();
+
+    GuiProgram& program_;
+    DialogServices standardServices_;
+    std::map<int, QAction*> actions_;
+    QMenu* parametersMenu_ = nullptr;
+    LiveView* view_ = nullptr;
+    std::unique_ptr<ControlWindow> control_;
+    std::unique_ptr<GuiHost> host_;
+    // Declared before the marks, which draw from its worker record.
+    BatchThread batch_;
+    std::unique_ptr<LiveMarks> marks_;
+    QTimer batchWatch_;
+    bool running_ = false;
+    FileSelection selection_;
+    bool commandLineRun_ = false;
+    bool closing_ = false;
+    QPointer<QTextBrowser> help_;
+};
+
+// The open dialog of the program: several files, "Axon data Files", starting in `directory`.
+std::vector<std::string> chooseDataFiles(QWidget* parent, const QString& directory);
+
+}  // namespace mv

@@ -1,0 +1,57 @@
+// The Edit command with the generated parameter dialog itself: its Go starts the run of the
+// selection, and the dialog comes back when the run has ended.
+#include <QPushButton>
+#include <filesystem>
+
+#include "gui_fixture.h"
+
+namespace mv::test {
+namespace {
+
+// The button of the modal dialog on screen labelled `text`, or null.
+QPushButton* dialogButton(const QString& text) {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog) return nullptr;
+    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        if (b->text() == text && b->isVisible()) return b;
+    }
+    return nullptr;
+}
+
+TEST_F(GuiTest, GoInTheParameterDialogStartsTheRun) {
+    noReview();
+    window->editDialog = [this](QWidget* owner, DialogSpec& spec) {
+        ++dialogRuns;
+        return runEditDialog(owner, spec, *window->dialogServices);
+    };
+    window->show();
+    openFiles(recordings({"a.abf"}));
+    // The dialog's first opening is answered with Go, its reopening after the run with Cancel.
+    int clicked = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QPushButton* go = dialogButton(QStringLiteral("&Go")); go && clicked == 0) {
+            ++clicked;
+            go->click();
+        } else if (QPushButton* cancel = dialogButton(QStringLiteral("Cancel"));
+                   cancel && clicked == 1 && batches == 1) {
+            ++clicked;
+            cancel->click();
+        }
+    });
+    answer.start();
+    window->post(kCmdEdit);
+    ASSERT_TRUE(waitFor([&] { return clicked == 2; }, 30000));
+    answer.stop();
+    EXPECT_EQ(batches, 1);
+    EXPECT_EQ(lastEnd.done, 1);
+    EXPECT_EQ(dialogRuns, 2);
+    EXPECT_EQ(title(), "MORVELAN - a.abf->Done");
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "a.PRN") ||
+                std::filesystem::exists(dir.path / "A.PRN"));
+    EXPECT_TRUE(window->isVisible());
+}
+
+}  // namespace
+}  // namespace mv::test

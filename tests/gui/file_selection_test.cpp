@@ -1,0 +1,67 @@
+// The open dialog's starting folder and what its choices mean, without the dialog.
+#include "app/gui/file_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace mv {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(NearestExistingDirectory, WalksUpToAnExistingFolder) {
+    test::TempDir dir;
+    fs::create_directories(dir.path / "a");
+    const std::string base = dir.path.string();
+    EXPECT_EQ(nearestExistingDirectory(base + "/a"), base + "/a");
+    EXPECT_EQ(nearestExistingDirectory(base + "/a/b/c/"), base + "/a");
+    EXPECT_EQ(nearestExistingDirectory(base + "\\gone"), base);
+    EXPECT_EQ(nearestExistingDirectory("/no-such-top-folder/x"), "/");
+    EXPECT_EQ(nearestExistingDirectory("nothing-here"), "nothing-here");
+}
+
+TEST(SelectionFromChoice, OneFile) {
+    std::string dataDir = "/old";
+    const FileSelection s = selectionFromChoice({"/data/cell.abf"}, dataDir);
+    EXPECT_TRUE(s.singleFile);
+    EXPECT_EQ(s.files, std::vector<std::string>{"/data/cell.abf"});
+    EXPECT_EQ(s.title, "cell.abf");
+    EXPECT_EQ(dataDir, "/data");
+}
+
+TEST(SelectionFromChoice, SeveralFiles) {
+    std::string dataDir = "/old";
+    const FileSelection s = selectionFromChoice({"/data/a.abf", "/data/b.dat"}, dataDir);
+    EXPECT_FALSE(s.singleFile);
+    EXPECT_EQ(s.files.size(), 2u);
+    EXPECT_EQ(s.firstEntry, "/data");
+    EXPECT_EQ(dataDir, "/data");
+}
+
+TEST(SelectionFromChoice, SingleFileWithoutExtensionRunsNothing) {
+    std::string dataDir = "/old";
+    const FileSelection s = selectionFromChoice({"/data/cell"}, dataDir);
+    EXPECT_FALSE(s.singleFile);
+    EXPECT_TRUE(s.files.empty());
+}
+
+TEST(SelectionFromChoice, NothingChosen) {
+    std::string dataDir = "/old";
+    const FileSelection s = selectionFromChoice({}, dataDir);
+    EXPECT_TRUE(s.files.empty());
+    EXPECT_EQ(dataDir, "/old");
+}
+
+TEST(IsAbfName, LooksForTheExtensionAnywhere) {
+    EXPECT_TRUE(isAbfName("cell.abf"));
+    EXPECT_TRUE(isAbfName("CELL.ABF"));
+    EXPECT_TRUE(isAbfName("x.abf.bak"));
+    EXPECT_FALSE(isAbfName("cell.Abf"));
+    EXPECT_FALSE(isAbfName("notes.txt"));
+}
+
+}  // namespace
+}  // namespace mv
