@@ -59,7 +59,7 @@ TEST_F(GuiTest, GoWritesTheResultFilesTheConsoleWrites) {
         const std::string gui = readFileBytes((guiDir / name).string());
         const std::string console = readFileBytes((consoleDir / name).string());
         if (name.ends_with(".sca")) {
-            EXPECT_EQ(gui.size(), console.size()) << name;
+            EXPECT_EQ(gui, console) << name;  // binary, names no path
         } else {
             EXPECT_EQ(afterFirstLine(gui), afterFirstLine(console)) << name;
         }
