@@ -6,6 +6,7 @@
 #include <string>
 
 #include "params/detect_params.h"
+#include "platform/host.h"
 #include "quality/validation_report.h"
 
 namespace mv {
@@ -23,6 +24,6 @@ struct ValidationOptions {
 // cannot be read, is shorter than 10 s, has no quiet stretch, or has room for fewer than 10
 // injected events per bin.
 bool validateRecording(const DetectParams& inEffect, const std::string& path,
-                       const ValidationOptions& options, ValidationResult& out, std::string& error);
+                       const ValidationOptions& options, ValidationResult& out, std::string& error, Host& host);
 
 }  // namespace mv

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "params/detect_params.h"
+#include "platform/host.h"
 #include "quality/polarity.h"
 #include "quality/trigger_proposal.h"
 
@@ -41,6 +42,6 @@ struct TriggerSuggestion {
 // the recording cannot be read, is shorter than 10 s, or has quiet stretches on less than 5 % of
 // its length.
 bool suggestTrigger(const DetectParams& inEffect, const std::string& path, TriggerSuggestion& out,
-                    std::string& error);
+                    std::string& error, Host& host);
 
 }  // namespace mv

@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "shell/start_up.h"
+#include "platform/host.h"
 
 namespace mv::test {
 
 ParamSetup::ParamSetup(int fontSize) {
-    buildParamTable(spec, params, table, pages);
+    StderrHost host;
+    buildParamTable(spec, params, table, pages, host);
     std::strcpy(spec.fontName, "comic sans ms");
     spec.fontSize = fontSize;
     spec.caption = "Quillon";
