@@ -24,10 +24,10 @@
 #include "recording/frame_traces.h"
 #include "recording/recording_geometry.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 #include "support/trace_builder.h"
 #include "synth/synthetic_abf.h"
 #include "synth/synthetic_events.h"
-#include "support/test_host.h"
 
 namespace {
 
@@ -124,7 +124,8 @@ void BM_ReadAndDetect(benchmark::State& state) {
     detectionParams(params);
     mv::AbfHeader h;
     mv::UnitLabels labels;
-    if (mv::GetInfo(params, rec.path, host) != 1 || mv::OpenRecording(params, rec.path, h, labels, host) != 1) {
+    if (mv::GetInfo(params, rec.path, host) != 1 ||
+        mv::OpenRecording(params, rec.path, h, labels, host) != 1) {
         state.SkipWithError("cannot open the synthetic recording");
         return;
     }

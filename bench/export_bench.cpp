@@ -49,8 +49,8 @@ void BM_TextExports(benchmark::State& state) {
     f.params.rasterWithEpisodes = 'Y';
     mv::ProgressState progress;
     for (auto _ : state) {
-        mv::exportResults("", dir.file("cell.abf"), f.table, f.episode, f.epoch, f.params,
-                          progress, host);
+        mv::exportResults("", dir.file("cell.abf"), f.table, f.episode, f.epoch, f.params, progress,
+                          host);
     }
 }
 BENCHMARK(BM_TextExports)->Unit(benchmark::kMillisecond);

@@ -84,7 +84,8 @@ int recallAgreement(double seconds, int events, uint32_t seed) {
     p.sweepDisplay = 'N';
     TriggerSuggestion sug;
     std::string error;
-    if (!suggestTrigger(p, path, sug, error, host)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    if (!suggestTrigger(p, path, sug, error, host))
+        return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     p.diffTrigger = sug.proposal.diffTrigger;
     p.startLevelPct = sug.proposal.startLevelPct;
     p.triggerDurationMs = sug.durationMs;

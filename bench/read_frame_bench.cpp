@@ -12,9 +12,9 @@
 #include "recording/frame_reader.h"
 #include "recording/recording_geometry.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 #include "synth/synthetic_abf.h"
 #include "synth/synthetic_events.h"
-#include "support/test_host.h"
 
 namespace {
 

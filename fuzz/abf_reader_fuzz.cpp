@@ -28,8 +28,8 @@ struct SilentHost : mv::Host {
 // Frames above this are not read here: the reads are the same, only slower.
 constexpr int kMaxFuzzReadSamples = 1 << 16;
 
-void runOnce(mv::Host& host, const std::string& path, char overrideFrameLength,
-             int32_t frameLength, float filterHz) {
+void runOnce(mv::Host& host, const std::string& path, char overrideFrameLength, int32_t frameLength,
+             float filterHz) {
     mv::DetectParams p;
     p.overrideFrameLength = overrideFrameLength;
     p.frameLength = frameLength;

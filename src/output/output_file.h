@@ -24,8 +24,8 @@ std::string outputTextPath(const std::string& directory, const std::string& name
 // The full path is `directory`, a '/' when the directory is not empty and does not end in '/' or
 // '\', and `name`; the file name component (after the last '/' or '\') is upper-cased (ASCII
 // letters only), the directory part is kept. On failure `host`'s error box "Couldn't open the
-// output file: PATH.   Is it open in another application?" names the path as tried. On success the first
-// line is `name` exactly as passed, with a CR LF.
+// output file: PATH.   Is it open in another application?" names the path as tried. On success the
+// first line is `name` exactly as passed, with a CR LF.
 std::optional<OutputFile> openOutputText(const std::string& directory, const std::string& name,
                                          Host& host, OpenFailure onFailure = OpenFailure::report);
 

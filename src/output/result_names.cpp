@@ -92,7 +92,8 @@ void reportRenaming(Host& host, const std::string& dataFile, ResultKind kind,
     problem.kind = FileProblem::Kind::warning;
     problem.file = dataFile;
     problem.reason = holder + "; " + label + " written as " + fileNameOf(got);
-    fileWarningBox(host, "The " + label + " of " + dataFile + " was written as " + fileNameOf(got) +
+    fileWarningBox(host,
+                   "The " + label + " of " + dataFile + " was written as " + fileNameOf(got) +
                        ": " + holder + ".",
                    problem);
 }
@@ -143,7 +144,8 @@ ResultFile claimResultFile(ResultNames& names, const std::string& dataFile, Resu
         got = second;
         for (int n = 2; !isFree(got); ++n) got = numbered(second, kind, n);
         ++names.renamed;
-        reportRenaming(host, dataFile, kind, usual.path, names.taken[resolved(usual.path)], got.path);
+        reportRenaming(host, dataFile, kind, usual.path, names.taken[resolved(usual.path)],
+                       got.path);
     }
     names.taken[resolved(got.path)] = {recording, dataFile, kind};
     return got;

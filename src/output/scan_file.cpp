@@ -16,8 +16,9 @@ int exportScanFile(const DetectParams& params, const EventTable& table, int coun
                    const ScanSource& source, const ScanRecordingValues& recording,
                    ProgressState& progress, Host& host, ResultNames* names) {
     count = std::min(count, exportRowCount(table, table.timeMs.size()));
-    const std::string path = names ? claimResultFile(*names, source.path, ResultKind::scan, host).path
-                                   : usualResultFile("", source.path, ResultKind::scan).path;
+    const std::string path = names
+                                 ? claimResultFile(*names, source.path, ResultKind::scan, host).path
+                                 : usualResultFile("", source.path, ResultKind::scan).path;
     std::optional<OutputFile> file = createOutputFile(path);
     if (!file) {
         fileExitBox(host, "Couldn't open Scan output file",

@@ -27,8 +27,8 @@ struct ScanRecordingValues {
 // cancel during the records leaves a file with fewer records than "NF=" announces, an interrupted
 // run (Ctrl-C) no file.
 // Failures: "Couldn't open Scan output file" (no file) and "Error writing scan file" (the records
-// follow) in `host`'s "Exiting on error" box; a failed write leaves no file. Returns 1 when the file
-// was put in place, else 0.
+// follow) in `host`'s "Exiting on error" box; a failed write leaves no file. Returns 1 when the
+// file was put in place, else 0.
 int exportScanFile(const DetectParams& params, const EventTable& table, int count,
                    const ScanSource& source, const ScanRecordingValues& recording,
                    ProgressState& progress, Host& host, ResultNames* names = nullptr);

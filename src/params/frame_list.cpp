@@ -246,8 +246,7 @@ int ParseFrameList(char* text, std::size_t capacity, int& k, int lo, int hi) {
     return count;
 }
 
-std::vector<int> frameListEntries(char* text, std::size_t capacity, int lo, int hi,
-                                  Host& host) {
+std::vector<int> frameListEntries(char* text, std::size_t capacity, int lo, int hi, Host& host) {
     std::vector<Run>& runs = scratch.runs;
     std::vector<int> frames;
     std::size_t length = 0;

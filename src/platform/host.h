@@ -73,7 +73,8 @@ struct StderrHost : Host {
 
 // The program's standard boxes, shown by `host`.
 void errorBox(Host& host, const std::string& text);  // caption "Error"
-void exitBox(Host& host, const std::string& text);   // caption "Exiting on error"; the program goes on
+void exitBox(Host& host,
+             const std::string& text);  // caption "Exiting on error"; the program goes on
 // Caption "MORVELAN"; `format` holds one %s, filled with `name` or "(untitled)" when empty.
 void warningBox(Host& host, const std::string& format, const std::string& name);
 // The error box and the exit box for a problem with a file (Host::showFileProblem).

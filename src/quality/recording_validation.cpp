@@ -56,8 +56,8 @@ struct ScratchDir {
 }  // namespace
 
 bool validateRecording(const DetectParams& inEffect, const std::string& path,
-                       const ValidationOptions& options, ValidationResult& out,
-                       std::string& error, Host& host) {
+                       const ValidationOptions& options, ValidationResult& out, std::string& error,
+                       Host& host) {
     out = ValidationResult{};
     out.seed = options.seed;
     RecordingAnalysis original;

@@ -40,7 +40,7 @@ struct TriggerSuggestion {
 
 // Reads `path` with the parameters `inEffect`. False with `error` saying what is missing when
 // the recording cannot be read, is shorter than 10 s, or has quiet stretches on less than 5 % of
-// its length.
+// its length. The reader's own reports go to `host`.
 bool suggestTrigger(const DetectParams& inEffect, const std::string& path, TriggerSuggestion& out,
                     std::string& error, Host& host);
 

@@ -123,8 +123,8 @@ bool ReadFrame(const AbfHeader& h, const DetectParams& params, int frameNumber,
     bool filteredAsAsked = true;
     if (params.filterHz > 0.0f) {
         const int filtered = rec.autoscaleActive != 0 ? rec.frameSamples : count;
-        filteredAsAsked = lowPassFilter(c, params.filterHz, rec.sampleIntervalMs * 1000.0f, std::min(filtered, count),
-                      traces.filterBuffer);
+        filteredAsAsked = lowPassFilter(c, params.filterHz, rec.sampleIntervalMs * 1000.0f,
+                                        std::min(filtered, count), traces.filterBuffer);
     }
     differentiate(c, traces.derivative.data(), count, params.diffWindowMs, rec.sampleIntervalMs);
     return filteredAsAsked;

@@ -11,8 +11,8 @@
 #include "recording/unit_labels.h"
 #include "support/detect_harness.h"
 #include "support/temp_dir.h"
-#include "synth/synthetic_abf.h"
 #include "support/test_host.h"
+#include "synth/synthetic_abf.h"
 
 namespace mv {
 namespace {

@@ -37,7 +37,8 @@ struct Fixture {
         params.exportAscii = 'N';
     }
     int run(const EventTable& table) {
-        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress, host);
+        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress,
+                             host);
     }
 };
 

@@ -11,9 +11,9 @@
 #include "quality/injection.h"
 #include "quality/recording_trace.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 #include "synth/synthetic_abf.h"
 #include "synth/synthetic_events.h"
-#include "support/test_host.h"
 
 namespace mv {
 namespace {

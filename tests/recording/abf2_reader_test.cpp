@@ -166,7 +166,6 @@ TEST(Abf2Reader, ThreeChannelsWorkedValues) {
     const SyntheticAbf rec = pairs()[2].rec;
     const std::string path = dir.file("three.abf");
     ASSERT_TRUE(writeSyntheticAbf2(path, rec));
-    test::RecordingHost host;
     Opened o;
     open(path, o);
     EXPECT_EQ(o.h.nADCNumChannels, 3);
@@ -223,7 +222,6 @@ TEST(Abf2Reader, UnitsStringsByIndex) {
         }
         const std::string path = dir.file("units.abf");
         test::writeFileBytes(path, bytes);
-        test::RecordingHost host;
         Opened o;
         open(path, o);
         EXPECT_EQ(std::string(o.h.sADCUnits[0], 8), c.field);

@@ -12,8 +12,8 @@
 #include "params/detect_params.h"
 #include "platform/progress_state.h"
 #include "recording/frame_traces.h"
-#include "support/trace_builder.h"
 #include "support/test_host.h"
+#include "support/trace_builder.h"
 
 namespace mv::test {
 

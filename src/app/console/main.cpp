@@ -352,8 +352,7 @@ int main(int argc, char** argv) {
     // Its header is read through the console host, so that a problem is said on one line.
     const bool singleFile = files.size() == 1 && isAbfName(files.front());
     if (singleFile) {
-        const std::string error =
-            mv::prepareSingleFile(program, files.front(), overrides, console);
+        const std::string error = mv::prepareSingleFile(program, files.front(), overrides, console);
         if (!error.empty()) return usageError(error);
     }
     return runFiles(program, batch, files, quiet, singleFile);

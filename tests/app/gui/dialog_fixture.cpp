@@ -5,8 +5,8 @@
 #include <QTest>
 #include <cstring>
 
-#include "shell/start_up.h"
 #include "platform/host.h"
+#include "shell/start_up.h"
 
 namespace mv::test {
 
