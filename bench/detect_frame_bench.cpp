@@ -24,6 +24,7 @@
 #include "recording/frame_traces.h"
 #include "recording/recording_geometry.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 #include "support/trace_builder.h"
 #include "synth/synthetic_abf.h"
 #include "synth/synthetic_events.h"
@@ -82,6 +83,7 @@ void detectionParams(mv::DetectParams& p) {
 }
 
 void BM_DetectFrame(benchmark::State& state) {
+    mv::test::RecordingHost host;
     const std::vector<float>& rec = recording().samples;
     const int frames = static_cast<int>(rec.size() / kFrameSamples);
     mv::DetectParams params;
@@ -103,7 +105,7 @@ void BM_DetectFrame(benchmark::State& state) {
         for (int k = 1; k <= frames; ++k) {
             mv::test::loadFrame(rec, kFrameSamples, k, kDt, params.diffWindowMs, traces);
             const double start = threadCpuSeconds();
-            mv::detectFrame(params, detection, table, traces, k, marks, progress);
+            mv::detectFrame(params, detection, table, traces, k, marks, progress, host);
             seconds += threadCpuSeconds() - start;
         }
         state.SetIterationTime(seconds);
@@ -116,12 +118,14 @@ void BM_DetectFrame(benchmark::State& state) {
 BENCHMARK(BM_DetectFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ReadAndDetect(benchmark::State& state) {
+    mv::test::RecordingHost host;
     Recording& rec = recording();
     mv::DetectParams params;
     detectionParams(params);
     mv::AbfHeader h;
     mv::UnitLabels labels;
-    if (mv::GetInfo(params, rec.path) != 1 || mv::OpenRecording(params, rec.path, h, labels) != 1) {
+    if (mv::GetInfo(params, rec.path, host) != 1 ||
+        mv::OpenRecording(params, rec.path, h, labels, host) != 1) {
         state.SkipWithError("cannot open the synthetic recording");
         return;
     }
@@ -136,7 +140,7 @@ void BM_ReadAndDetect(benchmark::State& state) {
         params.rec.detectionInitialised = 0;
         for (int k = 1; k <= params.rec.frameCount; ++k) {
             mv::ReadFrame(h, params, k, traces);
-            mv::detectFrame(params, detection, table, traces, k, marks, progress);
+            mv::detectFrame(params, detection, table, traces, k, marks, progress, host);
         }
         benchmark::DoNotOptimize(table.timeMs.data());
     }

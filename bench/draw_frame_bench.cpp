@@ -19,6 +19,7 @@
 #include "plot/live_marks.h"
 #include "plot/plot_context.h"
 #include "support/synthetic_frame.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct Setup {
     void draw() { mv::drawFrame(plot, params, frame.traces, frame.timeAxis, frame.unitLabels, 1); }
     void detect(mv::DetectMarks& marks) {
         table.timeMs[0] = 0.0f;  // the table never fills up
-        mv::detectFrame(params, detection, table, frame.traces, 1, marks, progress);
+        mv::detectFrame(params, detection, table, frame.traces, 1, marks, progress, host);
     }
     void finish() {
         if (plot.canvas) plot.canvas->present();
@@ -55,6 +56,7 @@ struct Setup {
     mv::PlotContext plot;
     mv::EventTable table;
     mv::ProgressState progress;
+    mv::test::RecordingHost host;
     mv::DetectionState detection;
 };
 

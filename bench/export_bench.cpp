@@ -49,8 +49,8 @@ void BM_TextExports(benchmark::State& state) {
     f.params.rasterWithEpisodes = 'Y';
     mv::ProgressState progress;
     for (auto _ : state) {
-        mv::exportResults("", dir.file("cell.abf"), f.table, f.episode, f.epoch, f.params,
-                          progress);
+        mv::exportResults("", dir.file("cell.abf"), f.table, f.episode, f.epoch, f.params, progress,
+                          host);
     }
 }
 BENCHMARK(BM_TextExports)->Unit(benchmark::kMillisecond);
@@ -75,7 +75,7 @@ void BM_ScanFile(benchmark::State& state) {
     recording.unitText = "pA";
     mv::ProgressState progress;
     for (auto _ : state) {
-        mv::exportScanFile(f.params, f.table, f.table.count(), source, recording, progress);
+        mv::exportScanFile(f.params, f.table, f.table.count(), source, recording, progress, host);
     }
 }
 BENCHMARK(BM_ScanFile)->Unit(benchmark::kMillisecond);

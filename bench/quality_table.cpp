@@ -17,6 +17,7 @@
 #include "quality/trigger_suggestion.h"
 #include "support/psc_train.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ struct Row {
 };
 
 Row runSnr(double snr, double seconds, int seeds, const std::string& dir, float durationMs) {
+    mv::test::RecordingHost host;
     Row row;
     for (int s = 1; s <= seeds; ++s) {
         test::PscTrainSpec spec;
@@ -42,7 +44,7 @@ Row runSnr(double snr, double seconds, int seeds, const std::string& dir, float 
         if (durationMs > 0.0f) p.triggerDurationMs = durationMs;
         TriggerSuggestion sug;
         std::string error;
-        if (!suggestTrigger(p, path, sug, error)) {
+        if (!suggestTrigger(p, path, sug, error, host)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(1);
         }
@@ -50,7 +52,7 @@ Row runSnr(double snr, double seconds, int seeds, const std::string& dir, float 
         p.startLevelPct = sug.proposal.startLevelPct;
         p.triggerDurationMs = sug.durationMs;
         RecordingAnalysis a;
-        analyseRecording(p, path, a, error);
+        analyseRecording(p, path, a, error, host);
         std::vector<double> det;
         for (const DetectedEvent& e : a.events) det.push_back(e.timeMs);
         const MatchCounts c = countMatches(test::onsetsOf(train.events), det);
@@ -68,6 +70,7 @@ Row runSnr(double snr, double seconds, int seeds, const std::string& dir, float 
 // A train with SNRs log-uniform from 0.5 to 12: the recall the injection check reports per bin
 // against the recall of the known events of that bin.
 int recallAgreement(double seconds, int events, uint32_t seed) {
+    mv::test::RecordingHost host;
     test::TempDir dir;
     test::PscTrainSpec spec;
     spec.seconds = seconds;
@@ -81,7 +84,8 @@ int recallAgreement(double seconds, int events, uint32_t seed) {
     p.sweepDisplay = 'N';
     TriggerSuggestion sug;
     std::string error;
-    if (!suggestTrigger(p, path, sug, error)) return std::fprintf(stderr, "%s\n", error.c_str()), 1;
+    if (!suggestTrigger(p, path, sug, error, host))
+        return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     p.diffTrigger = sug.proposal.diffTrigger;
     p.startLevelPct = sug.proposal.startLevelPct;
     p.triggerDurationMs = sug.durationMs;
@@ -89,10 +93,10 @@ int recallAgreement(double seconds, int events, uint32_t seed) {
     options.events = events;
     options.seed = seed;
     ValidationResult v;
-    if (!validateRecording(p, path, options, v, error))
+    if (!validateRecording(p, path, options, v, error, host))
         return std::fprintf(stderr, "%s\n", error.c_str()), 1;
     RecordingAnalysis a;
-    analyseRecording(p, path, a, error);
+    analyseRecording(p, path, a, error, host);
     std::vector<double> det;
     for (const DetectedEvent& e : a.events) det.push_back(e.timeMs);
     const std::vector<int> match = matchOnsets(test::onsetsOf(train.events), det);

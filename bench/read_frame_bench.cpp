@@ -12,6 +12,7 @@
 #include "recording/frame_reader.h"
 #include "recording/recording_geometry.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 #include "synth/synthetic_abf.h"
 #include "synth/synthetic_events.h"
 
@@ -42,6 +43,7 @@ struct Recording {
 };
 
 void BM_ReadFrameWholeRecording(benchmark::State& state) {
+    mv::test::RecordingHost host;
     static Recording recording;
     mv::DetectParams p;
     p.frameLength = 2048;
@@ -49,8 +51,8 @@ void BM_ReadFrameWholeRecording(benchmark::State& state) {
     p.diffWindowMs = 2.0f;
     mv::AbfHeader h;
     mv::UnitLabels labels;
-    if (mv::GetInfo(p, recording.path) != 1 ||
-        mv::OpenRecording(p, recording.path, h, labels) != 1) {
+    if (mv::GetInfo(p, recording.path, host) != 1 ||
+        mv::OpenRecording(p, recording.path, h, labels, host) != 1) {
         state.SkipWithError("cannot open the synthetic recording");
         return;
     }

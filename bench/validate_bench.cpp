@@ -52,7 +52,7 @@ void BM_ValidateAgainstPlainAnalysis(benchmark::State& state) {
     params.sweepDisplay = 'N';
     mv::TriggerSuggestion s;
     std::string error;
-    if (!mv::suggestTrigger(params, path, s, error)) {
+    if (!mv::suggestTrigger(params, path, s, error, host)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -67,14 +67,14 @@ void BM_ValidateAgainstPlainAnalysis(benchmark::State& state) {
         mv::PlotContext plot;
         mv::NoMarks marks;
         mv::DetectionState detection;
-        mv::GetInfo(plain, path);
+        mv::GetInfo(plain, path, host);
         mv::RunFile(plain, path, {host, progress, plot, marks}, detection);
         const double plainS = secondsSince(t0);
         const double plainCpu = cpuSeconds() - c0;
         const auto t1 = Clock::now();
         const double c1 = cpuSeconds();
         mv::ValidationResult v;
-        const bool ok = mv::validateRecording(params, path, {}, v, error);
+        const bool ok = mv::validateRecording(params, path, {}, v, error, host);
         const double validateS = secondsSince(t1);
         const double validateCpu = cpuSeconds() - c1;
         if (!ok) state.SkipWithError(error.c_str());

@@ -28,16 +28,16 @@ struct SilentHost : mv::Host {
 // Frames above this are not read here: the reads are the same, only slower.
 constexpr int kMaxFuzzReadSamples = 1 << 16;
 
-void runOnce(const std::string& path, char overrideFrameLength, int32_t frameLength,
+void runOnce(mv::Host& host, const std::string& path, char overrideFrameLength, int32_t frameLength,
              float filterHz) {
     mv::DetectParams p;
     p.overrideFrameLength = overrideFrameLength;
     p.frameLength = frameLength;
     p.filterHz = filterHz;
-    if (mv::GetInfo(p, path) != 1) return;
+    if (mv::GetInfo(p, path, host) != 1) return;
     mv::AbfHeader h;
     mv::UnitLabels labels;
-    if (mv::OpenRecording(p, path, h, labels) != 1) return;
+    if (mv::OpenRecording(p, path, h, labels, host) != 1) return;
     if (p.rec.readSamples <= kMaxFuzzReadSamples) {
         std::vector<double> axis;
         mv::fillTimeAxis(axis, h, p.rec.readSamples);
@@ -61,7 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int fd = -1;
     static std::string path;
     if (fd < 0) {
-        mv::setHost(&host);
         fd = memfd_create("abf-fuzz", 0);
         if (fd < 0) return 0;
         path = "/proc/self/fd/" + std::to_string(fd);
@@ -77,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mv::abfInitHeader(h);
     mv::abfParseHeader(data, size < 6144 ? size : 6144, static_cast<int64_t>(size), h);
 
-    runOnce(path, 'N', 2048, 500.0f);
-    runOnce(path, 'Y', 64, 3000.0f);
+    runOnce(host, path, 'N', 2048, 500.0f);
+    runOnce(host, path, 'Y', 64, 3000.0f);
     return 0;
 }

@@ -105,7 +105,7 @@ bool processEvent(FrameRun& run, const TriggerList& list, int j) {
 
 void detectFrame(DetectParams& params, DetectionState& state, EventTable& table,
                  const FrameTraces& traces, int frameNumber, DetectMarks& marks,
-                 ProgressState& progress) {
+                 ProgressState& progress, Host& host) {
     beginFrameState(state, params.rec, frameNumber);
     const int frameSamples = params.rec.frameSamples;
     // Traces that do not hold this frame length's stretch are not read at all.
@@ -121,7 +121,7 @@ void detectFrame(DetectParams& params, DetectionState& state, EventTable& table,
 
     if (DetectMarks* m = run.display()) m->triggerLevel(params.diffTrigger);
     TriggerList list;
-    scanTriggers(x, params, s, run.n.triggerRun, state, list, run.display());
+    scanTriggers(x, params, s, run.n.triggerRun, state, list, run.display(), host);
     if (DetectMarks* m = run.display(); m && state.runningBaseline < 1e29f) {
         m->runningBaseline(state.runningBaseline);
     }

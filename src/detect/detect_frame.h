@@ -7,6 +7,7 @@
 #include "detect/detection_state.h"
 #include "detect/event_table.h"
 #include "params/detect_params.h"
+#include "platform/host.h"
 #include "platform/progress_state.h"
 #include "recording/frame_traces.h"
 
@@ -18,6 +19,7 @@ namespace mv {
 // `rec.detectionInitialised` (the review may switch display flags). Carries `state` from
 // call to call. Marks go to `marks` while the sweep display is on; after a review step that
 // leaves Cancel (33008) in `progress.lastButton` the frame's remaining triggers are skipped.
+// A full trigger list is reported through `host`.
 //
 // Traces shorter than the frame length's stretch are left alone (nothing is detected). The
 // time axis of the frame is the display's business: the marks carry frame positions.
@@ -27,6 +29,6 @@ namespace mv {
 // of its windows. Worker thread only.
 void detectFrame(DetectParams& params, DetectionState& state, EventTable& table,
                  const FrameTraces& traces, int frameNumber, DetectMarks& marks,
-                 ProgressState& progress);
+                 ProgressState& progress, Host& host);
 
 }  // namespace mv

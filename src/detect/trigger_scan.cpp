@@ -6,7 +6,7 @@
 namespace mv {
 
 void scanTriggers(const Stretch& x, const DetectParams& params, int s, int triggerRun,
-                  DetectionState& state, TriggerList& list, DetectMarks* marks) {
+                  DetectionState& state, TriggerList& list, DetectMarks* marks, Host& host) {
     const double thr = static_cast<double>(s) * params.diffTrigger;
     const double rearm = 0.8 * thr;
     int st = state.triggerState == kTriggerAbove ? kTriggerIdle : state.triggerState;
@@ -28,7 +28,7 @@ void scanTriggers(const Stretch& x, const DetectParams& params, int s, int trigg
         if (st != kTriggerConfirmed) continue;
 
         const bool full = list.count >= kMaxTriggers;
-        if (full) exitBox("Not enough room in detection array!");
+        if (full) exitBox(host, "Not enough room in detection array!");
         const int transient = findTransient(x, params, s, start);
         if (transient < 0) {
             if (start > 0 && !full) list.position[list.count++] = start;

@@ -8,6 +8,7 @@
 #include "detect/detection_state.h"
 #include "detect/stretch.h"
 #include "params/detect_params.h"
+#include "platform/host.h"
 
 namespace mv {
 
@@ -27,9 +28,10 @@ struct TriggerList {
 // A run beyond s x diffTrigger on triggerRun + 1 consecutive samples is confirmed at its
 // start; kept triggers make the automaton refractory until s x D falls below 80 % of the level.
 // Each confirmation is tested for blanking; one that finds the list full shows "Not enough room
-// in detection array!" and is not added. Blanked triggers inside the frame go to `marks` when
-// it is not null. Allocates nothing; cost one pass plus a blanking window per confirmation.
+// in detection array!" through `host` and is not added. Blanked triggers inside the frame go to
+// `marks` when it is not null. Allocates nothing; cost one pass plus a blanking window per
+// confirmation.
 void scanTriggers(const Stretch& x, const DetectParams& params, int s, int triggerRun,
-                  DetectionState& state, TriggerList& list, DetectMarks* marks);
+                  DetectionState& state, TriggerList& list, DetectMarks* marks, Host& host);
 
 }  // namespace mv

@@ -152,17 +152,18 @@ std::string episodeValues(const EpisodeSums& s, const EpochRates& rates, const E
 
 EpisodeStageResult exportEpisodeSummary(const EpisodeFiles& files, const EventTable& table,
                                         std::span<int32_t> eventEpisode,
-                                        std::span<int32_t> eventEpoch, const DetectParams& params) {
-    std::optional<OutputFile> summary = openOutputText(files.summary);
+                                        std::span<int32_t> eventEpoch, const DetectParams& params,
+                                        Host& host) {
+    std::optional<OutputFile> summary = openOutputText(files.summary, host);
     if (!summary) return EpisodeStageResult::notCreated;
     std::optional<OutputFile> raster;
     std::optional<OutputFile> rasterEpisodes;
     if (isYes(params.rasterFile)) {
-        raster = openOutputText(files.raster);
+        raster = openOutputText(files.raster, host);
         if (!raster) return EpisodeStageResult::notCreated;
     }
     if (isYes(params.rasterWithEpisodes)) {
-        rasterEpisodes = openOutputText(files.rasterEpisodes);
+        rasterEpisodes = openOutputText(files.rasterEpisodes, host);
         if (!rasterEpisodes) return EpisodeStageResult::notCreated;
     }
 
@@ -216,9 +217,9 @@ EpisodeStageResult exportEpisodeSummary(const EpisodeFiles& files, const EventTa
         if (rasterEpisodes) writeText(*rasterEpisodes, timesLine + "\n" + episodesLine + "\n");
     }
 
-    bool ok = finishOutputFile(*summary);
-    if (raster) ok = finishOutputFile(*raster) && ok;
-    if (rasterEpisodes) ok = finishOutputFile(*rasterEpisodes) && ok;
+    bool ok = finishOutputFile(*summary, host);
+    if (raster) ok = finishOutputFile(*raster, host) && ok;
+    if (rasterEpisodes) ok = finishOutputFile(*rasterEpisodes, host) && ok;
     return ok ? EpisodeStageResult::written : EpisodeStageResult::writeFailed;
 }
 

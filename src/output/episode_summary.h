@@ -11,6 +11,7 @@
 #include "detect/event_table.h"
 #include "output/result_names.h"
 #include "params/detect_params.h"
+#include "platform/host.h"
 
 namespace mv {
 
@@ -30,9 +31,11 @@ struct EpisodeFiles {
 // Writes the episode summary and, when `rasterFile` / `rasterWithEpisodes` are 'Y', the raster
 // files, one line (two for 'R') per episode
 // 0 .. lastFrame - 1, and fills `eventEpisode` and `eventEpoch` for the table's rows. When any of
-// the files cannot be created, none of them is put in place.
+// the files cannot be created, none of them is put in place. Failures are reported through
+// `host`.
 EpisodeStageResult exportEpisodeSummary(const EpisodeFiles& files, const EventTable& table,
                                         std::span<int32_t> eventEpisode,
-                                        std::span<int32_t> eventEpoch, const DetectParams& params);
+                                        std::span<int32_t> eventEpoch, const DetectParams& params,
+                                        Host& host);
 
 }  // namespace mv

@@ -85,13 +85,13 @@ std::string eventTableRow(const EventTable& table, int row, int count, float pre
 
 bool exportEventTable(const ResultFile& tableFile, const EventTable& table, int count,
                       std::span<const int32_t> eventEpisode, std::span<const int32_t> eventEpoch,
-                      const DetectParams& params, ProgressState& progress) {
-    std::optional<OutputFile> file = openOutputText(tableFile, OpenFailure::offerRetry);
+                      const DetectParams& params, ProgressState& progress, Host& host) {
+    std::optional<OutputFile> file = openOutputText(tableFile, host, OpenFailure::offerRetry);
     if (!file) return false;
     const bool episodic = params.episodicFrames == 1;
     writeText(*file, eventTableHeader(episodic) + "\n");
     float previous = 0.0f;
-    ProgressReporter reporter(host(), progress, count, 0);
+    ProgressReporter reporter(host, progress, count, 0);
     for (int i = 1; i <= count; ++i) {
         const int32_t episode = episodic ? eventEpisode[i] : 0;
         const int32_t epoch = episodic ? eventEpoch[i] : 0;
@@ -111,7 +111,7 @@ bool exportEventTable(const ResultFile& tableFile, const EventTable& table, int 
         abandonOutputFile(*file);
         return false;
     }
-    return finishOutputFile(*file);
+    return finishOutputFile(*file, host);
 }
 
 }  // namespace mv

@@ -12,6 +12,7 @@
 #include "detect/event_table.h"
 #include "output/result_names.h"
 #include "params/detect_params.h"
+#include "platform/host.h"
 #include "platform/progress_state.h"
 
 namespace mv {
@@ -31,9 +32,9 @@ std::string eventTableRow(const EventTable& table, int row, int count, float pre
 // percentage grows, and stops when `lastButton` is Cancel, leaving a well-formed shorter table;
 // when the run was interrupted (Ctrl-C) it puts no table in place.
 // When the file cannot be created the host may offer to try again. Returns false when the table
-// could not be created or written (reported).
+// could not be created or written (reported through `host`).
 bool exportEventTable(const ResultFile& tableFile, const EventTable& table, int count,
                       std::span<const int32_t> eventEpisode, std::span<const int32_t> eventEpoch,
-                      const DetectParams& params, ProgressState& progress);
+                      const DetectParams& params, ProgressState& progress, Host& host);
 
 }  // namespace mv

@@ -21,7 +21,7 @@ int exportRowCount(const EventTable& table, std::size_t perEventEntries) {
 int exportResults(const std::string& outputDirectory, const std::string& dataFile,
                   const EventTable& table, std::span<int32_t> eventEpisode,
                   std::span<int32_t> eventEpoch, const DetectParams& params,
-                  ProgressState& progress, ResultNames* names) {
+                  ProgressState& progress, Host& host, ResultNames* names) {
     progress.phaseText = "Exporting Ascii File";
     ResultNames own{outputDirectory, {}, 0};
     ResultNames& batch = names ? *names : own;
@@ -33,19 +33,19 @@ int exportResults(const std::string& outputDirectory, const std::string& dataFil
     ResultFile summaryFile;
     EpisodeFiles episodeFiles;
     if (isYes(params.exportAscii)) {
-        tableFile = claimResultFile(batch, dataFile, ResultKind::eventTable);
+        tableFile = claimResultFile(batch, dataFile, ResultKind::eventTable, host);
     }
     if (isYes(params.exportSummary)) {
-        summaryFile = claimResultFile(batch, dataFile, ResultKind::summary);
+        summaryFile = claimResultFile(batch, dataFile, ResultKind::summary, host);
     }
     if (episodeStage) {
-        episodeFiles.summary = claimResultFile(batch, dataFile, ResultKind::episodeSummary);
+        episodeFiles.summary = claimResultFile(batch, dataFile, ResultKind::episodeSummary, host);
         if (isYes(params.rasterFile)) {
-            episodeFiles.raster = claimResultFile(batch, dataFile, ResultKind::raster);
+            episodeFiles.raster = claimResultFile(batch, dataFile, ResultKind::raster, host);
         }
         if (isYes(params.rasterWithEpisodes)) {
             episodeFiles.rasterEpisodes =
-                claimResultFile(batch, dataFile, ResultKind::rasterEpisodes);
+                claimResultFile(batch, dataFile, ResultKind::rasterEpisodes, host);
         }
     }
     // The per-event arrays are only read for episodic recordings.
@@ -55,7 +55,7 @@ int exportResults(const std::string& outputDirectory, const std::string& dataFil
 
     bool classified = false;
     if (episodeStage) {
-        switch (exportEpisodeSummary(episodeFiles, table, eventEpisode, eventEpoch, params)) {
+        switch (exportEpisodeSummary(episodeFiles, table, eventEpisode, eventEpoch, params, host)) {
             case EpisodeStageResult::notCreated:
                 return 0;
             case EpisodeStageResult::writeFailed:
@@ -69,14 +69,14 @@ int exportResults(const std::string& outputDirectory, const std::string& dataFil
     // An interrupted run (Ctrl-C) writes nothing more; the stage it stopped in dropped its file.
     if (progress.interrupted.load()) return 0;
     if (isYes(params.exportSummary)) {
-        ok = exportSummaryStatistics(dataFile, summaryFile, table, count, progress) && ok;
+        ok = exportSummaryStatistics(dataFile, summaryFile, table, count, progress, host) && ok;
     }
     if (progress.interrupted.load()) return 0;
     if (isYes(params.exportAscii)) {
         if (episodic && !classified) classifyEpochs(table, params, eventEpisode, eventEpoch);
-        ok =
-            exportEventTable(tableFile, table, count, eventEpisode, eventEpoch, params, progress) &&
-            ok;
+        ok = exportEventTable(tableFile, table, count, eventEpisode, eventEpoch, params, progress,
+                              host) &&
+             ok;
     }
     return ok ? 1 : 0;
 }

@@ -15,6 +15,7 @@
 #include "detect/event_table.h"
 #include "output/result_names.h"
 #include "params/detect_params.h"
+#include "platform/host.h"
 #include "platform/progress_state.h"
 
 namespace mv {
@@ -28,12 +29,12 @@ int exportRowCount(const EventTable& table, std::size_t perEventEntries);
 // other recordings (result_names.h).
 // `eventEpisode` and `eventEpoch` hold an entry per event table row (kEventRows).
 // Returns 1 when every file due was written, 0 when any could not be created or written (each
-// failure was reported where it happened). When a file of the episode stage cannot be created,
-// nothing more is written for this data file. An interrupted run (Ctrl-C, `interrupted`) starts
-// no further stage and returns 0.
+// failure was reported where it happened, through `host`). When a file of the episode stage cannot
+// be created, nothing more is written for this data file. An interrupted run (Ctrl-C,
+// `interrupted`) starts no further stage and returns 0.
 int exportResults(const std::string& outputDirectory, const std::string& dataFile,
                   const EventTable& table, std::span<int32_t> eventEpisode,
                   std::span<int32_t> eventEpoch, const DetectParams& params,
-                  ProgressState& progress, ResultNames* names = nullptr);
+                  ProgressState& progress, Host& host, ResultNames* names = nullptr);
 
 }  // namespace mv

@@ -27,11 +27,12 @@ std::string outputTextPath(const std::string& directory, const std::string& name
 }
 
 std::optional<OutputFile> openOutputText(const std::string& directory, const std::string& name,
-                                         OpenFailure onFailure) {
-    return openOutputText(ResultFile{name, outputTextPath(directory, name)}, onFailure);
+                                         Host& host, OpenFailure onFailure) {
+    return openOutputText(ResultFile{name, outputTextPath(directory, name)}, host, onFailure);
 }
 
-std::optional<OutputFile> openOutputText(const ResultFile& result, OpenFailure onFailure) {
+std::optional<OutputFile> openOutputText(const ResultFile& result, Host& host,
+                                         OpenFailure onFailure) {
     const std::string& path = result.path;
     const std::string message =
         "Couldn't open the output file: " + path + ".   Is it open in another application?";
@@ -45,11 +46,11 @@ std::optional<OutputFile> openOutputText(const ResultFile& result, OpenFailure o
         const FileProblem problem{FileProblem::Kind::error, path,
                                   "cannot be created (" + reason(errno) + ")"};
         if (onFailure == OpenFailure::report) {
-            fileErrorBox(message, problem);
+            fileErrorBox(host, message, problem);
             return std::nullopt;
         }
-        host().beep();
-        if (!host().askRetryFile("Error", message, problem)) return std::nullopt;
+        host.beep();
+        if (!host.askRetryFile("Error", message, problem)) return std::nullopt;
     }
 }
 

@@ -82,8 +82,9 @@ std::string fileNameOf(const std::string& path) {
     return path.substr(fileNameStart(path));
 }
 
-void reportRenaming(const std::string& dataFile, ResultKind kind, const std::string& wanted,
-                    const ResultNames::Owner& owner, const std::string& got) {
+void reportRenaming(Host& host, const std::string& dataFile, ResultKind kind,
+                    const std::string& wanted, const ResultNames::Owner& owner,
+                    const std::string& got) {
     const std::string holder =
         fileNameOf(wanted) + " holds the " + resultKindLabel(owner.kind) + " of " + owner.given;
     const std::string label = resultKindLabel(kind);
@@ -91,7 +92,8 @@ void reportRenaming(const std::string& dataFile, ResultKind kind, const std::str
     problem.kind = FileProblem::Kind::warning;
     problem.file = dataFile;
     problem.reason = holder + "; " + label + " written as " + fileNameOf(got);
-    fileWarningBox("The " + label + " of " + dataFile + " was written as " + fileNameOf(got) +
+    fileWarningBox(host,
+                   "The " + label + " of " + dataFile + " was written as " + fileNameOf(got) +
                        ": " + holder + ".",
                    problem);
 }
@@ -127,7 +129,8 @@ ResultFile usualResultFile(const std::string& directory, const std::string& data
     return textResult(markedPath(table, markerOf(kind)));
 }
 
-ResultFile claimResultFile(ResultNames& names, const std::string& dataFile, ResultKind kind) {
+ResultFile claimResultFile(ResultNames& names, const std::string& dataFile, ResultKind kind,
+                           Host& host) {
     const std::string recording = resolved(dataFile);
     const auto isFree = [&](const ResultFile& file) {
         const auto it = names.taken.find(resolved(file.path));
@@ -141,7 +144,8 @@ ResultFile claimResultFile(ResultNames& names, const std::string& dataFile, Resu
         got = second;
         for (int n = 2; !isFree(got); ++n) got = numbered(second, kind, n);
         ++names.renamed;
-        reportRenaming(dataFile, kind, usual.path, names.taken[resolved(usual.path)], got.path);
+        reportRenaming(host, dataFile, kind, usual.path, names.taken[resolved(usual.path)],
+                       got.path);
     }
     names.taken[resolved(got.path)] = {recording, dataFile, kind};
     return got;

@@ -21,6 +21,8 @@
 
 namespace mv {
 
+struct Host;
+
 enum class ResultKind { eventTable, summary, episodeSummary, raster, rasterEpisodes, scan };
 
 // One result file: the name its path line gives (as formed from the data file's name, in its
@@ -48,8 +50,9 @@ ResultFile usualResultFile(const std::string& directory, const std::string& data
                            ResultKind kind);
 
 // Gives `dataFile` its result file of `kind` in `names.directory` and records the name as taken.
-// A renaming is reported (fileWarningBox) and counted.
-ResultFile claimResultFile(ResultNames& names, const std::string& dataFile, ResultKind kind);
+// A renaming is reported (fileWarningBox through `host`) and counted.
+ResultFile claimResultFile(ResultNames& names, const std::string& dataFile, ResultKind kind,
+                           Host& host);
 
 // What a result file holds, for messages: "event table", "summary statistics", ...
 const char* resultKindLabel(ResultKind kind);

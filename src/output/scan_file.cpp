@@ -14,13 +14,14 @@ namespace mv {
 
 int exportScanFile(const DetectParams& params, const EventTable& table, int count,
                    const ScanSource& source, const ScanRecordingValues& recording,
-                   ProgressState& progress, ResultNames* names) {
+                   ProgressState& progress, Host& host, ResultNames* names) {
     count = std::min(count, exportRowCount(table, table.timeMs.size()));
-    const std::string path = names ? claimResultFile(*names, source.path, ResultKind::scan).path
-                                   : usualResultFile("", source.path, ResultKind::scan).path;
+    const std::string path = names
+                                 ? claimResultFile(*names, source.path, ResultKind::scan, host).path
+                                 : usualResultFile("", source.path, ResultKind::scan).path;
     std::optional<OutputFile> file = createOutputFile(path);
     if (!file) {
-        fileExitBox("Couldn't open Scan output file",
+        fileExitBox(host, "Couldn't open Scan output file",
                     {FileProblem::Kind::error, path,
                      "cannot be created (" + std::generic_category().message(errno) + ")"});
         return 0;
@@ -35,16 +36,16 @@ int exportScanFile(const DetectParams& params, const EventTable& table, int coun
     header.exportBlocks = scanRecordSamples(params.exportBlocks) / 256;
     if (!writeScanHeader(*file, header)) {
         fileExitBox(
-            "Error writing scan file",
+            host, "Error writing scan file",
             {FileProblem::Kind::error, path,
              "could not be written (" + std::generic_category().message(file->error) + ")"});
     }
-    if (!exportScanRecords(params, table, count, source, *file, progress) ||
+    if (!exportScanRecords(params, table, count, source, *file, progress, host) ||
         progress.interrupted.load()) {
         abandonOutputFile(*file);
         return 0;
     }
-    return finishOutputFile(*file) ? 1 : 0;
+    return finishOutputFile(*file, host) ? 1 : 0;
 }
 
 }  // namespace mv

@@ -9,6 +9,7 @@
 #include "output/result_names.h"
 #include "output/scan_records.h"
 #include "params/detect_params.h"
+#include "platform/host.h"
 #include "platform/progress_state.h"
 
 namespace mv {
@@ -26,10 +27,10 @@ struct ScanRecordingValues {
 // cancel during the records leaves a file with fewer records than "NF=" announces, an interrupted
 // run (Ctrl-C) no file.
 // Failures: "Couldn't open Scan output file" (no file) and "Error writing scan file" (the records
-// follow) in the "Exiting on error" box; a failed write leaves no file. Returns 1 when the file
-// was put in place, else 0.
+// follow) in `host`'s "Exiting on error" box; a failed write leaves no file. Returns 1 when the
+// file was put in place, else 0.
 int exportScanFile(const DetectParams& params, const EventTable& table, int count,
                    const ScanSource& source, const ScanRecordingValues& recording,
-                   ProgressState& progress, ResultNames* names = nullptr);
+                   ProgressState& progress, Host& host, ResultNames* names = nullptr);
 
 }  // namespace mv

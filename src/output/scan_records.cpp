@@ -66,11 +66,12 @@ float scanCountScale(const ScanSource& source) {
 }
 
 bool exportScanRecords(const DetectParams& params, const EventTable& table, int count,
-                       const ScanSource& source, OutputFile& file, ProgressState& progress) {
+                       const ScanSource& source, OutputFile& file, ProgressState& progress,
+                       Host& host) {
     progress.phaseText = "Exporting Scan File";
     const int fd = ::open(source.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        fileErrorBox("Couldn't open the data file for the scan file: " + source.path,
+        fileErrorBox(host, "Couldn't open the data file for the scan file: " + source.path,
                      {FileProblem::Kind::error, source.path,
                       "cannot be opened to read the samples of its scan file (" +
                           std::generic_category().message(errno) + ")"});
@@ -98,7 +99,7 @@ bool exportScanRecords(const DetectParams& params, const EventTable& table, int 
     std::vector<int16_t> counts(static_cast<std::size_t>(n));
     std::vector<unsigned char> samples(static_cast<std::size_t>(n) * 2);
     std::array<unsigned char, 512> header{};
-    ProgressReporter reporter(host(), progress, count, 0);
+    ProgressReporter reporter(host, progress, count, 0);
 
     for (int r = 1; r <= count; ++r) {
         if (const char* mark = recordMark(table.eventType[r])) std::memcpy(header.data(), mark, 8);

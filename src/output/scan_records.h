@@ -11,6 +11,7 @@
 #include "detect/event_table.h"
 #include "output/output_file.h"
 #include "params/detect_params.h"
+#include "platform/host.h"
 #include "platform/progress_state.h"
 
 namespace mv {
@@ -37,9 +38,10 @@ float scanCountScale(const ScanSource& source);
 // data hold the first sample of the data, those past its end the last one. Real samples are
 // converted back to counts: round((value - adcShift) / scale), kept to the 16-bit range. Updates
 // the progress ("Writing Scan record %7ld of %7ld.") when the percentage grows and stops after
-// the current record when `lastButton` is Cancel. Returns false (reported) only when the data
-// file cannot be opened.
+// the current record when `lastButton` is Cancel. Returns false (reported through `host`) only
+// when the data file cannot be opened.
 bool exportScanRecords(const DetectParams& params, const EventTable& table, int count,
-                       const ScanSource& source, OutputFile& file, ProgressState& progress);
+                       const ScanSource& source, OutputFile& file, ProgressState& progress,
+                       Host& host);
 
 }  // namespace mv

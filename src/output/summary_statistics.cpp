@@ -35,7 +35,8 @@ void appendCapped(std::string& text, const std::string& piece) {
 }  // namespace
 
 bool exportSummaryStatistics(const std::string& dataFile, const ResultFile& summaryFile,
-                             const EventTable& table, int count, ProgressState& progress) {
+                             const EventTable& table, int count, ProgressState& progress,
+                             Host& host) {
     std::string& text = progress.summaryText;
     text.clear();
 
@@ -54,7 +55,7 @@ bool exportSummaryStatistics(const std::string& dataFile, const ResultFile& summ
     }
 
     appendCapped(text, dataFile);
-    std::optional<OutputFile> file = openOutputText(summaryFile);
+    std::optional<OutputFile> file = openOutputText(summaryFile, host);
     std::string out;
     for (int g = 0; g < 4; ++g) {
         if (g == 0) {
@@ -89,7 +90,7 @@ bool exportSummaryStatistics(const std::string& dataFile, const ResultFile& summ
     }
     if (!file) return false;
     writeText(*file, out);
-    return finishOutputFile(*file);
+    return finishOutputFile(*file, host);
 }
 
 }  // namespace mv

@@ -10,6 +10,7 @@
 
 #include "detect/event_table.h"
 #include "output/result_names.h"
+#include "platform/host.h"
 #include "platform/progress_state.h"
 
 namespace mv {
@@ -19,8 +20,9 @@ inline constexpr std::size_t kSummaryTextLimit = 3999;
 
 // Builds the summary text (replacing the previous one) and writes the summary file `file`. The text
 // is built in full also when the file cannot be created. Returns false when the file could not be
-// created or written (both reported).
+// created or written (both reported through `host`).
 bool exportSummaryStatistics(const std::string& dataFile, const ResultFile& file,
-                             const EventTable& table, int count, ProgressState& progress);
+                             const EventTable& table, int count, ProgressState& progress,
+                             Host& host);
 
 }  // namespace mv

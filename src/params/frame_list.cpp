@@ -235,8 +235,7 @@ int ParseFrameList(char* text, std::size_t capacity, int& k, int lo, int hi) {
             s.text.assign(key);
         } catch (const std::bad_alloc&) {
             s.frames = {};
-            exitBox("Out of memory in ParseFrameList");
-            return 0;
+            return kFrameListOutOfMemory;
         }
         s.expanded = true;
         s.lo = lo;
@@ -247,7 +246,7 @@ int ParseFrameList(char* text, std::size_t capacity, int& k, int lo, int hi) {
     return count;
 }
 
-std::vector<int> frameListEntries(char* text, std::size_t capacity, int lo, int hi) {
+std::vector<int> frameListEntries(char* text, std::size_t capacity, int lo, int hi, Host& host) {
     std::vector<Run>& runs = scratch.runs;
     std::vector<int> frames;
     std::size_t length = 0;
@@ -262,7 +261,7 @@ std::vector<int> frameListEntries(char* text, std::size_t capacity, int lo, int 
         if (!removes) frames.reserve(static_cast<std::size_t>(added));
         expandRuns(runs, frames);
     } catch (const std::bad_alloc&) {
-        exitBox("Out of memory in ParseFrameList");
+        exitBox(host, kFrameListOutOfMemoryText);
         return {};
     }
     return frames;

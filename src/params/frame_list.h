@@ -15,8 +15,16 @@
 
 namespace mv {
 
+struct Host;
+
+// What ParseFrameList returns when the frames of a list with X cannot be held in memory, and the
+// text its callers report then.
+inline constexpr int kFrameListOutOfMemory = -1;
+inline constexpr const char* kFrameListOutOfMemoryText = "Out of memory in ParseFrameList";
+
 // Number of frames in the list held in `text` (a zero-terminated text in a buffer of `capacity`
-// bytes); 0 when the list is invalid or lists no frame.
+// bytes); 0 when the list is invalid or lists no frame, kFrameListOutOfMemory when the frames of
+// a list with X cannot be held in memory (the caller reports that).
 //
 // k <= 0 on entry asks for the count only; k is then 0 on return, and a list ending in an open
 // range ("5..") is completed with `hi` in the caller's buffer ("5..40"). When the completed text
@@ -39,12 +47,13 @@ int ParseFrameList(char (&text)[N], int& k, int lo, int hi) {
 }
 
 // All frames of the list at once, in list order (empty when the list is invalid). Completes an
-// open range and upper-cases the text in place, like the count call of ParseFrameList.
-std::vector<int> frameListEntries(char* text, std::size_t capacity, int lo, int hi);
+// open range and upper-cases the text in place, like the count call of ParseFrameList. When the
+// frames cannot be held in memory `host` shows kFrameListOutOfMemoryText in the exit box.
+std::vector<int> frameListEntries(char* text, std::size_t capacity, int lo, int hi, Host& host);
 
 template <std::size_t N>
-std::vector<int> frameListEntries(char (&text)[N], int lo, int hi) {
-    return frameListEntries(text, N, lo, hi);
+std::vector<int> frameListEntries(char (&text)[N], int lo, int hi, Host& host) {
+    return frameListEntries(text, N, lo, hi, host);
 }
 
 // The first number in `text`: separator characters (',' '.' 'Q' 'X') before it are skipped. When

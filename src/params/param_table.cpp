@@ -71,7 +71,7 @@ ParamEntry choiceRow(char& v, const char* choices, const char* label) {
 
 }  // namespace
 
-int splitPages(const ParamEntry* table, int rows, PageLayout& pages) {
+int splitPages(const ParamEntry* table, int rows, PageLayout& pages, Host& host) {
     int count = 0;
     int counter = 0;
     for (int i = 0; i < rows; ++i) {
@@ -79,7 +79,7 @@ int splitPages(const ParamEntry* table, int rows, PageLayout& pages) {
         if ((table[i].typeFlags & PT_PAGE_END) || (count > 0 && i == rows - 1)) {
             ++count;
             if (count > kMaxPages) {
-                exitBox("Error in Dialog Preparation, pagesizes");
+                exitBox(host, "Error in Dialog Preparation, pagesizes");
                 return 0;
             }
             pages.pageSizes[count] = counter;
@@ -119,7 +119,7 @@ int findParamRow(const ParamEntry* table, int rows, const std::string& label) {
 }
 
 int buildParamTable(DialogSpec& dialog, DetectParams& p, ParamEntry (&t)[kParamRows],
-                    PageLayout& pages) {
+                    PageLayout& pages, Host& host) {
     const ParamEntry rows[] = {
         // Input
         textRow(p.frameList, sizeof p.frameList, "Frames", p.firstFrame, p.lastFrame),
@@ -183,7 +183,7 @@ int buildParamTable(DialogSpec& dialog, DetectParams& p, ParamEntry (&t)[kParamR
     };
     constexpr int n = static_cast<int>(sizeof rows / sizeof rows[0]);
     if (n > kParamRows) {
-        exitBox("Not enough room for dialog menu items");
+        exitBox(host, "Not enough room for dialog menu items");
         return 0;
     }
     const auto* base = reinterpret_cast<const unsigned char*>(&p);
@@ -193,7 +193,7 @@ int buildParamTable(DialogSpec& dialog, DetectParams& p, ParamEntry (&t)[kParamR
     }
 
     pages = PageLayout{};
-    if (!splitPages(t, n, pages)) return 0;
+    if (!splitPages(t, n, pages, host)) return 0;
     for (int i = 0; i < pages.pageSizes[0]; ++i) {
         std::strncpy(pages.pageNames[i], kPageNames[i], kPageNameSize - 1);
     }

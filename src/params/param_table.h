@@ -12,6 +12,7 @@
 namespace mv {
 
 struct DetectParams;
+struct Host;
 struct DialogSpec;
 
 // Kind bits (exactly one is set in the low six bits) and flags of a row's type word.
@@ -53,10 +54,10 @@ struct PageLayout {
 
 // Fills `table` with the 52 rows over `params`, splits it into pages and stores the table and
 // page arrays in `dialog`. Reports "Not enough room for dialog menu items" or "Error in Dialog
-// Preparation, pagesizes" in the exit box if the table or its pages do not fit; returns 1 on
-// success, 0 on such a failure.
+// Preparation, pagesizes" in `host`'s exit box if the table or its pages do not fit; returns 1
+// on success, 0 on such a failure.
 int buildParamTable(DialogSpec& dialog, DetectParams& params, ParamEntry (&table)[kParamRows],
-                    PageLayout& pages);
+                    PageLayout& pages, Host& host);
 
 // Binds the rows of `table` to `record`: each row's value then points at its variable in that
 // record. Rows are bound to the record buildParamTable was given; the dialog binds its own, the
@@ -65,8 +66,8 @@ void bindParamTable(ParamEntry* table, int rows, DetectParams& record);
 
 // Splits `rows` rows into pages at PT_PAGE_END rows (rows after the last page end form a final
 // page; a table without page ends is one page). Returns 0 and reports when more than seven
-// pages result.
-int splitPages(const ParamEntry* table, int rows, PageLayout& pages);
+// pages result (through `host`).
+int splitPages(const ParamEntry* table, int rows, PageLayout& pages, Host& host);
 
 // First row index of page `page` (from 0).
 int firstRowOfPage(const PageLayout& pages, int page);

@@ -51,8 +51,10 @@ bool validNumber(const ParamEntry& row, const std::string& text) {
 }
 
 // Parses a frame list in a copy the size of the row's buffer, so that what is accepted always
-// fits the variable. On success `list` holds the text as the parser leaves it.
-bool validFrameList(const ParamEntry& row, const std::string& text, std::string& list) {
+// fits the variable. On success `list` holds the text as the parser leaves it; `outOfMemory` is
+// set when the frames could not be held in memory.
+bool validFrameList(const ParamEntry& row, const std::string& text, std::string& list,
+                    bool& outOfMemory) {
     if (row.textCapacity == 0 || text.size() >= row.textCapacity) return false;
     std::vector<char> buffer(row.textCapacity, '\0');
     std::memcpy(buffer.data(), text.data(), text.size());
@@ -61,6 +63,7 @@ bool validFrameList(const ParamEntry& row, const std::string& text, std::string&
     const int frames = ParseFrameList(buffer.data(), buffer.size(), k, integerBound(row.minValue),
                                       integerBound(row.maxValue));
     list = buffer.data();
+    outOfMemory = frames == kFrameListOutOfMemory;
     return frames > 0;
 }
 
@@ -85,13 +88,14 @@ ValueCheck checkValue(const ParamEntry& row, const std::string& edited) {
     check.text = text;
     bool valid = false;
     std::string list;
+    bool outOfMemory = false;
     switch (rowKind(row)) {
         case PT_TEXT:
             if (!hasRange(row)) {
                 check.verdict = CheckVerdict::Accepted;
                 return check;
             }
-            valid = validFrameList(row, text, list);
+            valid = validFrameList(row, text, list, outOfMemory);
             break;
         case PT_INT:
         case PT_REAL:
@@ -105,7 +109,7 @@ ValueCheck checkValue(const ParamEntry& row, const std::string& edited) {
         check.verdict = CheckVerdict::Invalid;
         check.previousText = formatValue(row);
         check.text = check.previousText;
-        check.report = parameterErrorText(row);
+        check.report = outOfMemory ? kFrameListOutOfMemoryText : parameterErrorText(row);
         return check;
     }
     check.verdict = CheckVerdict::Stored;

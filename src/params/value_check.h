@@ -27,7 +27,8 @@ struct ValueCheck {
     std::string text;
     // Invalid only: the variable's text, to put back into the edit box.
     std::string previousText;
-    // Invalid only: the report text shown under kParameterErrorCaption.
+    // Invalid only: the report text shown under kParameterErrorCaption (parameterErrorText, or
+    // kFrameListOutOfMemoryText when a frame list's frames could not be held in memory).
     std::string report;
 };
 

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -18,9 +18,8 @@ namespace mv {
 
 namespace {
 
-std::atomic<unsigned> gTempCounter{0};
-
-// ".NAME.<pid>-<n>.tmp" beside `path`: hidden, and unique among concurrent writers.
+// ".NAME.<pid>-<n>.tmp" beside `path`: hidden; with a random `n` and exclusive creation, unique
+// among concurrent writers without a counter shared by the whole program.
 std::string tempNameFor(const std::string& path, unsigned n) {
     const std::size_t start = fileNameStart(path);
     return path.substr(0, start) + "." + path.substr(start) + "." + std::to_string(getpid()) + "-" +
@@ -83,8 +82,9 @@ std::optional<OutputFile> createOutputFile(const std::string& path) {
         errno = EISDIR;
         return std::nullopt;
     }
+    std::random_device entropy;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temp = tempNameFor(target, gTempCounter.fetch_add(1));
+        const std::string temp = tempNameFor(target, entropy());
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
@@ -129,10 +129,11 @@ void writeText(OutputFile& file, std::string_view text) {
     }
 }
 
-bool finishOutputFile(OutputFile& file) {
+bool finishOutputFile(OutputFile& file, Host& host) {
     if (!file.stream) return false;
     if (commitOutputFile(file)) return true;
     fileErrorBox(
+        host,
         "Error writing the output file: " + file.path + " (" + reason(file.error) +
             "). The file was not written.",
         {FileProblem::Kind::error, file.path, "could not be written (" + reason(file.error) + ")"});

@@ -19,6 +19,8 @@
 
 namespace mv {
 
+struct Host;
+
 struct OutputFile {
     std::string path;        // final path, as named in messages
     std::string targetPath;  // the file the rename replaces: `path`, or a link's target
@@ -48,9 +50,9 @@ void writeText(OutputFile& file, std::string_view text);
 
 // Flushes the file to disk, closes it and renames it onto its final path, replacing a file of
 // that name. Returns true on success. On failure (of this step or any earlier write) the
-// temporary file is removed and the error box "Error writing the output file: PATH (REASON). The
-// file was not written." is shown; the final path keeps what it held before.
-bool finishOutputFile(OutputFile& file);
+// temporary file is removed and `host` shows the error box "Error writing the output file: PATH
+// (REASON). The file was not written."; the final path keeps what it held before.
+bool finishOutputFile(OutputFile& file, Host& host);
 
 // finishOutputFile without the error box: on failure `file.error` holds the errno.
 bool commitOutputFile(OutputFile& file);

@@ -2,8 +2,8 @@
 // progress display.
 //
 // The console prints messages to standard error and never waits; the GUI shows real boxes; tests
-// attach a host that records what was said. Exactly one host is attached at a time; the default
-// one is the console's.
+// use a host that records what was said. Each program owns its host and hands it to the code that
+// reports: there is no host attached to the program as a whole.
 #pragma once
 
 #include <string>
@@ -66,31 +66,27 @@ struct Host {
     virtual void setTitle(const std::string& title) { (void)title; }
 };
 
-// Attaches `h` (null restores the console host) for the code that reports outside a run's
-// context (parameter files, header reading, result files). Attach before a batch starts and
-// detach after it has been joined. Returns the host attached before.
-Host* setHost(Host* h);
-Host& host();
+// The simplest host: each message as "Caption: text" on standard error, never waiting.
+struct StderrHost : Host {
+    void showMessage(const std::string& caption, const std::string& text) override;
+};
 
-// The program's three standard boxes, shown by `host`.
+// The program's standard boxes, shown by `host`.
 void errorBox(Host& host, const std::string& text);  // caption "Error"
-void updateTitle(Host& host, const std::string& name);
-
-// The same through the attached host, for the code outside a run.
-void errorBox(const std::string& text);
-void exitBox(const std::string& text);  // caption "Exiting on error"; the program goes on
+void exitBox(Host& host,
+             const std::string& text);  // caption "Exiting on error"; the program goes on
 // Caption "MORVELAN"; `format` holds one %s, filled with `name` or "(untitled)" when empty.
-void warningBox(const std::string& format, const std::string& name);
+void warningBox(Host& host, const std::string& format, const std::string& name);
 // The error box and the exit box for a problem with a file (Host::showFileProblem).
-void fileErrorBox(const std::string& text, const FileProblem& problem);
-void fileExitBox(const std::string& text, const FileProblem& problem);
+void fileErrorBox(Host& host, const std::string& text, const FileProblem& problem);
+void fileExitBox(Host& host, const std::string& text, const FileProblem& problem);
 // A warning about a file, in the box captioned "MORVELAN".
-void fileWarningBox(const std::string& text, const FileProblem& problem);
+void fileWarningBox(Host& host, const std::string& text, const FileProblem& problem);
 
 // Sets the main window's title to "MORVELAN - name", or "MORVELAN - (untitled)" without a name.
-void updateTitle(const std::string& name);
+void updateTitle(Host& host, const std::string& name);
 
 // Hands the progress record's phaseText, statusText and percent to the host's display.
-void DrawProgress(ProgressState& progress);
+void DrawProgress(Host& host, ProgressState& progress);
 
 }  // namespace mv

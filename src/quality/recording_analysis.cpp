@@ -15,14 +15,14 @@
 namespace mv {
 
 bool analyseRecording(const DetectParams& inEffect, const std::string& path, RecordingAnalysis& out,
-                      std::string& error) {
+                      std::string& error, Host& host) {
     DetectParams p = inEffect;
     p.rec = RecordingInfo{};
     p.sweepDisplay = 'N';
     p.showEvents = 'N';
     AbfHeader h;
     UnitLabels labels;
-    if (GetInfo(p, path) != 1 || OpenRecording(p, path, h, labels) != 1) {
+    if (GetInfo(p, path, host) != 1 || OpenRecording(p, path, h, labels, host) != 1) {
         error = "cannot read the recording " + path;
         return false;
     }
@@ -36,8 +36,8 @@ bool analyseRecording(const DetectParams& inEffect, const std::string& path, Rec
     NoMarks marks;
     DetectionState detection;  // this analysis's own, fresh (p.rec starts uninitialised)
     for (int k = 1; k <= p.rec.frameCount; ++k) {
-        ReadFrame(h, p, k, traces);
-        detectFrame(p, detection, table, traces, k, marks, progress);
+        if (!ReadFrame(h, p, k, traces)) host.beep();  // left unfiltered
+        detectFrame(p, detection, table, traces, k, marks, progress, host);
     }
     CloseRecording(p);
     out = RecordingAnalysis{};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "params/detect_params.h"
+#include "platform/host.h"
 
 namespace mv {
 
@@ -24,8 +25,9 @@ struct RecordingAnalysis {
 };
 
 // Analyses every frame of `path` with a copy of `inEffect` (sweep display and review off).
-// False with `error` set when the file cannot be opened as a recording.
+// False with `error` set when the file cannot be opened as a recording; the reader's own report
+// goes to `host`.
 bool analyseRecording(const DetectParams& inEffect, const std::string& path, RecordingAnalysis& out,
-                      std::string& error);
+                      std::string& error, Host& host);
 
 }  // namespace mv

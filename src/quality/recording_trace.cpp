@@ -13,7 +13,7 @@
 namespace mv {
 
 bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, bool raw,
-                        bool withDerivative, RecordingTrace& out, std::string& error) {
+                        bool withDerivative, RecordingTrace& out, std::string& error, Host& host) {
     DetectParams p = inEffect;
     p.rec = RecordingInfo{};
     if (raw) {
@@ -22,7 +22,7 @@ bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, b
     }
     AbfHeader h;
     UnitLabels labels;
-    if (GetInfo(p, path) != 1 || OpenRecording(p, path, h, labels) != 1) {
+    if (GetInfo(p, path, host) != 1 || OpenRecording(p, path, h, labels, host) != 1) {
         error = "cannot read the recording " + path;
         return false;
     }
@@ -44,7 +44,7 @@ bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, b
     FrameTraces traces;
     traces.allocate(p.rec.readSamples);
     for (int k = 1; k <= p.rec.frameCount; ++k) {
-        ReadFrame(h, p, k, traces);
+        if (!ReadFrame(h, p, k, traces)) host.beep();  // left unfiltered
         const int64_t start = static_cast<int64_t>(k - 1) * p.rec.frameSamples;
         const int n = static_cast<int>(std::min<int64_t>(p.rec.frameSamples, total - start));
         if (n <= 0) break;
@@ -59,12 +59,12 @@ bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, b
 }
 
 bool readSampleLayout(const DetectParams& inEffect, const std::string& path, SampleLayout& layout,
-                      float& sampleIntervalMs, std::string& error) {
+                      float& sampleIntervalMs, std::string& error, Host& host) {
     DetectParams p = inEffect;
     p.rec = RecordingInfo{};
     AbfHeader h;
     UnitLabels labels;
-    if (GetInfo(p, path) != 1 || OpenRecording(p, path, h, labels) != 1) {
+    if (GetInfo(p, path, host) != 1 || OpenRecording(p, path, h, labels, host) != 1) {
         error = "cannot read the recording " + path;
         return false;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "params/detect_params.h"
+#include "platform/host.h"
 
 namespace mv {
 
@@ -34,14 +35,14 @@ struct RecordingTrace {
 // Reads every frame of `path` with the parameters `inEffect` (copied; the time parameters are
 // clamped on the copy as a run clamps them). `raw`: no filter and no baseline shift, the stored
 // samples in pA. Positions past the recorded samples are dropped. False with `error` set when the
-// file cannot be read as a recording.
+// file cannot be read as a recording (the reader's own report goes to `host`).
 bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, bool raw,
-                        bool withDerivative, RecordingTrace& out, std::string& error);
+                        bool withDerivative, RecordingTrace& out, std::string& error, Host& host);
 
 // The layout of `path` and its per-channel sample interval, from its header. False with `error`
-// set when the file cannot be read as a recording.
+// set when the file cannot be read as a recording (the reader's own report goes to `host`).
 bool readSampleLayout(const DetectParams& inEffect, const std::string& path, SampleLayout& layout,
-                      float& sampleIntervalMs, std::string& error);
+                      float& sampleIntervalMs, std::string& error, Host& host);
 
 // The analysed channel's samples in pA, decoded from the whole file's `bytes` as the frame reader
 // scales them (counts × adcScale + adcShift, reals as stored); as many as the bytes hold, at most

@@ -56,16 +56,16 @@ struct ScratchDir {
 }  // namespace
 
 bool validateRecording(const DetectParams& inEffect, const std::string& path,
-                       const ValidationOptions& options, ValidationResult& out,
-                       std::string& error) {
+                       const ValidationOptions& options, ValidationResult& out, std::string& error,
+                       Host& host) {
     out = ValidationResult{};
     out.seed = options.seed;
     RecordingAnalysis original;
-    if (!analyseRecording(inEffect, path, original, error)) return false;
+    if (!analyseRecording(inEffect, path, original, error, host)) return false;
     SampleLayout layout;
     float dt = 0.0f;
     std::string bytes;
-    if (!readSampleLayout(inEffect, path, layout, dt, error) ||
+    if (!readSampleLayout(inEffect, path, layout, dt, error, host) ||
         !readWholeFile(path, bytes, error)) {
         return false;
     }
@@ -125,7 +125,7 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
     const std::string copyPath = (scratch.path / std::filesystem::path(path).filename()).string();
     if (!writeWholeFile(copyPath, bytes, error)) return false;
     RecordingAnalysis copy;
-    if (!analyseRecording(inEffect, copyPath, copy, error)) return false;
+    if (!analyseRecording(inEffect, copyPath, copy, error, host)) return false;
     scoreValidation(original, copy, out);
     return true;
 }

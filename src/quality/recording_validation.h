@@ -6,6 +6,7 @@
 #include <string>
 
 #include "params/detect_params.h"
+#include "platform/host.h"
 #include "quality/validation_report.h"
 
 namespace mv {
@@ -21,8 +22,9 @@ struct ValidationOptions {
 // The user's file is only read; the copy lives in a fresh directory under the system's temporary
 // directory, removed before returning. False with `error` saying what is missing when the file
 // cannot be read, is shorter than 10 s, has no quiet stretch, or has room for fewer than 10
-// injected events per bin.
+// injected events per bin. The reader's own reports go to `host`.
 bool validateRecording(const DetectParams& inEffect, const std::string& path,
-                       const ValidationOptions& options, ValidationResult& out, std::string& error);
+                       const ValidationOptions& options, ValidationResult& out, std::string& error,
+                       Host& host);
 
 }  // namespace mv

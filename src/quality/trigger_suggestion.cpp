@@ -20,9 +20,9 @@ constexpr double kTargetFalsePerMinute = 0.25;
 }  // namespace
 
 bool suggestTrigger(const DetectParams& inEffect, const std::string& path, TriggerSuggestion& out,
-                    std::string& error) {
+                    std::string& error, Host& host) {
     RecordingTrace trace;
-    if (!readRecordingTrace(inEffect, path, false, true, trace, error)) return false;
+    if (!readRecordingTrace(inEffect, path, false, true, trace, error, host)) return false;
     out = TriggerSuggestion{};
     out.recordingMs = trace.durationMs();
     out.sampleIntervalMs = trace.sampleIntervalMs;
@@ -62,7 +62,7 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
     out.proposal = proposeTrigger(trace.derivative, noise, noise.quiet, out.sign,
                                   trace.sampleIntervalMs, out.durationMs, kTargetFalsePerMinute);
     RecordingTrace raw;
-    if (!readRecordingTrace(inEffect, path, true, false, raw, error)) return false;
+    if (!readRecordingTrace(inEffect, path, true, false, raw, error, host)) return false;
     out.currentSd = currentNoiseSd(raw.current, noise.quiet, raw.sampleIntervalMs);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "params/detect_params.h"
+#include "platform/host.h"
 #include "quality/polarity.h"
 #include "quality/trigger_proposal.h"
 
@@ -39,8 +40,8 @@ struct TriggerSuggestion {
 
 // Reads `path` with the parameters `inEffect`. False with `error` saying what is missing when
 // the recording cannot be read, is shorter than 10 s, or has quiet stretches on less than 5 % of
-// its length.
+// its length. The reader's own reports go to `host`.
 bool suggestTrigger(const DetectParams& inEffect, const std::string& path, TriggerSuggestion& out,
-                    std::string& error);
+                    std::string& error, Host& host);
 
 }  // namespace mv

@@ -79,11 +79,11 @@ void differentiate(const float* current, float* derivative, int count, float dif
     for (int i = k; i < count; ++i) derivative[i] = (current[i] - current[i - k]) / h;
 }
 
-void ReadFrame(const AbfHeader& h, const DetectParams& params, int frameNumber,
+bool ReadFrame(const AbfHeader& h, const DetectParams& params, int frameNumber,
                FrameTraces& traces) {
     const RecordingInfo& rec = params.rec;
     const int count = rec.readSamples;
-    if (count <= 0) return;
+    if (count <= 0) return true;
     if (traces.current.size() < static_cast<std::size_t>(count) ||
         traces.derivative.size() < static_cast<std::size_t>(count)) {
         traces.allocate(count);
@@ -120,12 +120,14 @@ void ReadFrame(const AbfHeader& h, const DetectParams& params, int frameNumber,
         for (int i = 0; i < count; ++i) c[i] -= baseline;
     }
     if (frameNumber == 1) std::fill(c, c + kLeadIn, c[kLeadIn]);
+    bool filteredAsAsked = true;
     if (params.filterHz > 0.0f) {
         const int filtered = rec.autoscaleActive != 0 ? rec.frameSamples : count;
-        lowPassFilter(c, params.filterHz, rec.sampleIntervalMs * 1000.0f, std::min(filtered, count),
-                      traces.filterBuffer);
+        filteredAsAsked = lowPassFilter(c, params.filterHz, rec.sampleIntervalMs * 1000.0f,
+                                        std::min(filtered, count), traces.filterBuffer);
     }
     differentiate(c, traces.derivative.data(), count, params.diffWindowMs, rec.sampleIntervalMs);
+    return filteredAsAsked;
 }
 
 }  // namespace mv

@@ -21,8 +21,9 @@ namespace mv {
 // and 0 below, k = diffWindowMs / sampleIntervalMs rounded, limited to 1..200.
 // Needs OpenRecording's RecordingInfo; sizes the traces if they are smaller than readSamples.
 // After the first frame of a file a call allocates nothing; a failed allocation throws
-// std::bad_alloc. Worker thread only.
-void ReadFrame(const AbfHeader& h, const DetectParams& params, int frameNumber,
+// std::bad_alloc, apart from the filter's scratch: without it the frame stays unfiltered and the
+// result is false (the caller beeps); else true. Worker thread only.
+bool ReadFrame(const AbfHeader& h, const DetectParams& params, int frameNumber,
                FrameTraces& traces);
 
 // The derivative step of ReadFrame on its own: derivative[i] for i in 0 .. count-1.

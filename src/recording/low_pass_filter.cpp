@@ -4,8 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/host.h"
-
 namespace mv {
 
 namespace {
@@ -104,18 +102,17 @@ const GaussianKernel& gaussianKernel(float cutoffHz, float intervalUs) {
     return tKernel;
 }
 
-void lowPassFilter(float* samples, float cutoffHz, float intervalUs, int count,
+bool lowPassFilter(float* samples, float cutoffHz, float intervalUs, int count,
                    std::vector<float>& scratch) {
-    if (count <= 0) return;
+    if (count <= 0) return true;
     const GaussianKernel& k = gaussianKernel(cutoffHz, intervalUs);
     const int m = k.halfWidth;
-    if (m == 0) return;
+    if (m == 0) return true;
     if (scratch.size() < static_cast<size_t>(count)) {
         try {
             scratch.resize(static_cast<size_t>(count));
         } catch (const std::bad_alloc&) {
-            host().beep();
-            return;
+            return false;
         }
     }
     float* y = scratch.data();
@@ -125,6 +122,7 @@ void lowPassFilter(float* samples, float cutoffHz, float intervalUs, int count,
     interiorOutputs(samples, y, leftEnd, rightBegin, k.h, m);
     for (int i = rightBegin; i < count; ++i) y[i] = edgeOutput(samples, count, i, k.h, m);
     std::memcpy(samples, y, static_cast<size_t>(count) * sizeof(float));
+    return true;
 }
 
 }  // namespace mv

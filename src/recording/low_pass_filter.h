@@ -25,9 +25,10 @@ const GaussianKernel& gaussianKernel(float cutoffHz, float intervalUs);
 // Filters samples[0 .. count-1] in place: y[i] = sum over j = i-m .. i+m of x[k] × h[|j-i|],
 // summed in that order in 32-bit reals, with k = j inside the samples and k = i outside them
 // (the edges take the centre sample). Every output comes from the unfiltered input; `scratch`
-// holds the outputs and grows to `count` on first use (if that fails: a beep, no filtering).
+// holds the outputs and grows to `count` on first use; if that fails the samples stay unfiltered
+// and the result is false (the caller beeps), else true.
 // Cost (2m + 1) multiply-adds per sample; the inner loop runs over 16 outputs at a time.
-void lowPassFilter(float* samples, float cutoffHz, float intervalUs, int count,
+bool lowPassFilter(float* samples, float cutoffHz, float intervalUs, int count,
                    std::vector<float>& scratch);
 
 }  // namespace mv

@@ -24,8 +24,8 @@ namespace mv {
 //   (the parameter itself keeps the request); count rounded up.
 // On failure shows "Error opening file in GetInfo\n" with the reason, leaves everything as it
 // was, and returns 0; else 1.
-// Failures are shown by `host` (the attached one when not given).
-int GetInfo(DetectParams& params, const std::string& path, Host& host = mv::host());
+// Failures are shown by `host`.
+int GetInfo(DetectParams& params, const std::string& path, Host& host);
 
 // Opens the run of `path`: reads the header into `h`, sets the rest of RecordingInfo
 // (panelCount, frameSamples, readSamples, sampleIntervalMs, frameDurationMs, dataOffset,
@@ -34,7 +34,7 @@ int GetInfo(DetectParams& params, const std::string& path, Host& host = mv::host
 // frameCount stays as GetInfo left it. On failure shows "Error opening file\n" with the reason
 // and returns 0 with dataFile closed; else 1. The caller closes dataFile with CloseRecording.
 int OpenRecording(DetectParams& params, const std::string& path, AbfHeader& h, UnitLabels& labels,
-                  Host& host = mv::host());
+                  Host& host);
 
 // Closes rec.dataFile if it is open.
 void CloseRecording(DetectParams& params);

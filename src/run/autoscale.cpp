@@ -47,7 +47,7 @@ void autoscalePass(Host& host, DetectParams& p, const AbfHeader& h, FrameTraces&
     ProgressReporter reporter(host, progress, m);
     for (int i = 0; i < m; ++i) {
         const int frame = frames[static_cast<size_t>(i)];
-        ReadFrame(h, p, frame, traces);
+        if (!ReadFrame(h, p, frame, traces)) host.beep();  // left unfiltered
         const float* trace[2] = {traces.currentAt, traces.derivativeAt};
         for (int j = 0; j < panels; ++j) {
             float hi = p.traceMax[j], lo = p.traceMin[j];

@@ -11,8 +11,9 @@ void setFramesRange(ParamEntry* table, int rows, int32_t frameCount) {
     table[row].maxValue = frameCount;
 }
 
-int examineFile(DetectParams& params, ParamEntry* table, int rows, const std::string& path) {
-    const int result = GetInfo(params, path);
+int examineFile(DetectParams& params, ParamEntry* table, int rows, const std::string& path,
+                Host& host) {
+    const int result = GetInfo(params, path, host);
     params.fileInfoLoaded = 1;
     params.autoScaleMode = 'T';
     setFramesRange(table, rows, params.rec.frameCount);

@@ -7,6 +7,7 @@
 
 #include "params/detect_params.h"
 #include "params/param_table.h"
+#include "platform/host.h"
 
 namespace mv {
 
@@ -15,7 +16,8 @@ void setFramesRange(ParamEntry* table, int rows, int32_t frameCount);
 
 // The Open command's step for a single chosen file: GetInfo (frame geometry, frame list 1..N),
 // fileInfoLoaded = 1 (also when the header cannot be read), autoScaleMode = 'T', and the
-// "Frames" row's range 1 .. frameCount. Returns GetInfo's result.
-int examineFile(DetectParams& params, ParamEntry* table, int rows, const std::string& path);
+// "Frames" row's range 1 .. frameCount. Returns GetInfo's result; `host` shows its failure.
+int examineFile(DetectParams& params, ParamEntry* table, int rows, const std::string& path,
+                Host& host);
 
 }  // namespace mv

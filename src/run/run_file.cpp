@@ -67,10 +67,10 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
             break;
         }
         const int frame = frames[static_cast<size_t>(i)];
-        ReadFrame(h, p, frame, traces);
+        if (!ReadFrame(h, p, frame, traces)) ctx.host.beep();  // left unfiltered
         const bool shown = p.sweepDisplay == 'Y';
         drawFrame(plot, p, traces, timeAxis, labels, 1);
-        detectFrame(p, detection, table, traces, frame, ctx.marks, progress);
+        detectFrame(p, detection, table, traces, frame, ctx.marks, progress, ctx.host);
         if (shown) {
             // The frame with its marks is finished: show it (drawFrame showed it bare).
             if (plot.canvas) plot.canvas->present();
@@ -113,7 +113,7 @@ void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
     // The whole list once: an open range is completed in the parameter text, as the count call
     // does, and the frames are not re-parsed for every frame.
     const std::vector<int> frames =
-        frameListEntries(p.frameList, 1, p.rec.frameCount > 0 ? p.rec.frameCount : 1);
+        frameListEntries(p.frameList, 1, p.rec.frameCount > 0 ? p.rec.frameCount : 1, ctx.host);
 
     clampTimeParameters(p, p.rec.sampleIntervalMs);
     layoutPlot(plot);
@@ -131,14 +131,14 @@ void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
     report.events = table.count();
     if (!report.cancelled) {
         bool written = exportResults(names ? names->directory : "", path, table, eventEpisode,
-                                     eventEpoch, p, progress, names) != 0;
+                                     eventEpoch, p, progress, ctx.host, names) != 0;
         if (p.exportScan == 'Y' && !progress.interrupted.load()) {
             ScanRecordingValues values;
             values.adcRange = h.fADCRange;
             values.adcResolution = h.lADCResolution;
             values.unitText = labels.text[0];
             written = exportScanFile(p, table, table.count(), scanSourceOf(h, p, path), values,
-                                     progress, names) != 0 &&
+                                     progress, ctx.host, names) != 0 &&
                       written;
         }
         // Interrupted while writing: the file in progress was dropped and the rest skipped, so

@@ -49,13 +49,13 @@ void sizeDialogFromFont(DialogSpec& dialog) {
 }
 
 int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
-            ParamEntry (&table)[kParamRows], PageLayout& pages) {
+            ParamEntry (&table)[kParamRows], PageLayout& pages, Host& host) {
     int ok = 1;
     params.frameList[0] = '\0';
     params.rec.detectionInitialised = 0;
     shell.dataDirectory = defaultDataDirectory();
 
-    if (!buildParamTable(dialog, params, table, pages)) ok = 0;
+    if (!buildParamTable(dialog, params, table, pages, host)) ok = 0;
     setParamDialog(dialog);
     params.fileInfoLoaded = 0;
 
@@ -68,7 +68,7 @@ int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
         if (readIniFile(shell.settingsPath, ini, &error) == IniLoad::Read) {
             applySettings(ini, shell, dialog);
         } else {
-            errorBox(error);
+            errorBox(host, error);
             canWrite = false;
             ok = 0;
         }
@@ -78,7 +78,7 @@ int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
     if (canWrite) {
         std::string error;
         if (!saveAllSettings(shell, dialog, &error)) {
-            errorBox(error);
+            errorBox(host, error);
             ok = 0;
         }
     }

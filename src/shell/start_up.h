@@ -6,6 +6,7 @@
 #include "params/detect_params.h"
 #include "params/dialog_descriptor.h"
 #include "params/param_table.h"
+#include "platform/host.h"
 #include "shell/shell_state.h"
 
 namespace mv {
@@ -15,11 +16,11 @@ namespace mv {
 // dialog's settings (page 0, "comic sans ms" 13, caption "Quillon", Go and Open buttons, mode
 // 'H', "mvl" files of type "MORVELAN" in ~/labparms); reads the settings file if it exists (an
 // empty font becomes "comic sans ms", a font size of 0 becomes 13); writes all settings back;
-// sizes the dialog from the font size. Failures are shown in the error box and the program goes
-// on with what it has; returns 1 when everything succeeded, else 0. An existing settings file
+// sizes the dialog from the font size. Failures are shown in `host`'s error box and the program
+// goes on with what it has; returns 1 when everything succeeded, else 0. An existing settings file
 // that cannot be read is left untouched.
 int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
-            ParamEntry (&table)[kParamRows], PageLayout& pages);
+            ParamEntry (&table)[kParamRows], PageLayout& pages, Host& host);
 
 // Dialog width and height from the font size: the integer parts of size / 13.1 * 240 and
 // size / 13.1 * 260 (238 and 258 for 13), kept within the int32 range.

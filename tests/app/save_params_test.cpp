@@ -15,6 +15,7 @@
 #include "params/param_table.h"
 #include "params/value_convert.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 
 namespace mv {
 namespace {
@@ -31,6 +32,7 @@ std::vector<std::string> rowTexts(const ParamEntry (&table)[kParamRows]) {
 }
 
 TEST_F(ConsoleTest, SaveParamsWithoutSettingsWritesTheDefaults) {
+    test::RecordingHost host;
     const std::string file = dir.file("defaults.mvl");
     const ProgramRun run = morvelan("--save-params '" + file + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -74,7 +76,7 @@ TEST_F(ConsoleTest, SaveParamsWithoutSettingsWritesTheDefaults) {
     DialogSpec dialog;
     ParamEntry table[kParamRows];
     PageLayout pages;
-    ASSERT_EQ(buildParamTable(dialog, params, table, pages), 1);
+    ASSERT_EQ(buildParamTable(dialog, params, table, pages, host), 1);
     const auto before = rowTexts(table);
     ASSERT_EQ(readParamSection("Parameters", dialog, file), kParamRows);
     EXPECT_EQ(rowTexts(table), before);

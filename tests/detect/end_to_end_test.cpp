@@ -11,6 +11,7 @@
 #include "recording/unit_labels.h"
 #include "support/detect_harness.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 #include "synth/synthetic_abf.h"
 
 namespace mv {
@@ -20,10 +21,11 @@ constexpr float kIntervalUs = 50.0f;
 
 // Opens `path` for a run with the given parameters and detects every frame through ReadFrame.
 void detectFile(test::DetectRun& run, const std::string& path) {
+    test::RecordingHost host;
     AbfHeader h;
     UnitLabels labels;
-    ASSERT_EQ(GetInfo(run.params, path), 1);
-    ASSERT_EQ(OpenRecording(run.params, path, h, labels), 1);
+    ASSERT_EQ(GetInfo(run.params, path, host), 1);
+    ASSERT_EQ(OpenRecording(run.params, path, h, labels, host), 1);
     clampTimeParameters(run.params, run.params.rec.sampleIntervalMs);
     run.traces.allocate(run.params.rec.readSamples);
     for (int k = 1; k <= run.params.rec.frameCount; ++k) {

@@ -6,6 +6,7 @@
 #include "detect/sample_counts.h"
 #include "detect/trigger_scan.h"
 #include "support/detect_harness.h"
+#include "support/test_host.h"
 
 namespace mv {
 namespace {
@@ -56,6 +57,7 @@ std::vector<float> stepAt(int sample) {
 }
 
 TEST(FrameBoundary, TriggerAtPositionZeroYieldsNoEventInEitherFrame) {
+    test::RecordingHost host;
     DetectRun run;
     test::inwardParams(run.params);
     const auto rec = stepAt(kN);
@@ -64,7 +66,7 @@ TEST(FrameBoundary, TriggerAtPositionZeroYieldsNoEventInEitherFrame) {
     DetectionState state;
     TriggerList list;
     scanTriggers(x, run.params, -1, truncCount(run.params.triggerDurationMs, kDt), state, list,
-                 nullptr);
+                 nullptr, host);
     ASSERT_EQ(list.count, 1);
     EXPECT_EQ(list.position[0], kN);  // frame 1 sees it at N, in its look-ahead
     run.frame(rec, 2);                // frame 2 sees it at 0

@@ -13,6 +13,7 @@ namespace {
 // A stretch whose derivative is written sample by sample; the current stays 0.
 class TriggerScan : public ::testing::Test {
   protected:
+    test::RecordingHost host;
     static constexpr int kN = 2048;
     void SetUp() override {
         params.rec.sampleIntervalMs = 0.1f;
@@ -26,7 +27,7 @@ class TriggerScan : public ::testing::Test {
     std::vector<int> scan(int triggerRun, DetectMarks* marks = nullptr) {
         const Stretch x{traces.currentAt, traces.derivativeAt, kN};
         const int s = params.diffTrigger < 0.0f ? -1 : 1;
-        scanTriggers(x, params, s, triggerRun, state, list, marks);
+        scanTriggers(x, params, s, triggerRun, state, list, marks, host);
         return {list.position.begin(), list.position.begin() + list.count};
     }
 
@@ -110,7 +111,7 @@ TEST_F(TriggerScan, FullListReportsEachExtraTriggerAndNeverWritesPastIt) {
     }
     test::RecordingHost host;
     const Stretch x{traces.currentAt, traces.derivativeAt, kLong};
-    scanTriggers(x, params, -1, 1, state, list, nullptr);
+    scanTriggers(x, params, -1, 1, state, list, nullptr, host);
     EXPECT_EQ(list.count, kMaxTriggers);
     EXPECT_EQ(list.inFrame, kMaxTriggers);
     EXPECT_EQ(list.position[kMaxTriggers - 1], 1 + 3 * (kMaxTriggers - 1));

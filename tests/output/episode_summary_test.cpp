@@ -60,7 +60,8 @@ struct Fixture {
         }
     }
     int run() {
-        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress);
+        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress,
+                             host);
     }
     std::string pathLine(const char* name) const { return dir.file(name) + "\r\n"; }
 };

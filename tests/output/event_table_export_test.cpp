@@ -43,7 +43,8 @@ struct Fixture {
         params.exportAscii = 'Y';
     }
     int run(const EventTable& table) {
-        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress);
+        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress,
+                             host);
     }
     std::string pathLine() const { return dir.file("cell1.PRN") + "\r\n"; }
 };

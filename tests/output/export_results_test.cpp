@@ -32,7 +32,8 @@ struct Fixture {
         params.lastFrame = 2;
     }
     int run() {
-        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress);
+        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress,
+                             host);
     }
 };
 

@@ -24,6 +24,7 @@ int leftovers(const fs::path& dir) {
 }
 
 TEST(OutputFile, AppearsOnlyWhenFinishedWithCrLfLineEnds) {
+    test::RecordingHost host;
     test::TempDir dir;
     const std::string path = dir.file("result.txt");
     auto file = createOutputFile(path);
@@ -31,12 +32,13 @@ TEST(OutputFile, AppearsOnlyWhenFinishedWithCrLfLineEnds) {
     writeText(*file, "a\tb\nc\n\nd");
     EXPECT_FALSE(fs::exists(path));  // still under its temporary name
     EXPECT_EQ(leftovers(dir.path), 1);
-    ASSERT_TRUE(finishOutputFile(*file));
+    ASSERT_TRUE(finishOutputFile(*file, host));
     EXPECT_EQ(test::readFileBytes(path), "a\tb\r\nc\r\n\r\nd");
     EXPECT_EQ(leftovers(dir.path), 0);
 }
 
 TEST(OutputFile, ReplacesAnEarlierFileOnlyWhenComplete) {
+    test::RecordingHost host;
     test::TempDir dir;
     const std::string path = dir.file("result.txt");
     test::writeFileBytes(path, "old");
@@ -51,7 +53,7 @@ TEST(OutputFile, ReplacesAnEarlierFileOnlyWhenComplete) {
     auto file = createOutputFile(path);
     ASSERT_TRUE(file);
     writeText(*file, "new");
-    ASSERT_TRUE(finishOutputFile(*file));
+    ASSERT_TRUE(finishOutputFile(*file, host));
     EXPECT_EQ(test::readFileBytes(path), "new");
 }
 
@@ -68,7 +70,7 @@ TEST(OutputFile, AWriteErrorIsReportedAndLeavesNoFile) {
     ASSERT_NE(file->stream, nullptr);
     const std::string block(100000, 'x');
     writeText(*file, block);
-    EXPECT_FALSE(finishOutputFile(*file));
+    EXPECT_FALSE(finishOutputFile(*file, host));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].caption, "Error");
     EXPECT_EQ(host.messages[0].text, "Error writing the output file: " + path +
@@ -85,7 +87,7 @@ TEST(OutputFile, AFailedRenameIsReported) {
     ASSERT_TRUE(file);
     writeText(*file, "x");
     fs::remove(file->tempPath);  // someone cleaned up the directory meanwhile
-    EXPECT_FALSE(finishOutputFile(*file));
+    EXPECT_FALSE(finishOutputFile(*file, host));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Error writing the output file: " + path +
                                          " (No such file or directory). The file was not written.");
@@ -101,6 +103,7 @@ TEST(OutputFile, ADirectoryInTheWayIsNotCreated) {
 }
 
 TEST(OutputFile, KeepsPermissionsAndFollowsLinks) {
+    test::RecordingHost host;
     test::TempDir dir;
     const std::string real = dir.file("real.txt");
     test::writeFileBytes(real, "old");
@@ -109,7 +112,7 @@ TEST(OutputFile, KeepsPermissionsAndFollowsLinks) {
     auto file = createOutputFile(dir.file("link.txt"));
     ASSERT_TRUE(file);
     writeText(*file, "new");
-    ASSERT_TRUE(finishOutputFile(*file));
+    ASSERT_TRUE(finishOutputFile(*file, host));
     EXPECT_TRUE(fs::is_symlink(dir.path / "link.txt"));
     EXPECT_EQ(test::readFileBytes(real), "new");
     EXPECT_EQ(fs::status(real).permissions(),
@@ -117,23 +120,25 @@ TEST(OutputFile, KeepsPermissionsAndFollowsLinks) {
 }
 
 TEST(OpenOutputText, UpperCasesTheFileNameAndWritesTheNameAsPassed) {
+    test::RecordingHost host;
     test::TempDir dir;
     fs::create_directories(dir.path / "cells.v2");
     const std::string name = dir.file("cells.v2/cell1.PRN");
-    auto file = openOutputText("", name);
+    auto file = openOutputText("", name, host);
     ASSERT_TRUE(file);
     EXPECT_EQ(file->path, dir.file("cells.v2/CELL1.PRN"));
-    ASSERT_TRUE(finishOutputFile(*file));
+    ASSERT_TRUE(finishOutputFile(*file, host));
     EXPECT_EQ(test::readFileBytes(dir.file("cells.v2/CELL1.PRN")), name + "\r\n");
 }
 
 TEST(OpenOutputText, JoinsTheDirectoryAndTheName) {
+    test::RecordingHost host;
     test::TempDir dir;
     for (const std::string& directory : {dir.path.string(), dir.path.string() + "/"}) {
-        auto file = openOutputText(directory, "abc.prn");
+        auto file = openOutputText(directory, "abc.prn", host);
         ASSERT_TRUE(file);
         EXPECT_EQ(file->path, dir.file("ABC.PRN"));
-        ASSERT_TRUE(finishOutputFile(*file));
+        ASSERT_TRUE(finishOutputFile(*file, host));
         EXPECT_EQ(test::readFileBytes(dir.file("ABC.PRN")), "abc.prn\r\n");
     }
 }
@@ -142,7 +147,7 @@ TEST(OpenOutputText, ReportsThePathAsTried) {
     test::RecordingHost host;
     test::TempDir dir;
     const std::string name = dir.file("missing/x1.PRN");
-    EXPECT_FALSE(openOutputText("", name));
+    EXPECT_FALSE(openOutputText("", name, host));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].caption, "Error");
     EXPECT_EQ(host.messages[0].text,
@@ -157,7 +162,7 @@ TEST(OpenOutputText, OffersRetryUntilTheUserGivesUpOrItWorks) {
     {
         // The console's answer: report once, give up.
         test::RecordingHost host;
-        EXPECT_FALSE(openOutputText("", name, OpenFailure::offerRetry));
+        EXPECT_FALSE(openOutputText("", name, host, OpenFailure::offerRetry));
         EXPECT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.beeps, 1);
     }
@@ -166,7 +171,7 @@ TEST(OpenOutputText, OffersRetryUntilTheUserGivesUpOrItWorks) {
         test::RecordingHost host;
         host.retriesAllowed = 1;
         host.beforeRetry = [&] { fs::create_directories(dir.path / "later"); };
-        auto file = openOutputText("", name, OpenFailure::offerRetry);
+        auto file = openOutputText("", name, host, OpenFailure::offerRetry);
         ASSERT_TRUE(file);
         EXPECT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.beeps, 1);

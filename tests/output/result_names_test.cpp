@@ -31,7 +31,7 @@ struct ResultNamesTest : ::testing::Test {
     void expectClaims(std::initializer_list<Claim> claims) {
         for (const Claim& c : claims) {
             SCOPED_TRACE(std::string(c.data) + " " + resultKindLabel(c.kind));
-            const ResultFile got = claimResultFile(names, dir.file(c.data), c.kind);
+            const ResultFile got = claimResultFile(names, dir.file(c.data), c.kind, host);
             EXPECT_EQ(got.path.substr(fileNameStart(got.path)), c.created);
             EXPECT_EQ(got.name.substr(fileNameStart(got.name)), c.pathLine);
             // Both in the data file's folder (no output directory).
@@ -116,14 +116,14 @@ TEST_F(ResultNamesTest, AnOutputDirectoryTellsSameNamesFromOtherFoldersApart) {
     const char* scans[] = {"xd.sca", "x_2d.sca", "x_3d.sca"};
     for (int i = 0; i < 3; ++i) {
         const std::string data = dir.file(std::string(folders[i]) + "/x.abf");
-        const ResultFile table = claimResultFile(names, data, ResultKind::eventTable);
+        const ResultFile table = claimResultFile(names, data, ResultKind::eventTable, host);
         EXPECT_EQ(table.path, dir.file("out") + "/" + tables[i]);
-        const ResultFile scan = claimResultFile(names, data, ResultKind::scan);
+        const ResultFile scan = claimResultFile(names, data, ResultKind::scan, host);
         EXPECT_EQ(scan.path, dir.file("out") + "/" + scans[i]);
         EXPECT_EQ(scan.name, scan.path);
     }
     // The path line names the file in the output directory.
-    EXPECT_EQ(claimResultFile(names, dir.file("a/x.abf"), ResultKind::eventTable).name,
+    EXPECT_EQ(claimResultFile(names, dir.file("a/x.abf"), ResultKind::eventTable, host).name,
               dir.file("out") + "/x.PRN");
     EXPECT_EQ(names.renamed, 4);
 }
@@ -133,9 +133,9 @@ TEST_F(ResultNamesTest, RelativeNamesStayTakenOnceTheFileExists) {
     // before its file is created and after.
     const fs::path before = fs::current_path();
     fs::current_path(dir.path);
-    const ResultFile first = claimResultFile(names, "08901003.abf", ResultKind::summary);
+    const ResultFile first = claimResultFile(names, "08901003.abf", ResultKind::summary, host);
     test::writeFileBytes(dir.file(first.path), "written\r\n");
-    const ResultFile second = claimResultFile(names, "08901103.abf", ResultKind::summary);
+    const ResultFile second = claimResultFile(names, "08901103.abf", ResultKind::summary, host);
     fs::current_path(before);
     EXPECT_EQ(first.path, "08901S03.PRN");
     EXPECT_EQ(second.path, "08901S103.PRN");

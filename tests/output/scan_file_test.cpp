@@ -76,7 +76,9 @@ struct Fixture {
         recording.adcResolution = 32768;
         recording.unitText = "(pA)";
     }
-    int run() { return exportScanFile(params, table, table.count(), source, recording, progress); }
+    int run() {
+        return exportScanFile(params, table, table.count(), source, recording, progress, host);
+    }
     std::string scan() const { return test::readFileBytes(dir.file("08901003d.sca")); }
 };
 

@@ -37,7 +37,8 @@ struct Fixture {
         params.exportAscii = 'N';
     }
     int run(const EventTable& table) {
-        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress);
+        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress,
+                             host);
     }
 };
 
@@ -129,11 +130,12 @@ TEST(SummaryStatistics, TextKeptWhenOffAndBuiltWhenTheFileFails) {
 }
 
 TEST(SummaryStatistics, TextStopsAtItsLimit) {
+    test::RecordingHost host;
     Fixture f;
     ProgressState progress;
     const std::string longName(5000, 'n');
     exportSummaryStatistics(longName, usualResultFile("", f.dir.file("a.abf"), ResultKind::summary),
-                            fourEvents(), 4, progress);
+                            fourEvents(), 4, progress, host);
     EXPECT_EQ(progress.summaryText, longName.substr(0, kSummaryTextLimit));
 }
 

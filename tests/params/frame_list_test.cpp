@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "params/detect_params.h"
+#include "support/test_host.h"
 
 namespace mv {
 namespace {
@@ -32,6 +33,7 @@ struct Parsed {
 };
 
 Parsed parseAll(const std::string& input, int lo, int hi) {
+    test::RecordingHost host;
     char buffer[kFrameListSize] = {};
     std::strncpy(buffer, input.c_str(), sizeof buffer - 1);
     Parsed p;
@@ -47,7 +49,7 @@ Parsed parseAll(const std::string& input, int lo, int hi) {
     EXPECT_EQ(buffer, p.text) << "asking for positions changed the text";
     char again[kFrameListSize] = {};
     std::strncpy(again, input.c_str(), sizeof again - 1);
-    EXPECT_EQ(frameListEntries(again, lo, hi), p.frames) << input;
+    EXPECT_EQ(frameListEntries(again, lo, hi, host), p.frames) << input;
     EXPECT_EQ(again, p.text) << input;
     return p;
 }
@@ -164,6 +166,7 @@ TEST(FrameList, PositionCallsNeitherCompleteNorAnswerBeyondTheList) {
 }
 
 TEST(FrameList, CompletionNeverWritesBeyondTheCallersBuffer) {
+    test::RecordingHost host;
     char exact[6] = "5..";  // "5..40" and its zero fill the buffer exactly
     int k = 0;
     EXPECT_EQ(ParseFrameList(exact, k, 1, 40), 36);
@@ -172,7 +175,7 @@ TEST(FrameList, CompletionNeverWritesBeyondTheCallersBuffer) {
     char small[6] = "5..";
     EXPECT_EQ(ParseFrameList(small, k, 1, 400), 0);
     EXPECT_STREQ(small, "5..");
-    EXPECT_TRUE(frameListEntries(small, 1, 400).empty());
+    EXPECT_TRUE(frameListEntries(small, 1, 400, host).empty());
 
     char full[kFrameListSize];
     std::memset(full, '1', sizeof full - 4);
@@ -206,13 +209,14 @@ TEST(FrameList, AlternatingListsDoNotShareFrames) {
 }
 
 TEST(FrameList, LargeListsKeepEveryEntry) {
+    test::RecordingHost host;
     // Far more entries than the maximum allows without repeats.
     std::string text;
     for (int i = 0; i < 3; ++i) text += i ? ",1..999999" : "1..999999";
     text += ",X999999";
     char buffer[kFrameListSize] = {};
     std::strcpy(buffer, text.c_str());
-    const std::vector<int> frames = frameListEntries(buffer, 1, 999999);
+    const std::vector<int> frames = frameListEntries(buffer, 1, 999999, host);
     ASSERT_EQ(frames.size(), 3u * 999998u);
     int k = 0;
     EXPECT_EQ(ParseFrameList(buffer, k, 1, 999999), 3 * 999998);

@@ -11,17 +11,19 @@
 #include "params/param_table.h"
 #include "params/value_convert.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 
 namespace mv {
 namespace {
 
 // A parameter record with its own table, as the program builds it.
 struct Params {
+    test::RecordingHost host;
     DetectParams record;
     DialogSpec dialog;
     ParamEntry table[kParamRows];
     PageLayout pages;
-    Params() { EXPECT_EQ(buildParamTable(dialog, record, table, pages), 1); }
+    Params() { EXPECT_EQ(buildParamTable(dialog, record, table, pages, host), 1); }
 
     // Every row's value as stored in files, in table order: a whole-record fingerprint.
     std::vector<std::string> texts() const {
@@ -259,10 +261,11 @@ struct SmallTable {
     PageLayout pages;
     DialogSpec dialog;
     SmallTable() {
+        test::RecordingHost host;
         rows[0] = {longText, nullptr, PT_TEXT, "Long", 0, 0, sizeof longText};
         rows[1] = {shortText, nullptr, PT_TEXT, "Short", 0, 0, sizeof shortText};
         rows[2] = {&onOff, nullptr, PT_ONOFF, "Status upon completion?", 0, 0, 0};
-        splitPages(rows, 3, pages);
+        splitPages(rows, 3, pages, host);
         dialog.table = rows;
         dialog.pages = &pages;
     }

@@ -19,7 +19,8 @@ struct Built {
     DialogSpec dialog;
     ParamEntry table[kParamRows];
     PageLayout pages;
-    Built() { EXPECT_EQ(buildParamTable(dialog, params, table, pages), 1); }
+    test::RecordingHost host;
+    Built() { EXPECT_EQ(buildParamTable(dialog, params, table, pages, host), 1); }
 };
 
 TEST(ParamTable, PagesAndNames) {
@@ -121,20 +122,20 @@ TEST(ParamTable, PageSplitRules) {
     ParamEntry rows[10];
     PageLayout pages;
     // No page end: one page of all rows.
-    ASSERT_EQ(splitPages(rows, 10, pages), 1);
+    ASSERT_EQ(splitPages(rows, 10, pages, host), 1);
     EXPECT_EQ(pages.pageSizes[0], 1);
     EXPECT_EQ(pages.pageSizes[1], 10);
     // Rows after the last page end form a final page.
     rows[2].typeFlags = PT_PAGE_END;
     pages = PageLayout{};
-    ASSERT_EQ(splitPages(rows, 10, pages), 1);
+    ASSERT_EQ(splitPages(rows, 10, pages, host), 1);
     EXPECT_EQ(pages.pageSizes[0], 2);
     EXPECT_EQ(pages.pageSizes[1], 3);
     EXPECT_EQ(pages.pageSizes[2], 7);
     // Eight pages do not fit.
     for (auto& r : rows) r.typeFlags = PT_PAGE_END;
     pages = PageLayout{};
-    EXPECT_EQ(splitPages(rows, 10, pages), 0);
+    EXPECT_EQ(splitPages(rows, 10, pages, host), 0);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].caption, "Exiting on error");
     EXPECT_EQ(host.messages[0].text, "Error in Dialog Preparation, pagesizes");

@@ -9,6 +9,7 @@
 #include "params/detect_params.h"
 #include "params/dialog_descriptor.h"
 #include "params/value_convert.h"
+#include "support/test_host.h"
 
 namespace mv {
 namespace {
@@ -22,7 +23,8 @@ struct Table {
     PageLayout pages;
 
     Table() {
-        EXPECT_EQ(buildParamTable(dialog, params, rows, pages), 1);
+        test::RecordingHost host;
+        EXPECT_EQ(buildParamTable(dialog, params, rows, pages, host), 1);
         ParamEntry& frames = row("Frames");
         frames.minValue = 1.0;
         frames.maxValue = 120.0;

@@ -6,6 +6,7 @@
 
 #include "params/detect_params.h"
 #include "params/dialog_descriptor.h"
+#include "support/test_host.h"
 
 namespace mv {
 namespace {
@@ -29,11 +30,12 @@ TEST(ValueConvert, LeadingNumbers) {
 }
 
 TEST(ValueConvert, RowsByKind) {
+    test::RecordingHost host;
     DetectParams p;
     DialogSpec dialog;
     ParamEntry table[kParamRows];
     PageLayout pages;
-    ASSERT_EQ(buildParamTable(dialog, p, table, pages), 1);
+    ASSERT_EQ(buildParamTable(dialog, p, table, pages, host), 1);
     const int realRow = 13, intRow = 8, yesNoRow = 1, choiceRow = 47;
     EXPECT_EQ(formatValue(table[realRow]), "20");
     parseValue(table[realRow], "3.14159");

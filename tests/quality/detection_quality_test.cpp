@@ -11,6 +11,7 @@
 #include "quality/trigger_suggestion.h"
 #include "support/psc_train.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 
 namespace mv {
 namespace {
@@ -23,9 +24,10 @@ std::vector<double> timesOf(const RecordingAnalysis& a) {
 
 // The defaults with the suggestion applied, as --suggest --save-params writes them.
 DetectParams suggested(const std::string& path, TriggerSuggestion& s) {
+    test::RecordingHost host;
     DetectParams p;
     std::string error;
-    EXPECT_TRUE(suggestTrigger(p, path, s, error)) << error;
+    EXPECT_TRUE(suggestTrigger(p, path, s, error, host)) << error;
     p.diffTrigger = s.proposal.diffTrigger;
     p.startLevelPct = s.proposal.startLevelPct;
     p.triggerDurationMs = s.durationMs;
@@ -40,6 +42,7 @@ struct SnrCase {
 class DetectionQuality : public ::testing::TestWithParam<SnrCase> {};
 
 TEST_P(DetectionQuality, SuggestedTriggerReachesTheF1) {
+    test::RecordingHost host;
     const SnrCase c = GetParam();
     test::PscTrainSpec spec;
     spec.seconds = 30.0;
@@ -59,7 +62,7 @@ TEST_P(DetectionQuality, SuggestedTriggerReachesTheF1) {
     EXPECT_NEAR(s.currentSd, spec.noiseSdPa, 0.05 * spec.noiseSdPa);
     RecordingAnalysis a;
     std::string error;
-    ASSERT_TRUE(analyseRecording(p, path, a, error)) << error;
+    ASSERT_TRUE(analyseRecording(p, path, a, error, host)) << error;
     const MatchCounts m = countMatches(test::onsetsOf(train.events), timesOf(a));
     EXPECT_GE(m.f1(), c.minF1) << "recall " << m.recall() << " precision " << m.precision();
 }
@@ -72,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Snr, DetectionQuality,
                          });
 
 TEST(DetectionQuality, NoiseAloneGivesAboutTheFalseTriggersTheModelExpects) {
+    test::RecordingHost host;
     test::PscTrainSpec spec;
     spec.seconds = 300.0;
     spec.ratePerS = 0.0;
@@ -85,7 +89,7 @@ TEST(DetectionQuality, NoiseAloneGivesAboutTheFalseTriggersTheModelExpects) {
     inEffect.diffTrigger = -1.0f;
     TriggerSuggestion s;
     std::string error;
-    ASSERT_TRUE(suggestTrigger(inEffect, path, s, error)) << error;
+    ASSERT_TRUE(suggestTrigger(inEffect, path, s, error, host)) << error;
     EXPECT_EQ(s.polarity.sign, 0);  // nothing to decide on: the sign in effect stays
     EXPECT_EQ(s.sign, -1);
     ASSERT_TRUE(s.proposal.model.fitted);
@@ -93,7 +97,7 @@ TEST(DetectionQuality, NoiseAloneGivesAboutTheFalseTriggersTheModelExpects) {
     inEffect.diffTrigger = s.proposal.diffTrigger;
     inEffect.triggerDurationMs = s.durationMs;
     RecordingAnalysis a;
-    ASSERT_TRUE(analyseRecording(inEffect, path, a, error)) << error;
+    ASSERT_TRUE(analyseRecording(inEffect, path, a, error, host)) << error;
     // Expected under 5 in 5 minutes; 12 or more would be off the model (Poisson p < 0.01).
     EXPECT_LT(a.events.size(), 12u);
 }

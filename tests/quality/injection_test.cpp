@@ -11,6 +11,7 @@
 #include "quality/injection.h"
 #include "quality/recording_trace.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 #include "synth/synthetic_abf.h"
 #include "synth/synthetic_events.h"
 
@@ -128,6 +129,7 @@ TEST(InjectionPlan, NoRoomGivesFewerEvents) {
 }
 
 TEST(InjectedCopy, AddsToTheAnalysedChannelOnlyAndLeavesTheSourceAlone) {
+    test::RecordingHost host;
     test::TempDir dir;
     const std::string source = dir.file("two.abf");
     SyntheticAbf rec = singleChannelRecording(std::vector<float>(1000, 0.0f), 50.0f);
@@ -140,7 +142,7 @@ TEST(InjectedCopy, AddsToTheAnalysedChannelOnlyAndLeavesTheSourceAlone) {
     SampleLayout layout;
     float dt = 0.0f;
     std::string error;
-    ASSERT_TRUE(readSampleLayout(p, source, layout, dt, error)) << error;
+    ASSERT_TRUE(readSampleLayout(p, source, layout, dt, error, host)) << error;
     EXPECT_EQ(layout.channels, 2);
     EXPECT_EQ(layout.channelSamples, 1000);
     EXPECT_FLOAT_EQ(dt, 0.05f);
@@ -155,8 +157,8 @@ TEST(InjectedCopy, AddsToTheAnalysedChannelOnlyAndLeavesTheSourceAlone) {
     EXPECT_EQ(test::readFileBytes(source), before);
     RecordingTrace a, b;
     DetectParams two;
-    ASSERT_TRUE(readRecordingTrace(two, copy, true, false, b, error));
-    ASSERT_TRUE(readRecordingTrace(two, source, true, false, a, error));
+    ASSERT_TRUE(readRecordingTrace(two, copy, true, false, b, error, host));
+    ASSERT_TRUE(readRecordingTrace(two, source, true, false, a, error, host));
     ASSERT_EQ(a.current.size(), b.current.size());
     // The decoded samples are the frame reader's.
     EXPECT_EQ(decodeChannel(bytes, layout), b.current);

@@ -13,11 +13,13 @@
 #include "quality/trigger_suggestion.h"
 #include "support/psc_train.h"
 #include "support/temp_dir.h"
+#include "support/test_host.h"
 
 namespace mv {
 namespace {
 
 struct Spread : ::testing::Test {
+    test::RecordingHost host;
     test::TempDir dir;
     std::string path = dir.file("spread.abf");
     test::PscTrain train;
@@ -34,7 +36,7 @@ struct Spread : ::testing::Test {
         if (!suggest) return;
         TriggerSuggestion s;
         std::string error;
-        ASSERT_TRUE(suggestTrigger(params, path, s, error)) << error;
+        ASSERT_TRUE(suggestTrigger(params, path, s, error, host)) << error;
         params.diffTrigger = s.proposal.diffTrigger;
         params.startLevelPct = s.proposal.startLevelPct;
         params.triggerDurationMs = s.durationMs;
@@ -42,16 +44,17 @@ struct Spread : ::testing::Test {
 };
 
 TEST_F(Spread, SameSeedSameResultAndTheFileOnlyRead) {
+    test::RecordingHost host;
     make(20.0, 3);
     const std::string before = test::readFileBytes(path);
     ValidationOptions options;
     options.seed = 42;
     ValidationResult a, b, c;
     std::string error;
-    ASSERT_TRUE(validateRecording(params, path, options, a, error)) << error;
-    ASSERT_TRUE(validateRecording(params, path, options, b, error)) << error;
+    ASSERT_TRUE(validateRecording(params, path, options, a, error, host)) << error;
+    ASSERT_TRUE(validateRecording(params, path, options, b, error, host)) << error;
     options.seed = 43;
-    ASSERT_TRUE(validateRecording(params, path, options, c, error)) << error;
+    ASSERT_TRUE(validateRecording(params, path, options, c, error, host)) << error;
     EXPECT_EQ(validationTsv(a), validationTsv(b));
     EXPECT_NE(validationTsv(a), validationTsv(c));
     EXPECT_EQ(a.plan.events.size(), static_cast<size_t>(kValidationBins * kEventsPerBin));
@@ -64,15 +67,16 @@ TEST_F(Spread, SameSeedSameResultAndTheFileOnlyRead) {
 }
 
 TEST_F(Spread, ReportedRecallFollowsTheTrueRecall) {
+    test::RecordingHost host;
     make(120.0, 1);
     ValidationOptions options;
     options.events = 3200;  // 400 a bin
     options.seed = 1;
     ValidationResult v;
     std::string error;
-    ASSERT_TRUE(validateRecording(params, path, options, v, error)) << error;
+    ASSERT_TRUE(validateRecording(params, path, options, v, error, host)) << error;
     RecordingAnalysis a;
-    ASSERT_TRUE(analyseRecording(params, path, a, error));
+    ASSERT_TRUE(analyseRecording(params, path, a, error, host));
     std::vector<double> times;
     for (const DetectedEvent& e : a.events) times.push_back(e.timeMs);
     const std::vector<int> match = matchOnsets(test::onsetsOf(train.events), times);
@@ -96,17 +100,19 @@ TEST_F(Spread, ReportedRecallFollowsTheTrueRecall) {
 }
 
 TEST_F(Spread, TooShortOrCrowdedRecordingsAreRefused) {
+    test::RecordingHost host;
     make(5.0, 2, false);
     ValidationResult v;
     std::string error;
-    EXPECT_FALSE(validateRecording(params, path, {}, v, error));
+    EXPECT_FALSE(validateRecording(params, path, {}, v, error, host));
     EXPECT_NE(error.find("too short"), std::string::npos) << error;
     TriggerSuggestion s;
-    EXPECT_FALSE(suggestTrigger(params, path, s, error));
+    EXPECT_FALSE(suggestTrigger(params, path, s, error, host));
     EXPECT_NE(error.find("too short"), std::string::npos) << error;
 }
 
 TEST(Crowded, EveryStretchHoldingEventsIsRefused) {
+    test::RecordingHost host;
     // Large events every 6 ms for 12 s: no room 4 ms clear of them and 15 ms from each other
     // ... and no quiet stretch for the noise.
     SyntheticTrace trace;
@@ -128,7 +134,7 @@ TEST(Crowded, EveryStretchHoldingEventsIsRefused) {
     p.triggerDurationMs = 1.0f;
     ValidationResult v;
     std::string error;
-    EXPECT_FALSE(validateRecording(p, path, {}, v, error));
+    EXPECT_FALSE(validateRecording(p, path, {}, v, error, host));
     EXPECT_TRUE(error.find("no quiet stretch") != std::string::npos ||
                 error.find("every part of the recording holds events") != std::string::npos)
         << error;

@@ -197,13 +197,13 @@ TEST(Abf2BadInput, EachCaseIsRefusedWithItsReason) {
         test::RecordingHost host;
         DetectParams p;
         p.rec.frameCount = 77;
-        EXPECT_EQ(GetInfo(p, path), 0);
+        EXPECT_EQ(GetInfo(p, path, host), 0);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text,
                   "Error opening file in GetInfo\n" + path + " " + c.problem);
         EXPECT_EQ(p.rec.frameCount, 77);
         UnitLabels labels;
-        EXPECT_EQ(OpenRecording(p, path, h, labels), 0);
+        EXPECT_EQ(OpenRecording(p, path, h, labels, host), 0);
         ASSERT_EQ(host.messages.size(), 2u);
         EXPECT_EQ(host.messages[1].text, "Error opening file\n" + path + " " + c.problem);
         EXPECT_EQ(p.rec.dataFile, nullptr);

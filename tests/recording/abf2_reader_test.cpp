@@ -79,10 +79,11 @@ struct Opened {
 };
 
 void open(const std::string& path, Opened& o) {
+    test::RecordingHost host;
     o.p.autoShiftBaseline = 'N';
     o.p.filterHz = 0.0f;
-    ASSERT_EQ(GetInfo(o.p, path), 1);
-    ASSERT_EQ(OpenRecording(o.p, path, o.h, o.labels), 1);
+    ASSERT_EQ(GetInfo(o.p, path, host), 1);
+    ASSERT_EQ(OpenRecording(o.p, path, o.h, o.labels, host), 1);
 }
 
 TEST(Abf2Reader, SameRecordingReadsAsItsAbf1Twin) {
@@ -165,7 +166,6 @@ TEST(Abf2Reader, ThreeChannelsWorkedValues) {
     const SyntheticAbf rec = pairs()[2].rec;
     const std::string path = dir.file("three.abf");
     ASSERT_TRUE(writeSyntheticAbf2(path, rec));
-    test::RecordingHost host;
     Opened o;
     open(path, o);
     EXPECT_EQ(o.h.nADCNumChannels, 3);
@@ -222,7 +222,6 @@ TEST(Abf2Reader, UnitsStringsByIndex) {
         }
         const std::string path = dir.file("units.abf");
         test::writeFileBytes(path, bytes);
-        test::RecordingHost host;
         Opened o;
         open(path, o);
         EXPECT_EQ(std::string(o.h.sADCUnits[0], 8), c.field);
@@ -243,7 +242,7 @@ TEST(Abf2Reader, NonEpisodicModesAreContinuous) {
         ASSERT_TRUE(writeSyntheticAbf2(path, rec));
         test::RecordingHost host;
         DetectParams p;
-        ASSERT_EQ(GetInfo(p, path), 1);
+        ASSERT_EQ(GetInfo(p, path, host), 1);
         EXPECT_EQ(p.episodicFrames, 0);
         EXPECT_EQ(p.rec.frameSamples, 2048);
         EXPECT_EQ(p.rec.frameCount, 3);

@@ -137,7 +137,7 @@ TEST(AbfBadInput, EachCaseIsRefusedWithItsReasonAndChangesNothing) {
         std::snprintf(p.frameList, sizeof p.frameList, "3..9");
         test::RecordingHost host;
 
-        EXPECT_EQ(GetInfo(p, path), 0);
+        EXPECT_EQ(GetInfo(p, path, host), 0);
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].caption, "Error");
         EXPECT_EQ(host.messages[0].text,
@@ -149,7 +149,7 @@ TEST(AbfBadInput, EachCaseIsRefusedWithItsReasonAndChangesNothing) {
 
         AbfHeader h;
         UnitLabels labels;
-        EXPECT_EQ(OpenRecording(p, path, h, labels), 0);
+        EXPECT_EQ(OpenRecording(p, path, h, labels, host), 0);
         ASSERT_EQ(host.messages.size(), 2u);
         EXPECT_EQ(host.messages[1].text, "Error opening file\n" + path + " " + c.problem);
         EXPECT_EQ(p.rec.dataFile, nullptr);
@@ -161,8 +161,8 @@ TEST(AbfBadInput, MissingFileAndDirectory) {
     test::RecordingHost host;
     DetectParams p;
     const std::string missing = dir.file("absent.abf");
-    EXPECT_EQ(GetInfo(p, missing), 0);
-    EXPECT_EQ(GetInfo(p, dir.path.string()), 0);
+    EXPECT_EQ(GetInfo(p, missing, host), 0);
+    EXPECT_EQ(GetInfo(p, dir.path.string(), host), 0);
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[0].text,
               "Error opening file in GetInfo\n" + missing + " cannot be opened for reading");
@@ -204,11 +204,11 @@ TEST(AbfBadInput, FileEndingInsideTheDataIsReadWithZeros) {
     DetectParams p;
     p.autoShiftBaseline = 'N';
     p.filterHz = 0.0f;
-    ASSERT_EQ(GetInfo(p, path), 1);
+    ASSERT_EQ(GetInfo(p, path, host), 1);
     EXPECT_EQ(p.rec.frameCount, 3);  // counted from the header, not from the file's length
     AbfHeader h;
     UnitLabels labels;
-    ASSERT_EQ(OpenRecording(p, path, h, labels), 1);
+    ASSERT_EQ(OpenRecording(p, path, h, labels, host), 1);
     FrameTraces t;
     t.allocate(p.rec.readSamples);
     ReadFrame(h, p, 2, t);

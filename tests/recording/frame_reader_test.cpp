@@ -47,8 +47,8 @@ struct Opened {
         p.frameLength = frameLength;
         p.autoShiftBaseline = 'N';
         p.filterHz = 0.0f;
-        EXPECT_EQ(GetInfo(p, path), 1);
-        EXPECT_EQ(OpenRecording(p, path, h, labels), 1);
+        EXPECT_EQ(GetInfo(p, path, host), 1);
+        EXPECT_EQ(OpenRecording(p, path, h, labels, host), 1);
         t.allocate(p.rec.readSamples);
     }
     ~Opened() { CloseRecording(p); }

@@ -75,7 +75,7 @@ TEST(GetInfo, FrameGeometryTable) {
         p.overrideFrameLength = c.override;
         p.frameLength = c.frameLength;
         test::RecordingHost host;
-        ASSERT_EQ(GetInfo(p, path), 1);
+        ASSERT_EQ(GetInfo(p, path, host), 1);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(p.frameLength, c.frameLengthAfter);
         EXPECT_EQ(p.rec.frameSamples, c.frameSamples);
@@ -91,7 +91,7 @@ TEST(GetInfo, FrameGeometryTable) {
         // The run reads frames of the length the count was made with.
         AbfHeader h;
         UnitLabels labels;
-        ASSERT_EQ(OpenRecording(p, path, h, labels), 1);
+        ASSERT_EQ(OpenRecording(p, path, h, labels, host), 1);
         EXPECT_EQ(p.rec.frameSamples, c.frameSamples);
         EXPECT_EQ(p.rec.readSamples, c.frameSamples + 2248);
         EXPECT_EQ(p.rec.frameCount, c.frameCount);
@@ -109,15 +109,15 @@ TEST(GetInfo, LongSweepsThenGapFreeFileKeepsFramesInsideTheRecording) {
     ASSERT_TRUE(writeSyntheticAbf(gapFree, singleChannelRecording(ramp(500000), 50.0f)));
     DetectParams p;
     test::RecordingHost host;
-    ASSERT_EQ(GetInfo(p, sweeps), 1);
+    ASSERT_EQ(GetInfo(p, sweeps, host), 1);
     EXPECT_EQ(p.frameLength, 200000);
-    ASSERT_EQ(GetInfo(p, gapFree), 1);
+    ASSERT_EQ(GetInfo(p, gapFree, host), 1);
     EXPECT_EQ(p.frameLength, 200000);  // the request is kept for the next file
     EXPECT_EQ(p.rec.frameSamples, 103224);
     EXPECT_EQ(p.rec.frameCount, 5);
     AbfHeader h;
     UnitLabels labels;
-    ASSERT_EQ(OpenRecording(p, gapFree, h, labels), 1);
+    ASSERT_EQ(OpenRecording(p, gapFree, h, labels, host), 1);
     EXPECT_EQ(p.rec.frameSamples, 103224);
     // The last frame starts inside the recording and the frames cover it.
     EXPECT_LT(static_cast<int64_t>(p.rec.frameCount - 1) * p.rec.frameSamples, 500000);
@@ -126,6 +126,7 @@ TEST(GetInfo, LongSweepsThenGapFreeFileKeepsFramesInsideTheRecording) {
 }
 
 TEST(GetInfo, BaseNameFromEitherSeparator) {
+    test::RecordingHost host;
     struct Case {
         const char* path;
         const char* base;
@@ -140,14 +141,14 @@ TEST(GetInfo, BaseNameFromEitherSeparator) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         ASSERT_TRUE(writeSyntheticAbf(path, singleChannelRecording(ramp(3000), 50.0f)));
         DetectParams p;
-        ASSERT_EQ(GetInfo(p, path), 1);
+        ASSERT_EQ(GetInfo(p, path, host), 1);
         EXPECT_STREQ(p.rec.fileBaseName, c.base) << c.path;
     }
     // A backslash cuts the path as well (names from Windows lists).
     DetectParams p;
     const std::string windowsStyle = (dir.path / "x\\cell9.abf").string();
     ASSERT_TRUE(writeSyntheticAbf(windowsStyle, singleChannelRecording(ramp(3000), 50.0f)));
-    ASSERT_EQ(GetInfo(p, windowsStyle), 1);
+    ASSERT_EQ(GetInfo(p, windowsStyle, host), 1);
     EXPECT_STREQ(p.rec.fileBaseName, "cell9");
 }
 
@@ -158,6 +159,7 @@ struct UnitsCase {
 };
 
 TEST(OpenRecording, UnitLabelsScaleAndLayout) {
+    test::RecordingHost host;
     const UnitsCase cases[] = {
         {"pA", "pA", "pA / ms"},
         {"(pA)", "(pA)", "(pA / ms)"},
@@ -179,11 +181,11 @@ TEST(OpenRecording, UnitLabelsScaleAndLayout) {
         const std::string path = dir.file("units.abf");
         ASSERT_TRUE(writeSyntheticAbf(path, rec));
         DetectParams p;
-        ASSERT_EQ(GetInfo(p, path), 1);
+        ASSERT_EQ(GetInfo(p, path, host), 1);
         AbfHeader h;
         UnitLabels labels;
         std::snprintf(labels.text[2], sizeof labels.text[2], "kept");
-        ASSERT_EQ(OpenRecording(p, path, h, labels), 1);
+        ASSERT_EQ(OpenRecording(p, path, h, labels, host), 1);
         EXPECT_STREQ(labels.text[0], c.current);
         EXPECT_STREQ(labels.text[1], c.derivative);
         EXPECT_STREQ(labels.text[2], "kept");
@@ -200,6 +202,7 @@ TEST(OpenRecording, UnitLabelsScaleAndLayout) {
 
 // The first sampled channel is analysed in a multi-channel file, whatever adcChannel held.
 TEST(OpenRecording, AnalysesTheFirstSampledChannel) {
+    test::RecordingHost host;
     test::TempDir dir;
     SyntheticAbf rec;
     rec.samplingSeq = {3, 1};
@@ -212,10 +215,10 @@ TEST(OpenRecording, AnalysesTheFirstSampledChannel) {
     ASSERT_TRUE(writeSyntheticAbf(path, rec));
     DetectParams p;
     p.adcChannel = 15;
-    ASSERT_EQ(GetInfo(p, path), 1);
+    ASSERT_EQ(GetInfo(p, path, host), 1);
     AbfHeader h;
     UnitLabels labels;
-    ASSERT_EQ(OpenRecording(p, path, h, labels), 1);
+    ASSERT_EQ(OpenRecording(p, path, h, labels, host), 1);
     EXPECT_EQ(p.adcChannel, 3);
     EXPECT_STREQ(labels.text[0], "pA");
     EXPECT_FLOAT_EQ(p.rec.adcScale, 10.0f / 0.02f / 32768.0f);
@@ -226,15 +229,16 @@ TEST(OpenRecording, AnalysesTheFirstSampledChannel) {
 }
 
 TEST(OpenRecording, ClosesAFileLeftOpenAndReopens) {
+    test::RecordingHost host;
     test::TempDir dir;
     const std::string path = dir.file("a.abf");
     ASSERT_TRUE(writeSyntheticAbf(path, singleChannelRecording(ramp(3000), 50.0f)));
     DetectParams p;
-    ASSERT_EQ(GetInfo(p, path), 1);
+    ASSERT_EQ(GetInfo(p, path, host), 1);
     AbfHeader h;
     UnitLabels labels;
-    ASSERT_EQ(OpenRecording(p, path, h, labels), 1);
-    ASSERT_EQ(OpenRecording(p, path, h, labels), 1);
+    ASSERT_EQ(OpenRecording(p, path, h, labels, host), 1);
+    ASSERT_EQ(OpenRecording(p, path, h, labels, host), 1);
     EXPECT_NE(p.rec.dataFile, nullptr);
     CloseRecording(p);
     CloseRecording(p);  // a second close does nothing

@@ -159,7 +159,7 @@ TEST_F(BatchTest, ASingleChosenFileKeepsWhatWasSetAfterItWasOpened) {
     const BatchSelection chosen = cells({"aaa.abf", "bbb.abf"});
     BatchSelection s = chosen;
     s.singleFile = true;
-    ASSERT_EQ(examineFile(run.params, run.rows, kParamRows, s.files[0]), 1);
+    ASSERT_EQ(examineFile(run.params, run.rows, kParamRows, s.files[0], host), 1);
     std::snprintf(run.params.frameList, sizeof run.params.frameList, "2..4");
     run.params.autoScaleMode = 'O';
     run.params.traceMax[0] = run.params.traceMax[1] = 10.0f;  // usable limits keep the mode

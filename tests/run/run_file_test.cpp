@@ -42,7 +42,7 @@ struct RunFileTest : ::testing::Test {
 
     // GetInfo, then the run; the report of the run.
     RunReport go(const std::string& path) {
-        EXPECT_EQ(GetInfo(run.params, path), 1);
+        EXPECT_EQ(GetInfo(run.params, path, host), 1);
         return goAsSet(path);
     }
     // The run with the geometry and frame list as they are.
@@ -101,7 +101,7 @@ TEST_F(RunFileTest, AutoscaleScansTheFramesItsModeAsksFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.mode) + " " + c.frames);
         host.shown.clear();
-        ASSERT_EQ(GetInfo(run.params, flat), 1);
+        ASSERT_EQ(GetInfo(run.params, flat, host), 1);
         std::snprintf(run.params.frameList, sizeof run.params.frameList, "%s", c.frames);
         run.params.autoScaleMode = c.mode;
         run.params.traceMax[0] = 7.0f;
@@ -138,7 +138,7 @@ TEST_F(RunFileTest, AutoscaleLimitsNeverSeePastTheData) {
     // Two frames of 2048, the second 96 samples short, flat at -300 pA (raw 0 reads as 0 pA).
     ASSERT_TRUE(
         writeSyntheticAbf(far, singleChannelRecording(std::vector<float>(4000, -300.0f), 50.0f)));
-    ASSERT_EQ(GetInfo(run.params, far), 1);
+    ASSERT_EQ(GetInfo(run.params, far, host), 1);
     ASSERT_EQ(run.params.rec.frameCount, 2);
     run.params.autoScaleMode = 'A';
     run.params.autoShiftBaseline = 'N';
@@ -169,7 +169,7 @@ TEST_F(RunFileTest, InterruptDuringAutoscaleEndsTheRun) {
     host.onDraw = [&] {
         if (host.shown.back().phase == "Autoscaling") run.progress.interrupted.store(true);
     };
-    ASSERT_EQ(GetInfo(run.params, cell), 1);
+    ASSERT_EQ(GetInfo(run.params, cell, host), 1);
     run.params.autoScaleMode = 'A';
     const RunReport report = goAsSet(cell);
     run.progress.interrupted.store(false);
@@ -297,7 +297,7 @@ TEST_F(RunFileTest, InterruptWhileWritingPutsNoShortenedFileInPlace) {
 }
 
 TEST_F(RunFileTest, AFileThatCannotBeOpenedGivesZero) {
-    ASSERT_EQ(GetInfo(run.params, cell), 1);
+    ASSERT_EQ(GetInfo(run.params, cell, host), 1);
     test::writeFileBytes(dir.file("notes.abf"), "not a recording");
     RunReport report;
     EXPECT_EQ(RunFile(run.params, dir.file("notes.abf"), run.context(host), run.detection, &report),

@@ -42,7 +42,7 @@ struct StartUpTest : ::testing::Test {
         std::filesystem::create_directories(config + "/morvelan");
         test::writeFileBytes(settings, bytes);
     }
-    int start() { return startUp(shell, params, dialog, table, pages); }
+    int start() { return startUp(shell, params, dialog, table, pages, host); }
     std::string general(const char* key) const {
         IniFile ini;
         readIniFile(settings, ini);
@@ -104,7 +104,7 @@ TEST_F(StartUpTest, FirstStartCreatesTheSettingsFileWithTheDefaults) {
     DetectParams params2;
     DialogSpec spec2;
     ShellState shell2;
-    EXPECT_EQ(startUp(shell2, params2, spec2, table, pages), 1);
+    EXPECT_EQ(startUp(shell2, params2, spec2, table, pages, host), 1);
     EXPECT_EQ(test::readFileBytes(settings), bytes);
 }
 
@@ -140,7 +140,7 @@ TEST_F(StartUpTest, GeneralKeysFollowTheirDefaultRules) {
         ShellState s;
         DetectParams p;
         DialogSpec d;
-        EXPECT_EQ(startUp(s, p, d, table, pages), 1);
+        EXPECT_EQ(startUp(s, p, d, table, pages, host), 1);
         const std::string dataDir = c.dataDirectory.empty() ? home + "/lab" : c.dataDirectory;
         EXPECT_STREQ(d.fontName, c.font.c_str()) << c.general;
         EXPECT_EQ(d.fontSize, c.fontSize) << c.general;

@@ -12,6 +12,7 @@
 #include "params/detect_params.h"
 #include "platform/progress_state.h"
 #include "recording/frame_traces.h"
+#include "support/test_host.h"
 #include "support/trace_builder.h"
 
 namespace mv::test {
@@ -44,6 +45,8 @@ struct DetectRun {
     float dt() const { return params.rec.sampleIntervalMs; }
     int frameSamples() const { return params.rec.frameSamples; }
 
+    test::RecordingHost host;  // what detection reports
+
     // Detects frame k (from 1) of `recording`.
     void frame(const std::vector<float>& recording, int k, DetectMarks* marks = nullptr) {
         if (clamp) clampTimeParameters(params, params.rec.sampleIntervalMs);
@@ -57,7 +60,7 @@ struct DetectRun {
     }
     // Detects frame k on the traces as they are.
     void detect(int k, DetectMarks* marks = nullptr) {
-        detectFrame(params, detection, table, traces, k, marks ? *marks : none, progress);
+        detectFrame(params, detection, table, traces, k, marks ? *marks : none, progress, host);
     }
     // A new file of the same batch: a fresh table, the detection state carried.
     void nextFile() { table.allocate(); }

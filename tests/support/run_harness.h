@@ -32,11 +32,12 @@ struct RunHarness {
     NoMarks marks;
     DetectionState detection;
 
-    // The run's context with `host` (attached for the messages of the layers below the run).
+    // The run's context with `host`.
     RunContext context(Host& host) { return {host, progress, plot, marks}; }
 
     RunHarness() {
-        EXPECT_EQ(buildParamTable(dialog, params, rows, pages), 1);
+        RecordingHost setup;
+        EXPECT_EQ(buildParamTable(dialog, params, rows, pages, setup), 1);
         set(kInwardTrigger);
     }
     // Sets one parameter from "LABEL=VALUE", as --set does.

@@ -1,5 +1,4 @@
-// A host that records every message instead of showing it, attached for the lifetime of the
-// object.
+// A host that records every message instead of showing it; a test hands it to the code it calls.
 #pragma once
 
 #include <functional>
@@ -24,8 +23,7 @@ struct ProgressShown {
 };
 
 struct RecordingHost : Host {
-    RecordingHost() { previous_ = setHost(this); }
-    ~RecordingHost() override { setHost(previous_); }
+    RecordingHost() = default;
     RecordingHost(const RecordingHost&) = delete;
     RecordingHost& operator=(const RecordingHost&) = delete;
 
@@ -52,9 +50,6 @@ struct RecordingHost : Host {
     std::function<void()> beforeRetry;  // runs when a retry is asked, before the answer
     std::vector<ProgressShown> shown;
     std::function<void()> onDraw;  // runs after each DrawProgress, e.g. to press Cancel
-
-  private:
-    Host* previous_ = nullptr;
 };
 
 }  // namespace mv::test

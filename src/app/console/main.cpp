@@ -150,7 +150,6 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
         return kExitUsage;
     }
     mv::ProgressState& progress = program.progress;
-    mv::Host* previous = mv::setHost(&batch.console);
     gInterruptTarget.store(&progress);
     struct sigaction action {};
     action.sa_handler = onInterrupt;
@@ -189,7 +188,6 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
     }
     gInterruptTarget.store(nullptr);
     batch.console.flushProblems();
-    mv::setHost(previous);
     const mv::BatchOutcome& outcome = done.outcome;
     if (pictures && pictures->saved() == 0 && pictures->failed() == 0 &&
         program.params.sweepDisplay != 'Y') {
@@ -310,7 +308,8 @@ int main(int argc, char** argv) {
     mv::Program program;
     // Settings file first (created on first use); command-line choices apply to this run only
     // and are never written back.
-    mv::startUp(program.shell, program.params, program.dialog, program.table, program.pages);
+    mv::startUp(program.shell, program.params, program.dialog, program.table, program.pages,
+                program.startHost);
     if (!infoFiles.empty())
         return mv::printRecordingInfo(program.params, infoFiles, stdout, stderr);
     mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
@@ -350,12 +349,10 @@ int main(int argc, char** argv) {
     batch.pictures = pictures ? &*pictures : nullptr;
     batch.outputDirectory = outputDirectory;
     // One recording runs as the Open command's single file, so that --set can choose its frames.
-    // Its header is read with the console host attached, so that a problem is said on one line.
+    // Its header is read through the console host, so that a problem is said on one line.
     const bool singleFile = files.size() == 1 && isAbfName(files.front());
     if (singleFile) {
-        mv::Host* previous = mv::setHost(&console);
-        const std::string error = mv::prepareSingleFile(program, files.front(), overrides);
-        mv::setHost(previous);
+        const std::string error = mv::prepareSingleFile(program, files.front(), overrides, console);
         if (!error.empty()) return usageError(error);
     }
     return runFiles(program, batch, files, quiet, singleFile);

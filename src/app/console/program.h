@@ -8,6 +8,7 @@
 #include "params/detect_params.h"
 #include "params/dialog_descriptor.h"
 #include "params/param_table.h"
+#include "platform/host.h"
 #include "platform/progress_state.h"
 #include "plot/plot_context.h"
 #include "shell/shell_state.h"
@@ -22,6 +23,8 @@ struct Program {
     ShellState shell;
     ProgressState progress;
     PlotContext plot;
+    // Says what goes wrong before the console's own host exists (the settings read at start).
+    StderrHost startHost;
 };
 
 }  // namespace mv

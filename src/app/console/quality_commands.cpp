@@ -44,11 +44,12 @@ std::string triggerText(float v) {
     return formatSignificant(v, 3);
 }
 
-int runSuggest(Program& program, const std::string& path, const std::string& saveParams) {
+int runSuggest(Program& program, const std::string& path, const std::string& saveParams,
+               Host& host) {
     const DetectParams& params = program.params;
     TriggerSuggestion s;
     std::string error;
-    if (!suggestTrigger(params, path, s, error)) return fail(error);
+    if (!suggestTrigger(params, path, s, error, host)) return fail(error);
     const TriggerProposal& p = s.proposal;
     const std::string trigger = triggerText(p.diffTrigger);
     const std::string startPct = formatSignificant(p.startLevelPct, 3);
@@ -119,11 +120,11 @@ std::string resultPath(const std::string& path, const std::string& ext) {
     return table + "_validation." + ext;
 }
 
-bool writeTsv(const std::string& target, const std::string& text) {
+bool writeTsv(const std::string& target, const std::string& text, Host& host) {
     std::optional<OutputFile> file = createOutputFile(target);
     if (!file) return false;
     writeBytes(*file, text.data(), text.size());
-    return finishOutputFile(*file);
+    return finishOutputFile(*file, host);
 }
 
 bool writePicture(const std::string& target, const ValidationResult& r, const std::string& title) {
@@ -141,16 +142,16 @@ bool writePicture(const std::string& target, const ValidationResult& r, const st
     return !ec;
 }
 
-int runValidate(const DetectParams& params, const QualityOptions& o) {
+int runValidate(const DetectParams& params, const QualityOptions& o, Host& host) {
     ValidationOptions options;
     options.events = o.events;
     options.seed = o.seed;
     ValidationResult r;
     std::string error;
-    if (!validateRecording(params, o.validateFile, options, r, error)) return fail(error);
+    if (!validateRecording(params, o.validateFile, options, r, error, host)) return fail(error);
     const std::string tsv = resultPath(o.validateFile, "tsv");
     const std::string png = resultPath(o.validateFile, "png");
-    if (!writeTsv(tsv, validationTsv(r))) return fail("cannot write " + tsv);
+    if (!writeTsv(tsv, validationTsv(r), host)) return fail("cannot write " + tsv);
     const std::string title =
         "Injection check of " + o.validateFile.substr(fileNameStart(o.validateFile)) + " (" +
         std::to_string(r.plan.events.size()) + " events, seed " + std::to_string(r.seed) + ")";
@@ -190,12 +191,9 @@ int runQualityCommand(Program& program, const QualityOptions& options,
         return 2;
     }
     ConsoleHost console(stderr, false, false);
-    Host* previous = setHost(&console);
-    const int rc = options.suggestFile.empty()
-                       ? runValidate(program.params, options)
-                       : runSuggest(program, options.suggestFile, saveParams);
-    setHost(previous);
-    return rc;
+    return options.suggestFile.empty()
+               ? runValidate(program.params, options, console)
+               : runSuggest(program, options.suggestFile, saveParams, console);
 }
 
 }  // namespace mv

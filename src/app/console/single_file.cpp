@@ -10,11 +10,11 @@
 namespace mv {
 
 std::string prepareSingleFile(Program& program, const std::string& path,
-                              const std::vector<std::string>& overrides) {
+                              const std::vector<std::string>& overrides, Host& host) {
     DetectParams& params = program.params;
     DialogSpec& dialog = program.dialog;
     const int rows = tableRowCount(*dialog.pages);
-    examineFile(params, dialog.table, rows, path);
+    examineFile(params, dialog.table, rows, path, host);
     for (const std::string& item : overrides) {
         const auto eq = item.find('=');
         if (eq == std::string::npos) continue;

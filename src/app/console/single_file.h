@@ -14,8 +14,9 @@ namespace mv {
 // scaling 'T'), then applies again those of `overrides` ("LABEL=VALUE", labels already known to
 // be valid) that set the frame list or the scaling mode, the frame list checked against the
 // recording's frames. Returns the reason when a frame list is refused (a usage error), else an
-// empty string. Run afterwards with BatchSelection::singleFile.
+// empty string. A header that cannot be read is reported through `host`. Run afterwards with
+// BatchSelection::singleFile.
 std::string prepareSingleFile(Program& program, const std::string& path,
-                              const std::vector<std::string>& overrides);
+                              const std::vector<std::string>& overrides, Host& host);
 
 }  // namespace mv

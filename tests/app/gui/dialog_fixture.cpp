@@ -5,12 +5,14 @@
 #include <QTest>
 #include <cstring>
 
+#include "platform/host.h"
 #include "shell/start_up.h"
 
 namespace mv::test {
 
 ParamSetup::ParamSetup(int fontSize) {
-    buildParamTable(spec, params, table, pages);
+    StderrHost host;
+    buildParamTable(spec, params, table, pages, host);
     std::strcpy(spec.fontName, "comic sans ms");
     spec.fontSize = fontSize;
     spec.caption = "Quillon";
