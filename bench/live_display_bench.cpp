@@ -22,6 +22,7 @@
 #include "plot/live_marks.h"
 #include "plot/plot_context.h"
 #include "support/synthetic_frame.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -55,11 +56,12 @@ struct Setup {
     void drawFrame() {
         mv::drawFrame(plot, params, frame.traces, frame.timeAxis, frame.unitLabels, 1);
         table.timeMs[0] = 0.0f;  // the table never fills up
-        mv::detectFrame(params, detection, table, frame.traces, 1, marks, progress);
+        mv::detectFrame(params, detection, table, frame.traces, 1, marks, progress, host);
         plot.canvas->present();
     }
     mv::test::SyntheticFrame frame;
     mv::DetectParams params;
+    mv::test::RecordingHost host;
     mv::PlotContext plot;
     mv::DetectionState detection;
     mv::EventTable table;

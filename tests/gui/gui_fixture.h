@@ -43,7 +43,8 @@ struct GuiTest : ::testing::Test {
         // The parameter-file space (~/labparms) can be made: no box at start-up.
         std::filesystem::create_directories(dir.file("home"));
         window = std::make_unique<MainWindow>(program);
-        startUp(program.shell, program.params, program.dialog, program.table, program.pages);
+        startUp(program.shell, program.params, program.dialog, program.table, program.pages,
+                window->host());
         program.dialog.mainWindowMode = 'O';
         set(kInwardTrigger);
         window->chooseFiles = [this](QWidget*, const QString&) { return chosen; };

@@ -331,8 +331,8 @@ TEST_F(GuiTest, WorkersRetryBoxIsRetryOrCancel) {
     std::vector<bool> said;
     std::atomic<bool> done{false};
     std::thread worker([&] {
-        said.push_back(host().askRetry("Error", "Cannot write x.PRN"));
-        said.push_back(host().askRetry("Error", "Cannot write x.PRN"));
+        said.push_back(window->host().askRetry("Error", "Cannot write x.PRN"));
+        said.push_back(window->host().askRetry("Error", "Cannot write x.PRN"));
         done.store(true);
     });
     EXPECT_TRUE(waitFor([&] { return done.load(); }, 5000));

@@ -29,13 +29,10 @@ QMessageBox::Icon iconFor(const QString& caption) {
 
 }  // namespace
 
-GuiHost::GuiHost(QWidget* owner, ControlWindow& control) : owner_(owner), control_(control) {
-    previous_ = setHost(this);
-}
+GuiHost::GuiHost(QWidget* owner, ControlWindow& control) : owner_(owner), control_(control) {}
 
 GuiHost::~GuiHost() {
     abandonWaits();
-    setHost(previous_);
 }
 
 constexpr QEvent::Type kRunQueued = QEvent::User;

@@ -70,7 +70,6 @@ class GuiHost : public QObject, public Host {
 
     QWidget* owner_;
     ControlWindow& control_;
-    Host* previous_ = nullptr;
     QPointer<QMessageBox> currentBox_;
 
     std::mutex boxMutex_;

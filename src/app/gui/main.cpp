@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
 
     mv::GuiProgram program;
     mv::MainWindow window(program);
-    mv::startUp(program.shell, program.params, program.dialog, program.table, program.pages);
+    mv::startUp(program.shell, program.params, program.dialog, program.table, program.pages,
+                window.host());
     mv::prepareParamFiles(program.dialog, *window.dialogServices);
 
     std::vector<std::string> files;

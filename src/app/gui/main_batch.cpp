@@ -29,7 +29,7 @@ BatchEnd countOutcome(const BatchOutcome& outcome) {
 void MainWindow::go() {
     if (running_) return;
     setRunning(true);
-    updateTitle(selection_.title);
+    updateTitle(*host_, selection_.title);
     host_->clearProblems();
     ProgressState& progress = program_.progress;
     progress.interrupted.store(false);

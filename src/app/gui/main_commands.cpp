@@ -24,7 +24,7 @@ void MainWindow::startFromCommandLine(const std::vector<std::string>& files) {
     selection_ = FileSelection{};
     selection_.files = files;
     selection_.title = files.empty() ? std::string() : files.front();
-    updateTitle(selection_.title);
+    updateTitle(*host_, selection_.title);
     if (!files.empty() && isAbfName(files.front())) {
         post(kCmdGo);
         return;
@@ -46,9 +46,9 @@ void MainWindow::open() {
     if (!chosen.empty()) program_.params.fileInfoLoaded = 0;
     if (selection_.singleFile) {
         examineFile(program_.params, program_.table, tableRowCount(program_.pages),
-                    selection_.files.front());
+                    selection_.files.front(), *host_);
     }
-    updateTitle(selection_.title);
+    updateTitle(*host_, selection_.title);
     if (!selection_.files.empty()) action(kCmdGo)->setEnabled(true);
     if (program_.dialog.mainWindowMode != 'O') post(kCmdEdit);
 }
@@ -63,7 +63,7 @@ void MainWindow::edit() {
     // The frame length or its override changed: the first selected file's geometry again (with
     // nothing selected there is no file to read).
     if (outcome.geometryChanged && !selection_.firstEntry.empty()) {
-        if (GetInfo(params, selection_.firstEntry)) {
+        if (GetInfo(params, selection_.firstEntry, *host_)) {
             setFramesRange(program_.table, tableRowCount(program_.pages), params.rec.frameCount);
         }
     }

@@ -61,7 +61,7 @@ MainWindow::MainWindow(GuiProgram& program)
     batchWatch_.setInterval(15);
     connect(&batchWatch_, &QTimer::timeout, this, [this] { checkBatch(); });
     action(kCmdGo)->setEnabled(false);
-    updateTitle(selection_.title);
+    updateTitle(*host_, selection_.title);
 }
 
 MainWindow::~MainWindow() {
@@ -152,7 +152,7 @@ void MainWindow::focusMain() {
 
 void MainWindow::quitSaving() {
     std::string error;
-    if (!saveOnClose(program_.shell, program_.dialog, &error)) errorBox(error);
+    if (!saveOnClose(program_.shell, program_.dialog, &error)) errorBox(*host_, error);
     closing_ = true;
     QTimer::singleShot(0, this, [this] { exitProgram(0); });
 }

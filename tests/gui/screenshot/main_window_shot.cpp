@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
 
     mv::GuiProgram program;
     mv::MainWindow window(program);
-    mv::startUp(program.shell, program.params, program.dialog, program.table, program.pages);
+    mv::startUp(program.shell, program.params, program.dialog, program.table, program.pages,
+                window.host());
     program.dialog.mainWindowMode = 'O';
     for (const auto& [label, value] : mv::exampleParameters()) {
         mv::setParamByLabel(program.dialog, label, value);
