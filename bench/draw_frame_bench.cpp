@@ -10,6 +10,7 @@
 // detectFrame with the marks attached but no canvas, what a run without pictures would pay.
 #include <benchmark/benchmark.h>
 
+#include "busy_frame.h"
 #include "detect/detect_frame.h"
 #include "detect/detect_marks.h"
 #include "detect/event_table.h"
@@ -18,27 +19,13 @@
 #include "plot/frame_display.h"
 #include "plot/live_marks.h"
 #include "plot/plot_context.h"
-#include "support/synthetic_frame.h"
 #include "support/test_host.h"
 
 namespace {
 
 struct Setup {
     Setup() {
-        const mv::test::SyntheticEvent events[] = {
-            {20.0f, -25.0f}, {70.0f, -60.0f}, {120.0f, -35.0f}, {175.0f, -45.0f}};
-        frame = mv::test::makeSyntheticFrame(2048, 0.1f, events);
-        mv::test::useSyntheticFrame(params, frame, 0.1f);
-        params.showAxes = 'Y';
-        params.sweepDisplay = 'Y';
-        params.zeroLines = 'Y';
-        params.calPosition = 4;
-        params.liveStats = 'Y';
-        params.showEvents = 'N';
-        params.diffTrigger = -5.0f;
-        params.triggerDurationMs = 0.3f;
-        params.minAmplitudePa = 0.0f;
-        params.rec.detectionInitialised = 0;
+        mv::bench::setUpBusyFrame(frame, params);
         table.allocate();
         mv::setClientSize(plot, 1200, 800);
         mv::layoutPlot(plot);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/gui/live_view.h"
+#include "busy_frame.h"
 #include "detect/detect_frame.h"
 #include "detect/detection_state.h"
 #include "detect/event_table.h"
@@ -21,7 +22,6 @@
 #include "plot/frame_display.h"
 #include "plot/live_marks.h"
 #include "plot/plot_context.h"
-#include "support/synthetic_frame.h"
 #include "support/test_host.h"
 
 namespace {
@@ -30,20 +30,7 @@ constexpr int kWidth = 1200, kHeight = 800;
 
 struct Setup {
     Setup() {
-        const mv::test::SyntheticEvent events[] = {
-            {20.0f, -25.0f}, {70.0f, -60.0f}, {120.0f, -35.0f}, {175.0f, -45.0f}};
-        frame = mv::test::makeSyntheticFrame(2048, 0.1f, events);
-        mv::test::useSyntheticFrame(params, frame, 0.1f);
-        params.showAxes = 'Y';
-        params.sweepDisplay = 'Y';
-        params.zeroLines = 'Y';
-        params.calPosition = 4;
-        params.liveStats = 'Y';
-        params.showEvents = 'N';
-        params.diffTrigger = -5.0f;
-        params.triggerDurationMs = 0.3f;
-        params.minAmplitudePa = 0.0f;
-        params.rec.detectionInitialised = 0;
+        mv::bench::setUpBusyFrame(frame, params);
         table.allocate();
         view.resize(kWidth, kHeight);
         view.show();

@@ -4,29 +4,21 @@
 #include "detect/detect_marks.h"
 #include "detect/detection_state.h"
 #include "detect/event_table.h"
-#include "detect/time_parameters.h"
 #include "platform/progress_state.h"
-#include "recording/abf_header.h"
+#include "quality/open_for_analysis.h"
 #include "recording/frame_reader.h"
 #include "recording/frame_traces.h"
 #include "recording/recording_geometry.h"
-#include "recording/unit_labels.h"
 
 namespace mv {
 
 bool analyseRecording(const DetectParams& inEffect, const std::string& path, RecordingAnalysis& out,
                       std::string& error, Host& host) {
     DetectParams p = inEffect;
-    p.rec = RecordingInfo{};
     p.sweepDisplay = 'N';
     p.showEvents = 'N';
     AbfHeader h;
-    UnitLabels labels;
-    if (GetInfo(p, path, host) != 1 || OpenRecording(p, path, h, labels, host) != 1) {
-        error = "cannot read the recording " + path;
-        return false;
-    }
-    clampTimeParameters(p, p.rec.sampleIntervalMs);
+    if (!openForAnalysis(p, path, h, error, host)) return false;
     FrameTraces traces;
     traces.allocate(p.rec.readSamples);
     EventTable table;

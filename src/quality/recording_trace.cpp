@@ -3,40 +3,43 @@
 #include <algorithm>
 
 #include "base/little_endian.h"
-#include "detect/time_parameters.h"
+#include "quality/open_for_analysis.h"
 #include "recording/abf_header.h"
 #include "recording/frame_reader.h"
 #include "recording/frame_traces.h"
 #include "recording/recording_geometry.h"
-#include "recording/unit_labels.h"
 
 namespace mv {
+
+namespace {
+
+SampleLayout layoutOf(const AbfHeader& h, const RecordingInfo& rec) {
+    SampleLayout layout;
+    layout.dataStart = abfDataStart(h);
+    layout.channels = h.nADCNumChannels > 0 ? h.nADCNumChannels : 1;
+    layout.real = h.nDataFormat != 0;
+    layout.adcScale = rec.adcScale;
+    layout.adcShift = rec.adcShift;
+    layout.channelSamples = abfChannelSamples(h);
+    return layout;
+}
+
+}  // namespace
 
 bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, bool raw,
                         bool withDerivative, RecordingTrace& out, std::string& error, Host& host) {
     DetectParams p = inEffect;
-    p.rec = RecordingInfo{};
     if (raw) {
         p.filterHz = 0.0f;
         p.autoShiftBaseline = 'N';
     }
     AbfHeader h;
-    UnitLabels labels;
-    if (GetInfo(p, path, host) != 1 || OpenRecording(p, path, h, labels, host) != 1) {
-        error = "cannot read the recording " + path;
-        return false;
-    }
-    clampTimeParameters(p, p.rec.sampleIntervalMs);
+    if (!openForAnalysis(p, path, h, error, host)) return false;
     out = RecordingTrace{};
     out.sampleIntervalMs = p.rec.sampleIntervalMs;
     out.frameSamples = p.rec.frameSamples;
     out.frameCount = p.rec.frameCount;
-    out.layout.dataStart = abfDataStart(h);
-    out.layout.channels = h.nADCNumChannels > 0 ? h.nADCNumChannels : 1;
-    out.layout.real = h.nDataFormat != 0;
-    out.layout.adcScale = p.rec.adcScale;
-    out.layout.adcShift = p.rec.adcShift;
-    out.layout.channelSamples = abfChannelSamples(h);
+    out.layout = layoutOf(h, p.rec);
     const int64_t total = std::min<int64_t>(
         abfChannelSamples(h), static_cast<int64_t>(p.rec.frameSamples) * p.rec.frameCount);
     out.current.reserve(static_cast<size_t>(std::max<int64_t>(total, 0)));
@@ -61,20 +64,10 @@ bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, b
 bool readSampleLayout(const DetectParams& inEffect, const std::string& path, SampleLayout& layout,
                       float& sampleIntervalMs, std::string& error, Host& host) {
     DetectParams p = inEffect;
-    p.rec = RecordingInfo{};
     AbfHeader h;
-    UnitLabels labels;
-    if (GetInfo(p, path, host) != 1 || OpenRecording(p, path, h, labels, host) != 1) {
-        error = "cannot read the recording " + path;
-        return false;
-    }
+    if (!openForAnalysis(p, path, h, error, host)) return false;
     CloseRecording(p);
-    layout.dataStart = abfDataStart(h);
-    layout.channels = h.nADCNumChannels > 0 ? h.nADCNumChannels : 1;
-    layout.real = h.nDataFormat != 0;
-    layout.adcScale = p.rec.adcScale;
-    layout.adcShift = p.rec.adcShift;
-    layout.channelSamples = abfChannelSamples(h);
+    layout = layoutOf(h, p.rec);
     sampleIntervalMs = p.rec.sampleIntervalMs;
     return true;
 }

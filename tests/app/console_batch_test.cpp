@@ -24,10 +24,9 @@ namespace mv {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ConsoleTest;
+using test::ConsoleDataTest;
+using test::kTrigger;
 using test::ProgramRun;
-
-const std::string kTrigger = std::string("--set '") + test::kInwardTrigger + "'";
 
 // Result files of a data file named BASE.abf: the event table, the summary file (marker 'S'
 // over the third-last character, or in front of a shorter base name) and the scan file.
@@ -48,16 +47,7 @@ int eventRows(const std::string& table) {
     return static_cast<int>(test::crlfLines(table).size()) - 2;
 }
 
-struct ConsoleBatch : ConsoleTest {
-    std::string data = dir.file("data");
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        fs::create_directories(data);
-    }
-    std::string at(const std::string& name) const { return data + "/" + name; }
-    void writeCell(const std::string& name) {
-        ASSERT_TRUE(test::writeExample(at(name), test::gapFreeExample()));
-    }
+struct ConsoleBatch : ConsoleDataTest {
     bool exists(const std::string& name) const { return fs::exists(at(name)); }
     // The files of the data directory other than the .abf files.
     std::vector<std::string> results() const {

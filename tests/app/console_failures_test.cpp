@@ -15,10 +15,9 @@ namespace mv {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ConsoleTest;
+using test::ConsoleDataTest;
+using test::kTrigger;
 using test::ProgramRun;
-
-const std::string kTrigger = std::string("--set '") + test::kInwardTrigger + "'";
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -27,17 +26,7 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-struct ConsoleFailures : ConsoleTest {
-    std::string data = dir.file("data");
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        fs::create_directories(data);
-    }
-    std::string at(const std::string& name) const { return data + "/" + name; }
-    void writeCell(const std::string& name) {
-        ASSERT_TRUE(test::writeExample(at(name), test::gapFreeExample()));
-    }
-};
+using ConsoleFailures = ConsoleDataTest;
 
 struct FailingInput {
     const char* file;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/example_recordings.h"
 #include "support/temp_dir.h"
 
 namespace mv::test {
@@ -35,6 +36,24 @@ struct ConsoleTest : ::testing::Test {
         return runProgram(env, args);
     }
 };
+
+// The console program with a `data` folder of recordings to analyse.
+struct ConsoleDataTest : ConsoleTest {
+    std::string data = dir.file("data");
+
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        std::filesystem::create_directories(data);
+    }
+    std::string at(const std::string& name) const { return data + "/" + name; }
+    // Writes the gap-free example recording as `name` into the data folder.
+    void writeCell(const std::string& name) {
+        ASSERT_TRUE(writeExample(at(name), gapFreeExample()));
+    }
+};
+
+// The option that makes the example recordings' inward events trigger.
+inline const std::string kTrigger = std::string("--set '") + kInwardTrigger + "'";
 
 // The lines of a text written with CR LF line ends; a last line without one is marked.
 inline std::vector<std::string> crlfLines(const std::string& bytes) {

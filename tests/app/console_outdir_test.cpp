@@ -18,10 +18,10 @@ namespace mv {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ConsoleTest;
+using test::ConsoleDataTest;
+using test::kTrigger;
 using test::ProgramRun;
 
-const std::string kTrigger = std::string("--set '") + test::kInwardTrigger + "'";
 const std::string kEpisodes =
     " --set 'Output Episode Summary?=1' --set 'Output raster file?=1'"
     " --set 'Output Rasters w/ Epis?=1' --set 'Trigger delay (ms)=50'"
@@ -56,12 +56,7 @@ std::vector<std::string> names(const std::map<std::string, std::string>& files) 
     return out;
 }
 
-struct ConsoleOutdir : ConsoleTest {
-    std::string data = dir.file("data");
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        fs::create_directories(data);
-    }
+struct ConsoleOutdir : ConsoleDataTest {
     void writeSet(const std::string& folder) {
         fs::create_directories(folder);
         ASSERT_TRUE(test::writeExample(folder + "/cell01.abf", test::gapFreeExample()));

@@ -25,9 +25,8 @@
 namespace mv {
 namespace {
 
-using test::ConsoleTest;
-
-const std::string kTrigger = std::string("--set '") + test::kInwardTrigger + "'";
+using test::ConsoleDataTest;
+using test::kTrigger;
 
 // Seven inward events of -30, -25, -40, -20, -35, -30 and -25 pA at 3, 60, 150, 320.5, 555, 702
 // and 965 ms of a one-second recording: one Type I event each, 13 columns.
@@ -205,12 +204,7 @@ void expectKnownEvents(const std::string& table, const SyntheticTrace& trace) {
     }
 }
 
-struct GoldenResults : ConsoleTest {
-    std::string data = dir.file("data");
-    void SetUp() override {
-        ConsoleTest::SetUp();
-        std::filesystem::create_directories(data);
-    }
+struct GoldenResults : ConsoleDataTest {
     std::string read(const std::string& name) { return test::readFileBytes(data + "/" + name); }
 };
 
