@@ -2,6 +2,7 @@
 // worker. Without arguments it opens as the settings say; with file names it runs them as a batch
 // with only the control window showing, then ends.
 #include <QApplication>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
+    // Qt took the user's locale; numbers written or read as text must not follow it.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("morvelan"));
     QApplication::setApplicationDisplayName(QStringLiteral("MORVELAN"));
     QApplication::setDesktopFileName(QStringLiteral("morvelan"));
