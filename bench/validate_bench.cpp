@@ -43,11 +43,11 @@ void BM_ValidateAgainstPlainAnalysis(benchmark::State& state) {
     mv::test::RecordingHost host;
     mv::test::TempDir dir;
     const std::string path = dir.file("ten_minutes.abf");
-    mv::test::PscTrainSpec spec;
-    spec.seconds = 600.0;
-    spec.snrLow = 1.0;
-    spec.snrHigh = 10.0;
-    mv::writeSyntheticAbf(path, mv::test::makePscTrain(spec).abf);
+    mv::test::PscTrainSettings settings;
+    settings.seconds = 600.0;
+    settings.snrLow = 1.0;
+    settings.snrHigh = 10.0;
+    mv::writeSyntheticAbf(path, mv::test::makePscTrain(settings).abf);
     mv::DetectParams params;
     params.sweepDisplay = 'N';
     mv::TriggerSuggestion s;

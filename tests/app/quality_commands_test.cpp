@@ -19,11 +19,11 @@ struct QualityCommands : ConsoleTest {
 
     void write(double seconds) {
         std::filesystem::create_directories(data);
-        PscTrainSpec spec;
-        spec.seconds = seconds;
-        spec.snrLow = 1.0;
-        spec.snrHigh = 10.0;
-        ASSERT_TRUE(writeSyntheticAbf(abf, makePscTrain(spec).abf));
+        PscTrainSettings settings;
+        settings.seconds = seconds;
+        settings.snrLow = 1.0;
+        settings.snrHigh = 10.0;
+        ASSERT_TRUE(writeSyntheticAbf(abf, makePscTrain(settings).abf));
     }
     std::vector<std::string> dataFiles() const {
         std::vector<std::string> names;

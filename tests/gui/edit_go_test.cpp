@@ -20,9 +20,9 @@ QPushButton* dialogButton(const QString& text) {
 
 TEST_F(GuiTest, GoInTheParameterDialogStartsTheRun) {
     noReview();
-    window->editDialog = [this](QWidget* owner, DialogSpec& spec) {
+    window->editDialog = [this](QWidget* owner, DialogSpec& descriptor) {
         ++dialogRuns;
-        return runEditDialog(owner, spec, *window->dialogServices);
+        return runEditDialog(owner, descriptor, *window->dialogServices);
     };
     window->show();
     openFiles(recordings({"a.abf"}));

@@ -44,11 +44,11 @@ class DetectionQuality : public ::testing::TestWithParam<SnrCase> {};
 TEST_P(DetectionQuality, SuggestedTriggerReachesTheF1) {
     test::RecordingHost host;
     const SnrCase c = GetParam();
-    test::PscTrainSpec spec;
-    spec.seconds = 30.0;
-    spec.snrLow = spec.snrHigh = c.snr;
-    spec.seed = 11;
-    const test::PscTrain train = test::makePscTrain(spec);
+    test::PscTrainSettings settings;
+    settings.seconds = 30.0;
+    settings.snrLow = settings.snrHigh = c.snr;
+    settings.seed = 11;
+    const test::PscTrain train = test::makePscTrain(settings);
     test::TempDir dir;
     const std::string path = dir.file("train.abf");
     ASSERT_TRUE(writeSyntheticAbf(path, train.abf));
@@ -59,7 +59,7 @@ TEST_P(DetectionQuality, SuggestedTriggerReachesTheF1) {
     // The default trigger duration (2 ms) equals the differentiation window: halved.
     EXPECT_TRUE(s.durationChanged);
     EXPECT_FLOAT_EQ(s.durationMs, 1.0f);
-    EXPECT_NEAR(s.currentSd, spec.noiseSdPa, 0.05 * spec.noiseSdPa);
+    EXPECT_NEAR(s.currentSd, settings.noiseSdPa, 0.05 * settings.noiseSdPa);
     RecordingAnalysis a;
     std::string error;
     ASSERT_TRUE(analyseRecording(p, path, a, error, host)) << error;
@@ -76,11 +76,11 @@ INSTANTIATE_TEST_SUITE_P(Snr, DetectionQuality,
 
 TEST(DetectionQuality, NoiseAloneGivesAboutTheFalseTriggersTheModelExpects) {
     test::RecordingHost host;
-    test::PscTrainSpec spec;
-    spec.seconds = 300.0;
-    spec.ratePerS = 0.0;
-    spec.seed = 5;
-    const test::PscTrain train = test::makePscTrain(spec);
+    test::PscTrainSettings settings;
+    settings.seconds = 300.0;
+    settings.ratePerS = 0.0;
+    settings.seed = 5;
+    const test::PscTrain train = test::makePscTrain(settings);
     ASSERT_TRUE(train.events.empty());
     test::TempDir dir;
     const std::string path = dir.file("noise.abf");

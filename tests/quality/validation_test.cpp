@@ -26,12 +26,12 @@ struct Spread : ::testing::Test {
     DetectParams params;
 
     void make(double seconds, uint32_t seed, bool suggest = true) {
-        test::PscTrainSpec spec;
-        spec.seconds = seconds;
-        spec.snrLow = 0.5;
-        spec.snrHigh = 12.0;
-        spec.seed = seed;
-        train = test::makePscTrain(spec);
+        test::PscTrainSettings settings;
+        settings.seconds = seconds;
+        settings.snrLow = 0.5;
+        settings.snrHigh = 12.0;
+        settings.seed = seed;
+        train = test::makePscTrain(settings);
         ASSERT_TRUE(writeSyntheticAbf(path, train.abf));
         if (!suggest) return;
         TriggerSuggestion s;

@@ -5,20 +5,21 @@
 
 namespace mv::test {
 
-PscTrain makePscTrain(const PscTrainSpec& spec) {
+PscTrain makePscTrain(const PscTrainSettings& settings) {
     constexpr double kIntervalMs = 0.05;
     // Pairs hold 2q / (1 + q) of the events when a share q of the primaries gets a partner.
-    const double q = spec.pairFraction / (2.0 - spec.pairFraction);
-    const double primaryRate = spec.ratePerS / (1.0 + q);
-    const double endMs = spec.seconds * 1000.0;
+    const double q = settings.pairFraction / (2.0 - settings.pairFraction);
+    const double primaryRate = settings.ratePerS / (1.0 + q);
+    const double endMs = settings.seconds * 1000.0;
     const std::vector<double> primaries =
-        primaryRate > 0.0 ? poissonOnsets(primaryRate, 50.0, endMs - 100.0, 15.0, spec.seed)
+        primaryRate > 0.0 ? poissonOnsets(primaryRate, 50.0, endMs - 100.0, 15.0, settings.seed)
                           : std::vector<double>{};
-    std::mt19937 engine(spec.seed * 7919u + 13u);
+    std::mt19937 engine(settings.seed * 7919u + 13u);
     auto uniform = [&] { return static_cast<double>(engine()) / 4294967296.0; };
     auto amplitude = [&] {
-        const double snr = spec.snrLow * std::pow(spec.snrHigh / spec.snrLow, uniform());
-        return static_cast<float>(-snr * spec.noiseSdPa);
+        const double snr =
+            settings.snrLow * std::pow(settings.snrHigh / settings.snrLow, uniform());
+        return static_cast<float>(-snr * settings.noiseSdPa);
     };
     PscTrain train;
     for (double onset : primaries) {
@@ -41,8 +42,8 @@ PscTrain makePscTrain(const PscTrainSpec& spec) {
     trace.sampleIntervalMs = kIntervalMs;
     trace.sampleCount = static_cast<int64_t>(endMs / kIntervalMs);
     trace.holdingPa = -30.0f;
-    trace.noiseSdPa = spec.noiseSdPa;
-    trace.seed = spec.seed;
+    trace.noiseSdPa = settings.noiseSdPa;
+    trace.seed = settings.seed;
     trace.events = train.events;
     train.abf =
         singleChannelRecording(synthesizeTrace(trace), static_cast<float>(kIntervalMs * 1000));

@@ -16,7 +16,7 @@
 
 namespace mv::test {
 
-struct PscTrainSpec {
+struct PscTrainSettings {
     double seconds = 60.0;
     float noiseSdPa = 2.0f;
     double ratePerS = 10.0;
@@ -31,7 +31,7 @@ struct PscTrain {
     std::vector<SyntheticEvent> events;  // in onset order
 };
 
-PscTrain makePscTrain(const PscTrainSpec& spec);
+PscTrain makePscTrain(const PscTrainSettings& settings);
 
 // Onsets of `events` in ms.
 std::vector<double> onsetsOf(const std::vector<SyntheticEvent>& events);

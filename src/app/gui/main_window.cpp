@@ -39,8 +39,8 @@ MainWindow::MainWindow(GuiProgram& program)
       dialogServices(&standardServices_),
       exitProgram([](int code) { QCoreApplication::exit(code); }),
       program_(program) {
-    editDialog = [this](QWidget* owner, DialogSpec& spec) {
-        return runEditDialog(owner, spec, *dialogServices);
+    editDialog = [this](QWidget* owner, DialogSpec& descriptor) {
+        return runEditDialog(owner, descriptor, *dialogServices);
     };
     setObjectName(QStringLiteral("MORVELAN"));
     setWindowIcon(programIcon());

@@ -12,18 +12,18 @@ namespace mv::test {
 
 ParamSetup::ParamSetup(int fontSize) {
     StderrHost host;
-    buildParamTable(spec, params, table, pages, host);
-    std::strcpy(spec.fontName, "comic sans ms");
-    spec.fontSize = fontSize;
-    spec.caption = "Quillon";
-    spec.dlgX = 70;
-    spec.dlgY = 10;
-    spec.goButton = 1;
-    spec.openButton = 1;
-    spec.mainWindowMode = 'H';
-    spec.fileExt = "mvl";
-    spec.fileTypeName = "MORVELAN";
-    sizeDialogFromFont(spec);
+    buildParamTable(descriptor, params, table, pages, host);
+    std::strcpy(descriptor.fontName, "comic sans ms");
+    descriptor.fontSize = fontSize;
+    descriptor.caption = "Quillon";
+    descriptor.dlgX = 70;
+    descriptor.dlgY = 10;
+    descriptor.goButton = 1;
+    descriptor.openButton = 1;
+    descriptor.mainWindowMode = 'H';
+    descriptor.fileExt = "mvl";
+    descriptor.fileTypeName = "MORVELAN";
+    sizeDialogFromFont(descriptor);
     // A 120-frame recording has been examined.
     std::strcpy(params.frameList, "1..120");
     params.firstFrame = 1;

@@ -1,5 +1,5 @@
-// A parameter record with its table and the parameter dialog's spec as the program sets them up
-// at start (a 120-frame recording examined), and services that record what the dialogs would
+// A parameter record with its table and the parameter dialog's descriptor as the program sets them
+// up at start (a 120-frame recording examined), and services that record what the dialogs would
 // show instead of showing it.
 #pragma once
 
@@ -25,7 +25,7 @@ struct ParamSetup {
     DetectParams params;
     ParamEntry table[kParamRows];
     PageLayout pages;
-    DialogSpec spec;
+    DialogSpec descriptor;
     int row(const char* label) const;  // row number of a label, -1 when missing
 };
 

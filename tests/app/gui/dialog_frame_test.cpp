@@ -19,7 +19,7 @@ namespace {
 TEST(DialogFrame, DraggingTheBackgroundMovesTheDialog) {
     auto s = std::make_unique<ParamSetup>();
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     EXPECT_TRUE(d.windowFlags() & Qt::FramelessWindowHint);
     showActive(d);
     const QPoint before = d.pos();
@@ -36,30 +36,30 @@ TEST(DialogFrame, DraggingTheBackgroundMovesTheDialog) {
 }
 
 TEST(DialogFont, AMissingFaceShowsInTheSystemSansAndTheSettingStays) {
-    DialogSpec spec;
-    std::strcpy(spec.fontName, "No Such Face At All");
-    spec.fontSize = 20;
-    const QFont font = dialogFont(spec);
+    DialogSpec descriptor;
+    std::strcpy(descriptor.fontName, "No Such Face At All");
+    descriptor.fontSize = 20;
+    const QFont font = dialogFont(descriptor);
     EXPECT_NE(QFontInfo(font).family(), "No Such Face At All");
     EXPECT_EQ(font.pixelSize(), 20);
-    EXPECT_STREQ(spec.fontName, "No Such Face At All");
+    EXPECT_STREQ(descriptor.fontName, "No Such Face At All");
 
-    std::strcpy(spec.fontName, "dejavu serif");  // case is ignored
+    std::strcpy(descriptor.fontName, "dejavu serif");  // case is ignored
     if (hasFontFamily("DejaVu Serif")) {
-        EXPECT_EQ(QFontInfo(dialogFont(spec)).family(), "DejaVu Serif");
+        EXPECT_EQ(QFontInfo(dialogFont(descriptor)).family(), "DejaVu Serif");
     }
 }
 
 TEST(DialogFont, SizesComeFromTheTextHeight) {
     auto s = std::make_unique<ParamSetup>(20);
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     const int th = d.textHeight();
-    EXPECT_EQ(th, QFontMetrics(dialogFont(s->spec)).height());
-    EXPECT_EQ(s->spec.buttonHeight, th);
+    EXPECT_EQ(th, QFontMetrics(dialogFont(s->descriptor)).height());
+    EXPECT_EQ(s->descriptor.buttonHeight, th);
     EXPECT_EQ(d.button(kOkId)->width(), static_cast<int>(3.6 * th));
     EXPECT_EQ(d.button(kOkId)->height(), static_cast<int>(1.3 * th));
-    EXPECT_GE(d.width(), dialogUnitsToPixelsX(s->spec.dlgWidth));  // 366 units at 20
+    EXPECT_GE(d.width(), dialogUnitsToPixelsX(s->descriptor.dlgWidth));  // 366 units at 20
     const auto* title = d.findChild<QLabel*>("title51011");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Quillon");

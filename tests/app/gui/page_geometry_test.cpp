@@ -22,7 +22,7 @@ int eightEach(const std::string& text) {
 TEST(PageGeometry, ChoiceOptionsShareOneLineWhenTheyFit) {
     auto s = std::make_unique<ParamSetup>();
     const int th = 15;
-    const PageGeometry g = layoutPage(s->spec, kScaling, 600, th, 50, eightEach);
+    const PageGeometry g = layoutPage(s->descriptor, kScaling, 600, th, 50, eightEach);
     ASSERT_EQ(g.rows.size(), 5u);
     const RowGeometry& choice = g.rows[0];
     ASSERT_EQ(choice.options.size(), 5u);
@@ -30,20 +30,20 @@ TEST(PageGeometry, ChoiceOptionsShareOneLineWhenTheyFit) {
     EXPECT_EQ(choice.optionNames[4], "Same");
     for (const Box& b : choice.options) EXPECT_EQ(b.y, choice.options[0].y);
     // Each option is its text plus the pad wide, one gap apart.
-    EXPECT_EQ(choice.options[0].w, 3 * 8 + s->spec.optionPad);
+    EXPECT_EQ(choice.options[0].w, 3 * 8 + s->descriptor.optionPad);
     EXPECT_EQ(choice.options[1].x, choice.options[0].x + choice.options[0].w + 1);
     const int xv = static_cast<int>(600 * 0.01 * 5);
     EXPECT_EQ(choice.groupBox.x, xv);
-    EXPECT_EQ(choice.options[0].x, xv + s->spec.optionIndent);
+    EXPECT_EQ(choice.options[0].x, xv + s->descriptor.optionIndent);
 }
 
 TEST(PageGeometry, ChoiceOptionsWrapAndTheGroupGrowsByALineStep) {
     auto s = std::make_unique<ParamSetup>();
     const int th = 15;
     const int ls = static_cast<int>(1.2 * th);
-    const PageGeometry wide = layoutPage(s->spec, kScaling, 600, th, 50, eightEach);
+    const PageGeometry wide = layoutPage(s->descriptor, kScaling, 600, th, 50, eightEach);
     // 30 % of 200 pixels for the value and label columns: 180 pixels hold three options a line.
-    const PageGeometry narrow = layoutPage(s->spec, kScaling, 200, th, 50, eightEach);
+    const PageGeometry narrow = layoutPage(s->descriptor, kScaling, 200, th, 50, eightEach);
     const RowGeometry& c = narrow.rows[0];
     ASSERT_EQ(c.options.size(), 5u);
     EXPECT_GT(c.options[4].y, c.options[0].y);
@@ -57,7 +57,7 @@ TEST(PageGeometry, ChoiceOptionsWrapAndTheGroupGrowsByALineStep) {
 TEST(PageGeometry, RowsFollowOnePitchApart) {
     auto s = std::make_unique<ParamSetup>();
     const int th = 16;
-    const PageGeometry g = layoutPage(s->spec, 0, 400, th, 40, eightEach);
+    const PageGeometry g = layoutPage(s->descriptor, 0, 400, th, 40, eightEach);
     ASSERT_EQ(g.rows.size(), 10u);
     const int ch = static_cast<int>(1.3 * th);
     const int p = static_cast<int>(1.3 * ch);
@@ -82,11 +82,11 @@ class ButtonBarLayout : public ::testing::TestWithParam<Bar> {};
 
 TEST_P(ButtonBarLayout, SharesTheWidthInItsOrder) {
     const Bar c = GetParam();
-    DialogSpec spec;
-    spec.mainWindowMode = c.mode;
-    spec.goButton = c.go;
-    spec.openButton = c.open;
-    const ButtonBar bar = layoutButtons(spec, 400, 15, 300);
+    DialogSpec descriptor;
+    descriptor.mainWindowMode = c.mode;
+    descriptor.goButton = c.go;
+    descriptor.openButton = c.open;
+    const ButtonBar bar = layoutButtons(descriptor, 400, 15, 300);
     ASSERT_EQ(bar.buttons.size(), c.ids.size());
     const int n = static_cast<int>(c.ids.size());
     const int w = 54;  // 3.6 text heights
@@ -108,10 +108,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, ButtonBarLayout,
                                            Bar{'O', 0, 0, {kOkId, kCancelId}}));
 
 TEST(ButtonBarLayout, ButtonsTooWideShrinkToNinetyPercentOfTheirShare) {
-    DialogSpec spec;
-    spec.goButton = 1;
-    spec.openButton = 1;
-    const ButtonBar bar = layoutButtons(spec, 300, 40, 100);  // 4 x 144 > 300
+    DialogSpec descriptor;
+    descriptor.goButton = 1;
+    descriptor.openButton = 1;
+    const ButtonBar bar = layoutButtons(descriptor, 300, 40, 100);  // 4 x 144 > 300
     EXPECT_EQ(bar.buttonWidth, static_cast<int>(300 * 0.9 / 4));
     const int gap = (300 - 4 * bar.buttonWidth) / 5;
     EXPECT_EQ(bar.buttons[3].box.x, gap + 3 * (gap + bar.buttonWidth));
@@ -129,15 +129,15 @@ TEST(PageGeometry, TooManyChoiceRowsAreReportedAndLeftOut) {
     PageLayout pages;
     pages.pageSizes[0] = 1;
     pages.pageSizes[1] = 12;
-    DialogSpec spec;
-    spec.table = rows;
-    spec.pages = &pages;
-    const PageGeometry g = layoutPage(spec, 0, 400, 15, 30, eightEach);
+    DialogSpec descriptor;
+    descriptor.table = rows;
+    descriptor.pages = &pages;
+    const PageGeometry g = layoutPage(descriptor, 0, 400, 15, 30, eightEach);
     EXPECT_TRUE(g.tooMany);
     EXPECT_EQ(g.rows.size(), static_cast<std::size_t>(kMaxChoiceRows));
 
     RecordingServices services;
-    ParamDialog d(nullptr, spec, services);
+    ParamDialog d(nullptr, descriptor, services);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].caption, "Exiting on error");
     EXPECT_EQ(services.messages[0].text, "Too many group items on tabdll dlg page.");
@@ -146,9 +146,9 @@ TEST(PageGeometry, TooManyChoiceRowsAreReportedAndLeftOut) {
 
 TEST(PageGeometry, TheScalingGroupStandsOnOneLineAtFontSize13) {
     auto s = std::make_unique<ParamSetup>();
-    s->spec.currentPage = kScaling;
+    s->descriptor.currentPage = kScaling;
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     const auto options = d.findChildren<QRadioButton*>();
     ASSERT_EQ(options.size(), 5);
     for (const QRadioButton* o : options) EXPECT_EQ(o->y(), options[0]->y());

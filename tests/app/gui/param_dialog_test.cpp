@@ -39,7 +39,7 @@ int runWith(ParamSetup& s, RecordingServices& services, std::function<void(Param
         ASSERT_NE(dialog, nullptr);
         act(*dialog);
     });
-    return runParamDialog(nullptr, s.spec, services);
+    return runParamDialog(nullptr, s.descriptor, services);
 }
 
 QLineEdit* edit(ParamDialog& d, int row) {
@@ -55,7 +55,7 @@ TEST(ParamDialog, ReopensOnThePageShownLast) {
                           d.pressButton(kOkId);
                       }),
               kDialogOk);
-    EXPECT_EQ(s->spec.currentPage, kSweep);
+    EXPECT_EQ(s->descriptor.currentPage, kSweep);
     const int tau = s->row("Estimated Tau d,w (ms)");
     const int frames = s->row("Frames");
     runWith(*s, services, [&](ParamDialog& d) {
@@ -69,12 +69,12 @@ TEST(ParamDialog, TitleShowsTheParameterFileName) {
     auto s = std::make_unique<ParamSetup>();
     RecordingServices services;
     {
-        ParamDialog d(nullptr, s->spec, services);
+        ParamDialog d(nullptr, s->descriptor, services);
         EXPECT_EQ(d.titleText(), "Quillon");
         d.reject();
     }
-    s->spec.currentFileName = "slice3";
-    ParamDialog d(nullptr, s->spec, services);
+    s->descriptor.currentFileName = "slice3";
+    ParamDialog d(nullptr, s->descriptor, services);
     EXPECT_EQ(d.titleText(), "Quillon - slice3");
     EXPECT_EQ(d.windowTitle(), "Quillon - slice3");
     d.reject();
@@ -95,8 +95,8 @@ TEST_P(TypedValue, ShowsItsStoredFormAfterAPageSwitch) {
     const StoredForm c = GetParam();
     auto s = std::make_unique<ParamSetup>();
     RecordingServices services;
-    s->spec.currentPage = kDetect;
-    ParamDialog d(nullptr, s->spec, services);
+    s->descriptor.currentPage = kDetect;
+    ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     const int row = s->row(c.label);
     typeInto(edit(d, row), c.typed);
@@ -120,7 +120,7 @@ TEST(ParamDialog, CancelRestoresEveryRowEditedOnSeveralPages) {
     auto s = std::make_unique<ParamSetup>();
     RecordingServices services;
     const auto before = allValues(*s);
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     typeInto(edit(d, s->row("Frame length (samples)")), "4096");
     qobject_cast<QCheckBox*>(d.valueControl(s->row("Axes")))->setChecked(true);
@@ -136,7 +136,7 @@ TEST(ParamDialog, CancelRestoresEveryRowEditedOnSeveralPages) {
     EXPECT_EQ(s->params.autoScaleMode, 'A');
 
     d.pressButton(kCancelId);
-    EXPECT_EQ(s->spec.result, kDialogCancel);
+    EXPECT_EQ(s->descriptor.result, kDialogCancel);
     EXPECT_EQ(allValues(*s), before);
     EXPECT_EQ(s->params.exportScan, 'Y');
     EXPECT_EQ(s->params.autoScaleMode, 'T');
@@ -150,7 +150,7 @@ TEST(ParamDialog, ShowsAndEditsTheRecordItsTableIsBoundTo) {
     bindParamTable(s->table, kParamRows, *other);
     const float trigger = s->params.diffTrigger;
     {
-        ParamDialog d(nullptr, s->spec, services);
+        ParamDialog d(nullptr, s->descriptor, services);
         showActive(d);
         EXPECT_EQ(edit(d, s->row("Frame length (samples)"))->text().toStdString(), "4096");
         ASSERT_TRUE(d.requestPage(kDetect));
@@ -164,7 +164,7 @@ TEST(ParamDialog, ShowsAndEditsTheRecordItsTableIsBoundTo) {
     EXPECT_FLOAT_EQ(s->params.diffTrigger, trigger);  // the record first bound is untouched
     EXPECT_EQ(s->params.exportScan, 'Y');
     // Cancel puts back the bound record's values.
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     ASSERT_TRUE(d.requestPage(kDetect));
     typeInto(edit(d, s->row("Diff. trigger ([+-]pa/ms)")), "-3");
@@ -177,16 +177,16 @@ TEST(ParamDialog, ShowsAndEditsTheRecordItsTableIsBoundTo) {
 
 TEST(ParamDialog, EscapeWithAnInvalidValueEndsWithoutAReport) {
     auto s = std::make_unique<ParamSetup>();
-    s->spec.errorBoxes = 1;
+    s->descriptor.errorBoxes = 1;
     RecordingServices services;
     const auto before = allValues(*s);
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     typeInto(edit(d, s->row("Frame length (samples)")), "12a");
     QTest::keyClick(edit(d, s->row("Frame length (samples)")), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_EQ(s->spec.result, kDialogCancel);
+    EXPECT_EQ(s->descriptor.result, kDialogCancel);
     EXPECT_TRUE(services.messages.empty());
     EXPECT_EQ(services.beeps, 0);
     EXPECT_EQ(allValues(*s), before);
@@ -218,9 +218,9 @@ class MainWindowMode : public ::testing::TestWithParam<ModeButtons> {};
 TEST_P(MainWindowMode, ShowsItsButtons) {
     const ModeButtons c = GetParam();
     auto s = std::make_unique<ParamSetup>();
-    s->spec.mainWindowMode = c.mode;
+    s->descriptor.mainWindowMode = c.mode;
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     d.show();
     for (int id : c.shown) EXPECT_TRUE(d.button(id)->isVisible()) << id;
     for (int id : c.hidden) EXPECT_FALSE(d.button(id)->isVisible()) << id;
@@ -247,9 +247,9 @@ TEST(ParamDialog, OnlyModeOKeepsTheDialogOnItsOwner) {
     owner.setWindowIcon(QIcon(picture));
     for (char mode : {'O', 'H', 'N'}) {
         auto s = std::make_unique<ParamSetup>();
-        s->spec.mainWindowMode = mode;
+        s->descriptor.mainWindowMode = mode;
         RecordingServices services;
-        ParamDialog d(&owner, s->spec, services);
+        ParamDialog d(&owner, s->descriptor, services);
         // Modes 'H' and 'N' hide the owner: the dialog stands alone, with its own task-bar entry.
         EXPECT_EQ(d.parentWidget(), mode == 'O' ? &owner : nullptr) << mode;
         EXPECT_FALSE(d.windowIcon().isNull());
@@ -264,7 +264,7 @@ TEST(ParamDialog, TheCancelBackupIsATemporaryFileRemovedAfterwards) {
     auto s = std::make_unique<ParamSetup>();
     RecordingServices services;
     {
-        ParamDialog d(nullptr, s->spec, services);
+        ParamDialog d(nullptr, s->descriptor, services);
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(tmp.path)) {
             names.push_back(e.path().filename().string());
@@ -283,22 +283,22 @@ TEST(ParamDialog, TheCancelBackupIsATemporaryFileRemovedAfterwards) {
 TEST(ParamDialog, ControlTabTurnsThePages) {
     auto s = std::make_unique<ParamSetup>();
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     QWidget* frames = d.valueControl(s->row("Frames"));
     frames->setFocus();
     QTest::keyClick(frames, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(s->spec.currentPage, kDetect);
+    EXPECT_EQ(s->descriptor.currentPage, kDetect);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_PageUp,
                     Qt::ControlModifier);
-    EXPECT_EQ(s->spec.currentPage, kInput);
+    EXPECT_EQ(s->descriptor.currentPage, kInput);
     d.reject();
 }
 
 TEST(ParamDialog, HeightFollowsTheTallestPage) {
     auto s = std::make_unique<ParamSetup>();
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     const int th = d.textHeight();
     // The "Input" page (10 rows) is the tallest: its last row ends one row pitch above the page
     // bottom, and the dialog is three text heights taller than that bottom.
@@ -317,7 +317,7 @@ TEST(ParamDialog, GeometryRowsChangedAreReported) {
         ASSERT_NE(d, nullptr);
         d->pressButton(kOkId);
     });
-    EXPECT_FALSE(runEditDialog(nullptr, s->spec, services).geometryChanged);
+    EXPECT_FALSE(runEditDialog(nullptr, s->descriptor, services).geometryChanged);
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<ParamDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
@@ -326,7 +326,7 @@ TEST(ParamDialog, GeometryRowsChangedAreReported) {
             ->setChecked(true);
         d->pressButton(kGoId);
     });
-    const EditOutcome outcome = runEditDialog(nullptr, s->spec, services);
+    const EditOutcome outcome = runEditDialog(nullptr, s->descriptor, services);
     EXPECT_TRUE(outcome.geometryChanged);
     EXPECT_EQ(outcome.result, kDialogGo);
 }

@@ -51,12 +51,12 @@ TEST(Preferences, ChangesReachTheSettingsFile) {
         typeInto(d.valueControl(4), "20");
         QTest::keyClick(d.valueControl(4), Qt::Key_Return);  // Enter is OK here
     });
-    EXPECT_EQ(runPreferences(nullptr, s->spec, shell, services), kDialogOk);
-    EXPECT_EQ(s->spec.errorBoxes, 1);
-    EXPECT_EQ(s->spec.statusBoxOn, 1);
-    EXPECT_EQ(s->spec.mainWindowMode, 'O');
-    EXPECT_STREQ(s->spec.fontName, "DejaVu Serif");
-    EXPECT_EQ(s->spec.fontSize, 20);
+    EXPECT_EQ(runPreferences(nullptr, s->descriptor, shell, services), kDialogOk);
+    EXPECT_EQ(s->descriptor.errorBoxes, 1);
+    EXPECT_EQ(s->descriptor.statusBoxOn, 1);
+    EXPECT_EQ(s->descriptor.mainWindowMode, 'O');
+    EXPECT_STREQ(s->descriptor.fontName, "DejaVu Serif");
+    EXPECT_EQ(s->descriptor.fontSize, 20);
     EXPECT_EQ(setting(shell.settingsPath, "General", "MessageBox"), "1");
     EXPECT_EQ(setting(shell.settingsPath, "General", "StatusBoxOn"), "1");
     EXPECT_EQ(setting(shell.settingsPath, "General", "MainWindow"), "O");
@@ -69,7 +69,7 @@ TEST(Preferences, ChangesReachTheSettingsFile) {
 TEST(Preferences, CancelRestoresAndInvalidValuesOnlyBeep) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->spec.errorBoxes = 1;  // the parameter dialog's boxes; Preferences only beep
+    s->descriptor.errorBoxes = 1;  // the parameter dialog's boxes; Preferences only beep
     ShellState shell;
     shell.settingsPath = dir.file("MORVELAN.ini");
     RecordingServices services;
@@ -82,19 +82,19 @@ TEST(Preferences, CancelRestoresAndInvalidValuesOnlyBeep) {
         qobject_cast<QCheckBox*>(d.valueControl(0))->setChecked(false);
         QTest::keyClick(d.valueControl(3), Qt::Key_Escape);
     });
-    EXPECT_EQ(runPreferences(nullptr, s->spec, shell, services), kDialogCancel);
+    EXPECT_EQ(runPreferences(nullptr, s->descriptor, shell, services), kDialogCancel);
     EXPECT_TRUE(services.messages.empty());
     EXPECT_EQ(services.beeps, 1);
-    EXPECT_STREQ(s->spec.fontName, "comic sans ms");
-    EXPECT_EQ(s->spec.fontSize, 13);
-    EXPECT_EQ(s->spec.errorBoxes, 1);
+    EXPECT_STREQ(s->descriptor.fontName, "comic sans ms");
+    EXPECT_EQ(s->descriptor.fontSize, 13);
+    EXPECT_EQ(s->descriptor.errorBoxes, 1);
     EXPECT_EQ(setting(shell.settingsPath, "General", "Font"), "comic sans ms");
 }
 
 TEST(Preferences, ModeNOffersNoChoiceAndKeepsIt) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->spec.mainWindowMode = 'N';
+    s->descriptor.mainWindowMode = 'N';
     ShellState shell;
     shell.settingsPath = dir.file("MORVELAN.ini");
     RecordingServices services;
@@ -102,8 +102,8 @@ TEST(Preferences, ModeNOffersNoChoiceAndKeepsIt) {
         for (const QRadioButton* o : d.findChildren<QRadioButton*>()) EXPECT_FALSE(o->isChecked());
         d.pressButton(kOkId);
     });
-    runPreferences(nullptr, s->spec, shell, services);
-    EXPECT_EQ(s->spec.mainWindowMode, 'N');
+    runPreferences(nullptr, s->descriptor, shell, services);
+    EXPECT_EQ(s->descriptor.mainWindowMode, 'N');
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ class RefusedValue : public ::testing::TestWithParam<Refused> {};
 TEST_P(RefusedValue, IsReportedAfterTheFocusChangeAndTheOldTextComesBack) {
     const Refused c = GetParam();
     auto s = std::make_unique<ParamSetup>();
-    s->spec.errorBoxes = 1;
-    s->spec.currentPage = static_cast<uint8_t>(c.page);
+    s->descriptor.errorBoxes = 1;
+    s->descriptor.currentPage = static_cast<uint8_t>(c.page);
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     const int row = s->row(c.label);
     auto* box = qobject_cast<QLineEdit*>(d.valueControl(row));
@@ -46,7 +46,7 @@ TEST_P(RefusedValue, IsReportedAfterTheFocusChangeAndTheOldTextComesBack) {
     EXPECT_EQ(services.messages[0].text.toStdString(), std::string(c.label) + "\n" + c.report);
     EXPECT_EQ(box->text().toStdString(), before);
     EXPECT_EQ(QApplication::focusWidget(), box);
-    EXPECT_EQ(s->spec.errorPending, 0);
+    EXPECT_EQ(s->descriptor.errorPending, 0);
     d.reject();
 }
 
@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ValueChecks, WithoutMessageBoxesAnInvalidValueOnlyBeeps) {
     auto s = std::make_unique<ParamSetup>();
-    s->spec.currentPage = kDetect;
+    s->descriptor.currentPage = kDetect;
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     const int row = s->row("Differentiation window (ms)");
     auto* box = qobject_cast<QLineEdit*>(d.valueControl(row));
@@ -84,7 +84,7 @@ TEST(ValueChecks, WithoutMessageBoxesAnInvalidValueOnlyBeeps) {
 TEST(ValueChecks, AValidValueShowsInItsStoredFormWhenTheBoxIsLeft) {
     auto s = std::make_unique<ParamSetup>();
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     auto* frames = qobject_cast<QLineEdit*>(d.valueControl(s->row("Frames")));
     typeInto(frames, "1..100q5");
@@ -110,14 +110,14 @@ TEST(ValueChecks, AValidValueShowsInItsStoredFormWhenTheBoxIsLeft) {
 
 TEST(ValueChecks, AnInvalidValueRefusesThePageChangeAndTheEnding) {
     auto s = std::make_unique<ParamSetup>();
-    s->spec.errorBoxes = 1;
+    s->descriptor.errorBoxes = 1;
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     auto* length = qobject_cast<QLineEdit*>(d.valueControl(s->row("Frame length (samples)")));
     typeInto(length, "63");
     EXPECT_FALSE(d.requestPage(kDetect));
-    EXPECT_EQ(s->spec.currentPage, kInput);
+    EXPECT_EQ(s->descriptor.currentPage, kInput);
     QApplication::processEvents();
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(length->text(), "2048");
@@ -130,14 +130,14 @@ TEST(ValueChecks, AnInvalidValueRefusesThePageChangeAndTheEnding) {
     EXPECT_EQ(s->params.frameLength, 2048);
     d.pressButton(kOkId);  // the old value is back: the dialog ends
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(s->spec.result, kDialogOk);
+    EXPECT_EQ(s->descriptor.result, kDialogOk);
 }
 
 TEST(ValueChecks, ClickingGoOnAnInvalidValueReportsItAndStaysOpen) {
     auto s = std::make_unique<ParamSetup>();
-    s->spec.errorBoxes = 1;
+    s->descriptor.errorBoxes = 1;
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     auto* length = qobject_cast<QLineEdit*>(d.valueControl(s->row("Frame length (samples)")));
     typeInto(length, "63");
@@ -152,9 +152,9 @@ TEST(ValueChecks, ClickingGoOnAnInvalidValueReportsItAndStaysOpen) {
 
 TEST(ValueChecks, ClickingCancelOnAnInvalidValueEndsWithoutAReport) {
     auto s = std::make_unique<ParamSetup>();
-    s->spec.errorBoxes = 1;
+    s->descriptor.errorBoxes = 1;
     RecordingServices services;
-    ParamDialog d(nullptr, s->spec, services);
+    ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     typeInto(d.valueControl(s->row("Frame length (samples)")), "63");
     QTest::mouseClick(d.button(kCancelId), Qt::LeftButton);
@@ -163,7 +163,7 @@ TEST(ValueChecks, ClickingCancelOnAnInvalidValueEndsWithoutAReport) {
     EXPECT_TRUE(services.messages.empty());
     EXPECT_EQ(services.beeps, 0);
     EXPECT_EQ(s->params.frameLength, 2048);
-    EXPECT_EQ(s->spec.result, kDialogCancel);
+    EXPECT_EQ(s->descriptor.result, kDialogCancel);
 }
 
 }  // namespace

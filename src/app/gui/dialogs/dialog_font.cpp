@@ -23,16 +23,17 @@ bool hasFontFamily(const QString& family) {
     });
 }
 
-QFont dialogFont(const DialogSpec& spec) {
-    const QString face = QString::fromUtf8(spec.fontName, strnlen(spec.fontName, kFontNameSize));
+QFont dialogFont(const DialogSpec& descriptor) {
+    const QString face =
+        QString::fromUtf8(descriptor.fontName, strnlen(descriptor.fontName, kFontNameSize));
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (!face.isEmpty() && hasFontFamily(face)) {
         font.setFamily(face);
     } else {
         font.setStyleHint(QFont::SansSerif);
     }
-    const int size =
-        spec.fontSize > 0 ? std::clamp(spec.fontSize, kSmallest, kLargest) : kDefaultSize;
+    const int size = descriptor.fontSize > 0 ? std::clamp(descriptor.fontSize, kSmallest, kLargest)
+                                             : kDefaultSize;
     font.setPixelSize(size);
     font.setWeight(QFont::Normal);
     font.setItalic(false);

@@ -11,7 +11,7 @@ namespace mv {
 // `fontName` at `fontSize` pixels of character height. A face the system lacks is replaced by
 // the system's sans font for showing only; the setting itself stays as it is. Sizes outside 6 to
 // 72 pixels are shown at the nearest of the two (0 or less at 13).
-QFont dialogFont(const DialogSpec& spec);
+QFont dialogFont(const DialogSpec& descriptor);
 
 // Whether the system has a font family of this name (case ignored).
 bool hasFontFamily(const QString& family);

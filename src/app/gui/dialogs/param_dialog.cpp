@@ -24,8 +24,8 @@ namespace mv {
 
 namespace {
 
-int pageCount(const DialogSpec& spec) {
-    return spec.pages && spec.table ? spec.pages->pageSizes[0] : 0;
+int pageCount(const DialogSpec& descriptor) {
+    return descriptor.pages && descriptor.table ? descriptor.pages->pageSizes[0] : 0;
 }
 
 QRect toRect(const Box& b) {
@@ -38,14 +38,16 @@ Qt::WindowFlags dialogFlags() {
 
 // Modes 'H' and 'N' hide the main window while the dialog is up: the dialog then stands on its
 // own, with its own task-bar entry.
-QWidget* parentFor(QWidget* owner, const DialogSpec& spec) {
-    return spec.mainWindowMode == 'H' || spec.mainWindowMode == 'N' ? nullptr : owner;
+QWidget* parentFor(QWidget* owner, const DialogSpec& descriptor) {
+    return descriptor.mainWindowMode == 'H' || descriptor.mainWindowMode == 'N' ? nullptr : owner;
 }
 
 }  // namespace
 
-ParamDialog::ParamDialog(QWidget* owner, DialogSpec& spec, DialogServices& services)
-    : QDialog(parentFor(owner, spec), dialogFlags()), spec_(spec), services_(services) {
+ParamDialog::ParamDialog(QWidget* owner, DialogSpec& descriptor, DialogServices& services)
+    : QDialog(parentFor(owner, descriptor), dialogFlags()),
+      descriptor_(descriptor),
+      services_(services) {
     setModal(true);
     setWindowModality(Qt::ApplicationModal);
     setUp(owner);
@@ -55,27 +57,27 @@ ParamDialog::~ParamDialog() = default;  // the backup file goes with backupFile_
 
 void ParamDialog::setUp(QWidget* owner) {
     if (owner) setWindowIcon(owner->windowIcon());
-    if (spec_.currentPage >= std::max(1, pageCount(spec_))) spec_.currentPage = 0;
+    if (descriptor_.currentPage >= std::max(1, pageCount(descriptor_))) descriptor_.currentPage = 0;
 
     // The backup for Cancel; kept in memory as well in case the file cannot be written.
-    putParamSection(backupInMemory_, kParamSection, spec_);
+    putParamSection(backupInMemory_, kParamSection, descriptor_);
     backupFile_.setFileTemplate(QDir::tempPath() + QStringLiteral("/wssXXXXXX"));
     if (backupFile_.open()) {
         backupFile_.close();
         backupOnDisk_ =
-            writeParamSection(kParamSection, spec_, backupFile_.fileName().toStdString()) > 0;
+            writeParamSection(kParamSection, descriptor_, backupFile_.fileName().toStdString()) > 0;
     }
-    spec_.errorPending = 0;
+    descriptor_.errorPending = 0;
     cancelling_ = false;
 
-    font_ = dialogFont(spec_);
+    font_ = dialogFont(descriptor_);
     setFont(font_);
     textHeight_ = textHeightOf(font_);
-    spec_.buttonHeight = textHeight_;
-    spec_.buttonWidth = static_cast<int>(3.6 * textHeight_);
+    descriptor_.buttonHeight = textHeight_;
+    descriptor_.buttonWidth = static_cast<int>(3.6 * textHeight_);
     const auto widthOf = [this](const std::string& t) { return textWidthOf(font_, t); };
-    width_ = std::max(dialogUnitsToPixelsX(spec_.dlgWidth),
-                      minimumPageWidth(spec_, textHeight_, widthOf));
+    width_ = std::max(dialogUnitsToPixelsX(descriptor_.dlgWidth),
+                      minimumPageWidth(descriptor_, textHeight_, widthOf));
 
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("title51011"));
@@ -86,17 +88,17 @@ void ParamDialog::setUp(QWidget* owner) {
     setWindowTitle(titleText());
 
     tabTop_ = static_cast<int>(2.4 * textHeight_);
-    spec_.tabTop = tabTop_;
+    descriptor_.tabTop = tabTop_;
     int headerHeight = 0;
-    if (pageCount(spec_) >= 2) {
+    if (pageCount(descriptor_) >= 2) {
         QStringList names;
-        for (int p = 0; p < pageCount(spec_); ++p) {
-            names << QString::fromUtf8(spec_.pages->pageNames[p]);
+        for (int p = 0; p < pageCount(descriptor_); ++p) {
+            names << QString::fromUtf8(descriptor_.pages->pageNames[p]);
         }
         tabs_ = new TabRows(names, this);
         headerHeight = tabs_->rowsHeight(width_) + 2;
         tabs_->setGeometry(0, tabTop_, width_, headerHeight - 2);
-        tabs_->setCurrent(spec_.currentPage);
+        tabs_->setCurrent(descriptor_.currentPage);
         connect(tabs_, &TabRows::tabRequested, this, &ParamDialog::onTabRequested);
     } else {
         auto* line = new QFrame(this);
@@ -108,7 +110,7 @@ void ParamDialog::setUp(QWidget* owner) {
     pageTop_ = tabTop_ + headerHeight;
 
     int pageBottom = 0;
-    for (int p = 0; p < pageCount(spec_); ++p) {
+    for (int p = 0; p < pageCount(descriptor_); ++p) {
         const PageGeometry g = measure(p);
         pageBottom = std::max(pageBottom, g.bottom);
         if (g.tooMany) services_.message(nullptr, "Exiting on error", kTooManyItems);
@@ -123,22 +125,23 @@ void ParamDialog::setUp(QWidget* owner) {
             origin = screen->availableGeometry().topLeft();
         }
     }
-    move(origin + QPoint(dialogUnitsToPixelsX(spec_.dlgX), dialogUnitsToPixelsY(spec_.dlgY)));
+    move(origin +
+         QPoint(dialogUnitsToPixelsX(descriptor_.dlgX), dialogUnitsToPixelsY(descriptor_.dlgY)));
     buildPage();
     focusFirstControl();
 }
 
 QString ParamDialog::titleText() const {
-    QString text = QString::fromStdString(spec_.caption);
-    if (!spec_.currentFileName.empty()) {
-        text += QStringLiteral(" - ") + QString::fromStdString(spec_.currentFileName);
+    QString text = QString::fromStdString(descriptor_.caption);
+    if (!descriptor_.currentFileName.empty()) {
+        text += QStringLiteral(" - ") + QString::fromStdString(descriptor_.currentFileName);
     }
     return text;
 }
 
 PageGeometry ParamDialog::measure(int page) const {
     const auto widthOf = [this](const std::string& t) { return textWidthOf(font_, t); };
-    return layoutPage(spec_, page, width_, textHeight_, pageTop_, widthOf);
+    return layoutPage(descriptor_, page, width_, textHeight_, pageTop_, widthOf);
 }
 
 void ParamDialog::createButtons() {
@@ -165,14 +168,14 @@ void ParamDialog::createButtons() {
 }
 
 void ParamDialog::placeButtons(int pageBottom) {
-    const ButtonBar bar = layoutButtons(spec_, width_, textHeight_, pageBottom);
-    spec_.buttonWidth = bar.buttonWidth;
+    const ButtonBar bar = layoutButtons(descriptor_, width_, textHeight_, pageBottom);
+    descriptor_.buttonWidth = bar.buttonWidth;
     for (const ButtonPlace& place : bar.buttons) {
         buttons_[place.id]->setGeometry(toRect(place.box));
         buttons_[place.id]->show();
     }
-    QPushButton* initial = buttons_[spec_.goButton ? kGoId : kOkId];
-    if (spec_.mainWindowMode == 'N' && !spec_.goButton) initial = buttons_[kExitId];
+    QPushButton* initial = buttons_[descriptor_.goButton ? kGoId : kOkId];
+    if (descriptor_.mainWindowMode == 'N' && !descriptor_.goButton) initial = buttons_[kExitId];
     initial->setDefault(true);
     if (bar.minimize) {
         buttons_[kMinimizeId]->setGeometry(toRect(bar.minimizeBox));
@@ -212,8 +215,8 @@ void ParamDialog::pressButton(int id) {
 
 void ParamDialog::endWith(int result) {
     if (finished_) return;
-    if (!checkFocusedEdit() || spec_.errorPending) return;  // stays open; the report follows
-    spec_.result = result;
+    if (!checkFocusedEdit() || descriptor_.errorPending) return;  // stays open; the report follows
+    descriptor_.result = result;
     readBackPage();
     finished_ = true;
     done(result == 0 ? QDialog::Accepted : QDialog::Rejected);
@@ -222,11 +225,11 @@ void ParamDialog::endWith(int result) {
 void ParamDialog::reject() {
     if (finished_) return;
     cancelling_ = true;
-    spec_.result = 1;
+    descriptor_.result = 1;
     if (backupOnDisk_) {
-        readParamSection(kParamSection, spec_, backupFile_.fileName().toStdString());
+        readParamSection(kParamSection, descriptor_, backupFile_.fileName().toStdString());
     } else {
-        getParamSection(backupInMemory_, kParamSection, spec_);
+        getParamSection(backupInMemory_, kParamSection, descriptor_);
     }
     finished_ = true;
     QDialog::done(QDialog::Rejected);
@@ -237,13 +240,13 @@ void ParamDialog::onTabRequested(int page) {
 }
 
 bool ParamDialog::requestPage(int page) {
-    if (page < 0 || page >= pageCount(spec_) || page == spec_.currentPage) return false;
+    if (page < 0 || page >= pageCount(descriptor_) || page == descriptor_.currentPage) return false;
     checkFocusedEdit();
-    if (spec_.errorPending) return false;  // refused: the tab stays, the report follows
+    if (descriptor_.errorPending) return false;  // refused: the tab stays, the report follows
     const bool fromTabs = tabs_ && tabs_->hasFocus();
     readBackPage();
     tearDownPage();
-    spec_.currentPage = static_cast<uint8_t>(page);
+    descriptor_.currentPage = static_cast<uint8_t>(page);
     if (tabs_) tabs_->setCurrent(page);
     buildPage();
     if (!fromTabs) focusFirstControl();
@@ -274,7 +277,7 @@ void ParamDialog::keyPressEvent(QKeyEvent* event) {
         if (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_PageUp) step = -1;
         if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)) step = -1;
         if (step != 0) {
-            requestPage(spec_.currentPage + step);
+            requestPage(descriptor_.currentPage + step);
             event->accept();
             return;
         }

@@ -32,7 +32,7 @@ class TabRows;
 class ParamDialog : public QDialog {
     Q_OBJECT
   public:
-    ParamDialog(QWidget* owner, DialogSpec& spec, DialogServices& services);
+    ParamDialog(QWidget* owner, DialogSpec& descriptor, DialogServices& services);
     ~ParamDialog() override;
 
     // As if the user chose the tab of `page`: true when the page changed.
@@ -70,7 +70,7 @@ class ParamDialog : public QDialog {
     void chainTabOrder();
     void focusFirstControl();
 
-    DialogSpec& spec_;
+    DialogSpec& descriptor_;
     DialogServices& services_;
     QFont font_;
     int textHeight_ = 0;

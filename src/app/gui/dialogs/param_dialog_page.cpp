@@ -31,15 +31,16 @@ QString controlName(const char* kind, int id) {
 }  // namespace
 
 void ParamDialog::buildPage() {
-    shown_ = measure(spec_.currentPage);
+    shown_ = measure(descriptor_.currentPage);
     for (const RowGeometry& g : shown_.rows) {
-        const ParamEntry& entry = spec_.table[g.row];
+        const ParamEntry& entry = descriptor_.table[g.row];
         const QString label = QString::fromUtf8(entry.label ? entry.label : "");
         switch (rowKind(entry)) {
             case PT_TEXT:
             case PT_INT:
             case PT_REAL: {
-                auto* edit = new QLineEdit(QString::fromStdString(rowText(spec_, g.row)), this);
+                auto* edit =
+                    new QLineEdit(QString::fromStdString(rowText(descriptor_, g.row)), this);
                 edit->setObjectName(controlName("value", kValueId + g.row));
                 edit->setProperty("row", g.row);
                 const bool text = rowKind(entry) == PT_TEXT && entry.textCapacity > 0;
@@ -61,7 +62,7 @@ void ParamDialog::buildPage() {
             case PT_ONOFF: {
                 auto* box = new QCheckBox(label, this);
                 box->setObjectName(controlName("value", kValueId + g.row));
-                box->setChecked(rowChecked(spec_, g.row));
+                box->setChecked(rowChecked(descriptor_, g.row));
                 box->setGeometry(toRect(g.value));
                 pageControls_.push_back(box);
                 valueControls_[g.row] = box;
@@ -77,7 +78,7 @@ void ParamDialog::buildPage() {
                 valueControls_[g.row] = group;
                 auto* buttons = new QButtonGroup(group);
                 const char* letters = entry.choices ? entry.choices : "";
-                const char held = rowLetter(spec_, g.row);
+                const char held = rowLetter(descriptor_, g.row);
                 for (std::size_t k = 0; k < g.options.size(); ++k) {
                     auto* option = new QRadioButton(QString::fromStdString(g.optionNames[k]), this);
                     option->setObjectName(
@@ -137,20 +138,20 @@ void ParamDialog::tearDownPage() {
 
 void ParamDialog::readBackPage() {
     for (const RowGeometry& g : shown_.rows) {
-        const ParamEntry& entry = spec_.table[g.row];
+        const ParamEntry& entry = descriptor_.table[g.row];
         QWidget* control = valueControl(g.row);
         switch (rowKind(entry)) {
             case PT_TEXT:
             case PT_INT:
             case PT_REAL:
                 if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-                    storeRowText(spec_, g.row, edit->text().toStdString());
+                    storeRowText(descriptor_, g.row, edit->text().toStdString());
                 }
                 break;
             case PT_YESNO:
             case PT_ONOFF:
                 if (auto* box = qobject_cast<QCheckBox*>(control)) {
-                    storeRowChecked(spec_, g.row, box->isChecked());
+                    storeRowChecked(descriptor_, g.row, box->isChecked());
                 }
                 break;
             case PT_CHOICE: {
@@ -158,7 +159,7 @@ void ParamDialog::readBackPage() {
                 const int l = it == choiceGroups_.end() ? -1 : it->second->checkedId();
                 const char* letters = entry.choices ? entry.choices : "";
                 if (l >= 0 && static_cast<std::size_t>(l) < std::strlen(letters)) {
-                    storeRowLetter(spec_, g.row, letters[l]);
+                    storeRowLetter(descriptor_, g.row, letters[l]);
                 }
                 break;
             }
@@ -185,16 +186,16 @@ bool ParamDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool ParamDialog::checkFocusedEdit() {
     if (focusedEdit_) checkEdit(focusedEdit_);
-    return !spec_.errorPending;
+    return !descriptor_.errorPending;
 }
 
 void ParamDialog::checkEdit(QLineEdit* edit) {
-    if (spec_.errorPending) return;  // a report is on its way
+    if (descriptor_.errorPending) return;  // a report is on its way
     const int row = edit->property("row").toInt();
-    const ValueCheck check = checkRow(spec_, row, edit->text().toStdString());
+    const ValueCheck check = checkRow(descriptor_, row, edit->text().toStdString());
     switch (check.verdict) {
         case CheckVerdict::Invalid:
-            spec_.errorPending = 1;
+            descriptor_.errorPending = 1;
             report_ = {row, QString::fromStdString(check.previousText),
                        QString::fromStdString(check.report)};
             // Reported once the focus change that started the check has finished.
@@ -209,10 +210,10 @@ void ParamDialog::checkEdit(QLineEdit* edit) {
 }
 
 void ParamDialog::deliverReport() {
-    if (finished_ || !spec_.errorPending) return;
-    if (spec_.errorBoxes == 1) {
+    if (finished_ || !descriptor_.errorPending) return;
+    if (descriptor_.errorBoxes == 1) {
         services_.message(this, QString::fromLatin1(kParameterErrorCaption), report_.text);
-    } else if (spec_.errorBeep == 1) {
+    } else if (descriptor_.errorBeep == 1) {
         services_.beep();
     }
     if (auto* edit = qobject_cast<QLineEdit*>(valueControl(report_.row))) {
@@ -220,7 +221,7 @@ void ParamDialog::deliverReport() {
         edit->setFocus(Qt::OtherFocusReason);
         focusedEdit_ = edit;
     }
-    spec_.errorPending = 0;
+    descriptor_.errorPending = 0;
 }
 
 }  // namespace mv

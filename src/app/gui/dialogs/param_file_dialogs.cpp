@@ -24,13 +24,13 @@ std::string baseName(const std::string& path) {
     return name;
 }
 
-ParamFileRequest requestFor(const DialogSpec& spec, bool save) {
+ParamFileRequest requestFor(const DialogSpec& descriptor, bool save) {
     ParamFileRequest request;
     request.save = save;
-    request.directory = QString::fromStdString(spec.paramDirectory);
-    request.filter = paramFileFilter(spec);
-    request.pattern = QStringLiteral("*.") + QString::fromStdString(spec.fileExt).toLower();
-    request.defaultSuffix = QString::fromStdString(spec.fileExt);
+    request.directory = QString::fromStdString(descriptor.paramDirectory);
+    request.filter = paramFileFilter(descriptor);
+    request.pattern = QStringLiteral("*.") + QString::fromStdString(descriptor.fileExt).toLower();
+    request.defaultSuffix = QString::fromStdString(descriptor.fileExt);
     return request;
 }
 
@@ -40,23 +40,23 @@ void showError(DialogServices& services, const std::string& text) {
 
 }  // namespace
 
-QString paramFileFilter(const DialogSpec& spec) {
-    return QString::fromStdString(spec.fileTypeName) + QStringLiteral(" Files (*.") +
-           QString::fromStdString(spec.fileExt).toUpper() + QStringLiteral(")");
+QString paramFileFilter(const DialogSpec& descriptor) {
+    return QString::fromStdString(descriptor.fileTypeName) + QStringLiteral(" Files (*.") +
+           QString::fromStdString(descriptor.fileExt).toUpper() + QStringLiteral(")");
 }
 
-int prepareParamFiles(DialogSpec& spec, DialogServices& services) {
-    if (isDirectory(spec.paramDirectory)) return 1;
+int prepareParamFiles(DialogSpec& descriptor, DialogServices& services) {
+    if (isDirectory(descriptor.paramDirectory)) return 1;
     std::error_code ec;
-    std::filesystem::create_directory(spec.paramDirectory, ec);
-    if (isDirectory(spec.paramDirectory)) return 1;
+    std::filesystem::create_directory(descriptor.paramDirectory, ec);
+    if (isDirectory(descriptor.paramDirectory)) return 1;
     services.message(nullptr, QStringLiteral("Exiting on error"),
                      QStringLiteral("Could not create parameter file space"));
     return 0;
 }
 
-void walkUpParamDirectory(DialogSpec& spec) {
-    std::string& dir = spec.paramDirectory;
+void walkUpParamDirectory(DialogSpec& descriptor) {
+    std::string& dir = descriptor.paramDirectory;
     while (!dir.empty() && !isDirectory(dir)) {
         const bool rooted = dir[0] == '/';
         if (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
@@ -69,33 +69,34 @@ void walkUpParamDirectory(DialogSpec& spec) {
     }
 }
 
-int readParamFile(QWidget* owner, DialogSpec& spec, DialogServices& services) {
-    walkUpParamDirectory(spec);
-    const std::string path = services.chooseParamFile(owner, requestFor(spec, false)).toStdString();
+int readParamFile(QWidget* owner, DialogSpec& descriptor, DialogServices& services) {
+    walkUpParamDirectory(descriptor);
+    const std::string path =
+        services.chooseParamFile(owner, requestFor(descriptor, false)).toStdString();
     if (path.empty()) return 0;
     std::string error;
-    if (!readParamSection(kParamSection, spec, path, &error)) {
+    if (!readParamSection(kParamSection, descriptor, path, &error)) {
         showError(services, error);
         return 0;
     }
-    spec.currentFileName = baseName(path);
+    descriptor.currentFileName = baseName(path);
     return 1;
 }
 
-int saveParamFile(QWidget* owner, DialogSpec& spec, DialogServices& services) {
-    walkUpParamDirectory(spec);
-    ParamFileRequest request = requestFor(spec, true);
-    request.proposedName = QString::fromStdString(spec.currentFileName);
+int saveParamFile(QWidget* owner, DialogSpec& descriptor, DialogServices& services) {
+    walkUpParamDirectory(descriptor);
+    ParamFileRequest request = requestFor(descriptor, true);
+    request.proposedName = QString::fromStdString(descriptor.currentFileName);
     std::string path = services.chooseParamFile(owner, request).toStdString();
     if (path.empty()) return 0;
     // A name typed without extension gets the parameter files' own.
-    if (afterLastSeparator(path).find('.') == std::string::npos) path += "." + spec.fileExt;
+    if (afterLastSeparator(path).find('.') == std::string::npos) path += "." + descriptor.fileExt;
     std::string error;
-    if (!writeParamSection(kParamSection, spec, path, &error)) {
+    if (!writeParamSection(kParamSection, descriptor, path, &error)) {
         showError(services, error);
         return 0;
     }
-    spec.currentFileName = baseName(path);
+    descriptor.currentFileName = baseName(path);
     return 1;
 }
 

@@ -1,5 +1,5 @@
-// The Preferences dialog's own spec and five-row table over fields of the parameter dialog's
-// spec. runPreferences builds one and runs it; it is exposed for tests and pictures.
+// The Preferences dialog's own descriptor and five-row table over fields of the parameter dialog's
+// descriptor. runPreferences builds one and runs it; it is exposed for tests and pictures.
 #pragma once
 
 #include "params/dialog_descriptor.h"
@@ -11,14 +11,14 @@ inline constexpr int kPreferenceRows = 5;
 struct PreferencesSpec {
     ParamEntry rows[kPreferenceRows];
     PageLayout pages;
-    DialogSpec spec;
+    DialogSpec descriptor;
 };
 
-// Fills `prefs` over `paramSpec`: "Annoying Error Messages?" (errorBoxes), "Status upon
+// Fills `prefs` over `paramDescriptor`: "Annoying Error Messages?" (errorBoxes), "Status upon
 // completion?" (statusBoxOn), "MainWindow:On,HideInEdit" (mainWindowMode, letters "OH"),
 // "Dialog Font" (fontName) and "Dialog Font Size" (fontSize), on one page; caption
-// paramSpec.caption + " Preferences", font size 13 in paramSpec's face, OK and Cancel only.
-// `prefs` must stay where it is while its spec is used (the spec points into it).
-void buildPreferences(PreferencesSpec& prefs, DialogSpec& paramSpec);
+// paramDescriptor.caption + " Preferences", font size 13 in paramDescriptor's face, OK and Cancel
+// only. `prefs` must stay where it is while its descriptor is used (the descriptor points into it).
+void buildPreferences(PreferencesSpec& prefs, DialogSpec& paramDescriptor);
 
 }  // namespace mv

@@ -7,60 +7,61 @@ namespace mv {
 
 namespace {
 
-const ParamEntry& row(const DialogSpec& spec, int r) {
-    return spec.table[r];
+const ParamEntry& row(const DialogSpec& descriptor, int r) {
+    return descriptor.table[r];
 }
 
 // Stores `value` as a parameter file's value text for the row, which handles every kind.
-void storeAsFileValue(const DialogSpec& spec, int r, const std::string& value) {
-    if (row(spec, r).label) setParamByLabel(spec, row(spec, r).label, value);
+void storeAsFileValue(const DialogSpec& descriptor, int r, const std::string& value) {
+    if (row(descriptor, r).label) setParamByLabel(descriptor, row(descriptor, r).label, value);
 }
 
 }  // namespace
 
-std::string rowText(const DialogSpec& spec, int r) {
-    return formatValue(row(spec, r));
+std::string rowText(const DialogSpec& descriptor, int r) {
+    return formatValue(row(descriptor, r));
 }
 
-void storeRowText(const DialogSpec& spec, int r, const std::string& text) {
+void storeRowText(const DialogSpec& descriptor, int r, const std::string& text) {
     const std::string cut = text.substr(0, kMaxParamValue);
-    switch (rowKind(row(spec, r))) {
+    switch (rowKind(row(descriptor, r))) {
         case PT_INT:
         case PT_REAL:
         case PT_ONOFF:
-            parseValue(row(spec, r), cut);
+            parseValue(row(descriptor, r), cut);
             break;
         case PT_TEXT:
-            storeAsFileValue(spec, r, cut);
+            storeAsFileValue(descriptor, r, cut);
             break;
         default:
             break;
     }
 }
 
-bool rowChecked(const DialogSpec& spec, int r) {
-    return formatValue(row(spec, r)) != "0";
+bool rowChecked(const DialogSpec& descriptor, int r) {
+    return formatValue(row(descriptor, r)) != "0";
 }
 
-void storeRowChecked(const DialogSpec& spec, int r, bool checked) {
-    if (rowKind(row(spec, r)) == PT_ONOFF) {
-        parseValue(row(spec, r), checked ? "1" : "0");
-    } else if (rowKind(row(spec, r)) == PT_YESNO) {
-        storeAsFileValue(spec, r, checked ? "1" : "0");
+void storeRowChecked(const DialogSpec& descriptor, int r, bool checked) {
+    if (rowKind(row(descriptor, r)) == PT_ONOFF) {
+        parseValue(row(descriptor, r), checked ? "1" : "0");
+    } else if (rowKind(row(descriptor, r)) == PT_YESNO) {
+        storeAsFileValue(descriptor, r, checked ? "1" : "0");
     }
 }
 
-char rowLetter(const DialogSpec& spec, int r) {
-    const std::string text = formatValue(row(spec, r));
+char rowLetter(const DialogSpec& descriptor, int r) {
+    const std::string text = formatValue(row(descriptor, r));
     return text.empty() ? '\0' : text[0];
 }
 
-void storeRowLetter(const DialogSpec& spec, int r, char letter) {
-    if (rowKind(row(spec, r)) == PT_CHOICE && letter) storeAsFileValue(spec, r, {letter});
+void storeRowLetter(const DialogSpec& descriptor, int r, char letter) {
+    if (rowKind(row(descriptor, r)) == PT_CHOICE && letter)
+        storeAsFileValue(descriptor, r, {letter});
 }
 
-ValueCheck checkRow(const DialogSpec& spec, int r, const std::string& edited) {
-    return checkValue(row(spec, r), edited);
+ValueCheck checkRow(const DialogSpec& descriptor, int r, const std::string& edited) {
+    return checkValue(row(descriptor, r), edited);
 }
 
 }  // namespace mv

@@ -14,14 +14,14 @@ namespace {
 constexpr int kGeometrySearchRows = 47;
 constexpr const char* kGeometryLabels[] = {"Frame length", "Override Frame Length"};
 
-std::vector<std::string> geometryValues(const DialogSpec& spec) {
+std::vector<std::string> geometryValues(const DialogSpec& descriptor) {
     std::vector<std::string> values;
-    if (!spec.table || !spec.pages) return values;
-    const int rows = std::min(kGeometrySearchRows, tableRowCount(*spec.pages));
+    if (!descriptor.table || !descriptor.pages) return values;
+    const int rows = std::min(kGeometrySearchRows, tableRowCount(*descriptor.pages));
     for (const char* wanted : kGeometryLabels) {
         for (int r = 0; r < rows; ++r) {
-            if (spec.table[r].label && std::strstr(spec.table[r].label, wanted)) {
-                values.push_back(rowText(spec, r));
+            if (descriptor.table[r].label && std::strstr(descriptor.table[r].label, wanted)) {
+                values.push_back(rowText(descriptor, r));
                 break;
             }
         }
@@ -31,18 +31,18 @@ std::vector<std::string> geometryValues(const DialogSpec& spec) {
 
 }  // namespace
 
-int runParamDialog(QWidget* owner, DialogSpec& spec, DialogServices& services) {
-    ParamDialog dialog(owner, spec, services);
-    spec.result = kDialogCancel;  // a dialog closed by other means counts as cancelled
+int runParamDialog(QWidget* owner, DialogSpec& descriptor, DialogServices& services) {
+    ParamDialog dialog(owner, descriptor, services);
+    descriptor.result = kDialogCancel;  // a dialog closed by other means counts as cancelled
     dialog.exec();
-    return spec.result;
+    return descriptor.result;
 }
 
-EditOutcome runEditDialog(QWidget* owner, DialogSpec& spec, DialogServices& services) {
-    const std::vector<std::string> before = geometryValues(spec);
+EditOutcome runEditDialog(QWidget* owner, DialogSpec& descriptor, DialogServices& services) {
+    const std::vector<std::string> before = geometryValues(descriptor);
     EditOutcome outcome;
-    outcome.result = runParamDialog(owner, spec, services);
-    outcome.geometryChanged = geometryValues(spec) != before;
+    outcome.result = runParamDialog(owner, descriptor, services);
+    outcome.geometryChanged = geometryValues(descriptor) != before;
     return outcome;
 }
 
