@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/c_number.h"
 #include "quality/event_matching.h"
 #include "quality/recording_analysis.h"
 #include "quality/recording_validation.h"
@@ -23,6 +24,11 @@ namespace {
 
 using namespace mv;
 
+// "%.Nf", written the same in every locale.
+std::string fixed(double value, int precision) {
+    return printF(value, precision);
+}
+
 struct Row {
     MatchCounts total;
     double level = 0.0, trigger = 0.0, pct = 0.0, falsePerMin = 0.0;
@@ -32,11 +38,11 @@ Row runSnr(double snr, double seconds, int seeds, const std::string& dir, float 
     mv::test::RecordingHost host;
     Row row;
     for (int s = 1; s <= seeds; ++s) {
-        test::PscTrainSpec spec;
-        spec.seconds = seconds;
-        spec.snrLow = spec.snrHigh = snr;
-        spec.seed = static_cast<uint32_t>(100 * s + snr * 10);
-        const test::PscTrain train = test::makePscTrain(spec);
+        test::PscTrainSettings settings;
+        settings.seconds = seconds;
+        settings.snrLow = settings.snrHigh = snr;
+        settings.seed = static_cast<uint32_t>(100 * s + snr * 10);
+        const test::PscTrain train = test::makePscTrain(settings);
         const std::string path = dir + "/train.abf";
         writeSyntheticAbf(path, train.abf);
         DetectParams p;
@@ -72,12 +78,12 @@ Row runSnr(double snr, double seconds, int seeds, const std::string& dir, float 
 int recallAgreement(double seconds, int events, uint32_t seed) {
     mv::test::RecordingHost host;
     test::TempDir dir;
-    test::PscTrainSpec spec;
-    spec.seconds = seconds;
-    spec.snrLow = 0.5;
-    spec.snrHigh = 12.0;
-    spec.seed = seed;
-    const test::PscTrain train = test::makePscTrain(spec);
+    test::PscTrainSettings settings;
+    settings.seconds = seconds;
+    settings.snrLow = 0.5;
+    settings.snrHigh = 12.0;
+    settings.seed = seed;
+    const test::PscTrain train = test::makePscTrain(settings);
     const std::string path = dir.file("spread.abf");
     writeSyntheticAbf(path, train.abf);
     DetectParams p;
@@ -100,9 +106,9 @@ int recallAgreement(double seconds, int events, uint32_t seed) {
     std::vector<double> det;
     for (const DetectedEvent& e : a.events) det.push_back(e.timeMs);
     const std::vector<int> match = matchOnsets(test::onsetsOf(train.events), det);
-    std::printf("%zu known events, %zu injected; noise SD %.3f pA (true %.3f); shape %s\n\n",
-                train.events.size(), v.plan.events.size(), v.noiseSdPa, spec.noiseSdPa,
-                v.shapeName.c_str());
+    std::printf("%zu known events, %zu injected; noise SD %s pA (true %s); shape %s\n\n",
+                train.events.size(), v.plan.events.size(), fixed(v.noiseSdPa, 3).c_str(),
+                fixed(settings.noiseSdPa, 3).c_str(), v.shapeName.c_str());
     std::printf(
         "| amplitude (pA) | known | true recall | injected | reported recall | difference |\n"
         "|---|---|---|---|---|---|\n");
@@ -121,13 +127,17 @@ int recallAgreement(double seconds, int events, uint32_t seed) {
                 isoFound += match[i] >= 0 ? 1 : 0;
             }
         }
-        std::printf("isolated %d: %.3f  ", iso, iso ? static_cast<double>(isoFound) / iso : 0.0);
+        std::printf("isolated %d: %s  ", iso,
+                    fixed(iso ? static_cast<double>(isoFound) / iso : 0.0, 3).c_str());
         const double truth = known > 0 ? static_cast<double>(found) / known : 0.0;
-        std::printf("| %.2f - %.2f | %d | %.3f | %d | %.3f | %+.3f |\n", b.lowPa, b.highPa, known,
-                    truth, b.injected, b.recall, b.recall - truth);
+        const double difference = b.recall - truth;
+        std::printf("| %s - %s | %d | %s | %d | %s | %s%s |\n", fixed(b.lowPa, 2).c_str(),
+                    fixed(b.highPa, 2).c_str(), known, fixed(truth, 3).c_str(), b.injected,
+                    fixed(b.recall, 3).c_str(), difference >= 0.0 ? "+" : "",
+                    fixed(difference, 3).c_str());
     }
-    std::printf("\nfalse detections in the copy: %d (%.2f per minute)\n", v.falseDetections,
-                v.falsePerMinute);
+    std::printf("\nfalse detections in the copy: %d (%s per minute)\n", v.falseDetections,
+                fixed(v.falsePerMinute, 2).c_str());
     return 0;
 }
 
@@ -135,31 +145,33 @@ int recallAgreement(double seconds, int events, uint32_t seed) {
 
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--write") {
-        test::PscTrainSpec spec;
-        spec.seconds = std::atof(argv[3]);
-        spec.snrLow = 0.5;
-        spec.snrHigh = 12.0;
-        spec.seed = static_cast<uint32_t>(std::atoi(argv[4]));
-        return writeSyntheticAbf(argv[2], test::makePscTrain(spec).abf) ? 0 : 1;
+        test::PscTrainSettings settings;
+        settings.seconds = readDouble(argv[3]);
+        settings.snrLow = 0.5;
+        settings.snrHigh = 12.0;
+        settings.seed = static_cast<uint32_t>(std::atoi(argv[4]));
+        return writeSyntheticAbf(argv[2], test::makePscTrain(settings).abf) ? 0 : 1;
     }
     if (argc == 5 && std::string(argv[1]) == "--recall") {
-        return recallAgreement(std::atof(argv[2]), std::atoi(argv[3]),
+        return recallAgreement(readDouble(argv[2]), std::atoi(argv[3]),
                                static_cast<uint32_t>(std::atoi(argv[4])));
     }
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    const double seconds = argc > 1 ? readDouble(argv[1]) : 60.0;
     const int seeds = argc > 2 ? std::atoi(argv[2]) : 2;
-    const float duration = argc > 3 ? static_cast<float>(std::atof(argv[3])) : 0.0f;
+    const float duration = argc > 3 ? readFloat(argv[3]) : 0.0f;
     test::TempDir dir;
-    std::printf("Duration in effect %.2f ms (0: default), %d x %.0f s per SNR\n\n", duration, seeds,
-                seconds);
+    std::printf("Duration in effect %s ms (0: default), %d x %s s per SNR\n\n",
+                fixed(duration, 2).c_str(), seeds, fixed(seconds, 0).c_str());
     std::printf(
         "| SNR | events | trigger (pA/ms) | level (SD) | start %% | model false/min | "
         "recall | precision | F1 |\n|---|---|---|---|---|---|---|---|---|\n");
     for (double snr : {1.5, 2.0, 3.0, 5.0, 10.0}) {
         const Row r = runSnr(snr, seconds, seeds, dir.path.string(), duration);
-        std::printf("| %.1f | %d | %.3f | %.2f | %.0f | %.2f | %.4f | %.4f | %.4f |\n", snr,
-                    r.total.known, r.trigger, r.level, r.pct, r.falsePerMin, r.total.recall(),
-                    r.total.precision(), r.total.f1());
+        std::printf("| %s | %d | %s | %s | %s | %s | %s | %s | %s |\n", fixed(snr, 1).c_str(),
+                    r.total.known, fixed(r.trigger, 3).c_str(), fixed(r.level, 2).c_str(),
+                    fixed(r.pct, 0).c_str(), fixed(r.falsePerMin, 2).c_str(),
+                    fixed(r.total.recall(), 4).c_str(), fixed(r.total.precision(), 4).c_str(),
+                    fixed(r.total.f1(), 4).c_str());
         std::fflush(stdout);
     }
     return 0;
