@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/console_fixture.h"
+#include "base/licence.h"
 #include "params/detect_params.h"
 #include "params/dialog_descriptor.h"
 #include "params/param_files.h"
@@ -179,7 +180,7 @@ TEST_F(ConsoleTest, HelpAndVersionTouchNoFiles) {
     EXPECT_NE(run.out.find("--save-params"), std::string::npos) << run.out;
     run = morvelan("--version");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, std::string("morvelan ") + MORVELAN_VERSION + "\n");
+    EXPECT_EQ(run.out, std::string("morvelan ") + MORVELAN_VERSION + "\n" + kLicenceNotice + "\n");
     EXPECT_FALSE(std::filesystem::exists(settings));
 }
 

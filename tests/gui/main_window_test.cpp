@@ -199,6 +199,7 @@ TEST_F(GuiTest, AboutBoxTexts) {
     EXPECT_EQ(aboutVersionLine(), QStringLiteral("Quillon, Version " MORVELAN_VERSION));
     EXPECT_TRUE(aboutNoticeLine().contains(QRegularExpression("[A-Z][a-z][a-z] [ 0-9]\\d \\d{4}$")))
         << aboutNoticeLine().toStdString();
+    EXPECT_TRUE(aboutNoticeLine().contains(QStringLiteral("GPL-3.0-or-later")));
 }
 
 TEST_F(GuiTest, CloseSavesDataDirectoryAndParameters) {

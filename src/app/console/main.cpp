@@ -23,6 +23,7 @@
 #include "app/console/program.h"
 #include "app/console/quality_commands.h"
 #include "app/console/single_file.h"
+#include "base/licence.h"
 #include "detect/detect_marks.h"
 #include "output/output_file.h"
 #include "output/output_names.h"
@@ -248,7 +249,8 @@ int main(int argc, char** argv) {
     CLI::App app{
         "MORVELAN: detection of postsynaptic currents in ABF recordings.\n"
         "Runs the FILEs as one batch and writes the result files beside each (or into --outdir)."};
-    app.set_version_flag("--version", std::string("morvelan ") + MORVELAN_VERSION);
+    app.set_version_flag("--version",
+                         std::string("morvelan ") + MORVELAN_VERSION + "\n" + mv::kLicenceNotice);
     std::vector<std::string> files;
     app.add_option("files", files, "ABF recordings to analyse")->type_name("FILE.abf");
     std::string paramsFile;

@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "base/licence.h"
+
 #ifndef MORVELAN_BUILD_DATE
 #define MORVELAN_BUILD_DATE "unknown date"
 #endif
@@ -39,8 +41,8 @@ QString aboutVersionLine() {
 }
 
 QString aboutNoticeLine() {
-    return QStringLiteral("MORVELAN, postsynaptic current detection. Built %1")
-        .arg(QStringLiteral(MORVELAN_BUILD_DATE));
+    return QStringLiteral("MORVELAN, postsynaptic current detection, %1. Built %2")
+        .arg(QLatin1String(kLicenceName), QStringLiteral(MORVELAN_BUILD_DATE));
 }
 
 void showAboutBox(QWidget* parent) {

@@ -12,18 +12,23 @@
 #include "app/gui/gui_program.h"
 #include "app/gui/main_window.h"
 #include "app/gui/program_icon.h"
+#include "base/licence.h"
 #include "shell/start_up.h"
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("morvelan-gui %s\n", MORVELAN_VERSION);
+        std::printf("morvelan-gui %s\n%s\n", MORVELAN_VERSION, mv::kLicenceNotice);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::printf(
             "Usage: morvelan-gui [FILE.abf ...]\n"
             "Without files: the main window (File > Open chooses recordings, Go runs them).\n"
-            "With files: runs them as one batch with only the progress window, then ends.\n");
+            "With files: runs them as one batch with only the progress window, then ends.\n"
+            "Options:\n"
+            "  --help      Print this help and exit\n"
+            "  --version   Print the version and the licence and exit\n"
+            "Qt's own options (-platform NAME, -style NAME, ...) are accepted too.\n");
         return 0;
     }
     QApplication app(argc, argv);
