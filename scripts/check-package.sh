@@ -7,9 +7,10 @@
 # packaging/lintian-accepted, each with its reason).
 # Usage: scripts/check-package.sh [build/morvelan_VERSION_ARCH.deb]
 set -euo pipefail
+given=${1:+$(realpath -e "$1")}
 cd "$(dirname "$0")/.."
-if (($#)); then
-  deb=$1
+if [ -n "$given" ]; then
+  deb=$given
 else
   debs=(build/morvelan_*.deb)
   [ -e "${debs[0]}" ] || { echo "no build/morvelan_*.deb: run scripts/package.sh" >&2; exit 1; }
@@ -79,7 +80,8 @@ appstreamcli validate --no-net --pedantic \
   fail "appstreamcli validate"
 tests/man/man_render_test.sh "$work/root/usr/share/man/man1/"*.1.gz || fail "man --warnings"
 # lintian: every tag of warning level or above must be accepted in packaging/lintian-accepted.
-lintian --allow-root --no-cfg --display-level ">=info" --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
+lintian --allow-root --no-cfg --display-level ">=info" --tag-display-limit 0 "$deb" \
+  >"$work/lintian" 2>&1 || true
 cat "$work/lintian"
 accepted=$(sed -n 's/^\([a-z0-9-]*\) .*/\1/p' packaging/lintian-accepted)
 while read -r level _ tag _; do

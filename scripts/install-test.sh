@@ -6,10 +6,11 @@
 # Needs root, debootstrap and the Debian mirror; takes about 5 minutes (half of it debootstrap).
 # Usage: scripts/install-test.sh [build/morvelan_VERSION_ARCH.deb]   (default: the one in build/)
 set -euo pipefail
+given=${1:+$(realpath -e "$1")}
 cd "$(dirname "$0")/.."
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
-if (($#)); then
-  deb=$1
+if [ -n "$given" ]; then
+  deb=$given
 else
   debs=(build/morvelan_*.deb)
   [ -e "${debs[0]}" ] || { echo "no build/morvelan_*.deb: run scripts/package.sh" >&2; exit 1; }
@@ -75,7 +76,8 @@ quietly in_root apt-get update
 quietly env DEBIAN_FRONTEND=noninteractive chroot "$root" \
   apt-get install -y --no-install-recommends "$pkg"
 in_root dpkg-query -W -f='${Package} ${Version}\n' morvelan
-echo "$(in_root dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '^ii') packages installed in the root"
+installed=$(in_root dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '^ii')
+echo "$installed packages installed in the root"
 # The state with the dependencies but without the package, to compare with after removing it.
 quietly in_root dpkg --purge morvelan
 before=$(file_list)
@@ -89,21 +91,26 @@ grep -q '^Found [0-9]* of [0-9]* known events' "$root/tmp/demo.txt"
 step "morvelan --frames-png (a frame picture drawn headless)"
 as_user /usr/bin/morvelan --quiet --params /home/lab/morvelan-example/example.mvl \
   --set "Enable Sweep Display=1" --set "Frame length (samples)=10000" --set "Frames=6" \
-  --frames-png /home/lab/pictures /home/lab/morvelan-example/example.abf 2>&1 | tee "$root/tmp/png.txt"
+  --frames-png /home/lab/pictures /home/lab/morvelan-example/example.abf 2>&1 |
+  tee "$root/tmp/png.txt"
 picture=$root/home/lab/pictures/example_0006.png
-file -b "$picture" | grep -q '^PNG image data, 1200 x 800' || { echo "no frame picture" >&2; exit 1; }
+file -b "$picture" | grep -q '^PNG image data, 1200 x 800' ||
+  { echo "no frame picture" >&2; exit 1; }
 cp "$picture" "$(dirname "$deb")/install-test-frame.png"   # to look at: drawn with the root's fonts
 if [ -s "$root/tmp/png.txt" ]; then echo "messages while drawing" >&2; exit 1; fi
 step "morvelan-gui --help (QT_QPA_PLATFORM=offscreen)"
 as_user QT_QPA_PLATFORM=offscreen /usr/bin/morvelan-gui --help
 step "morvelan-gui starts and waits in its file dialog (offscreen, ended after 5 s)"
 rc=0
-as_user QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/morvelan-gui >"$root/tmp/gui.txt" 2>&1 || rc=$?
+as_user QT_QPA_PLATFORM=offscreen timeout 5 /usr/bin/morvelan-gui >"$root/tmp/gui.txt" 2>&1 ||
+  rc=$?
 cat "$root/tmp/gui.txt"
 [ "$rc" -eq 124 ] || { echo "morvelan-gui ended by itself with status $rc" >&2; exit 1; }
 [ -s "$root/home/lab/.config/morvelan/MORVELAN.ini" ] || { echo "no settings file" >&2; exit 1; }
-step "the manual pages are installed"
-in_root sh -c 'test -s /usr/share/man/man1/morvelan.1.gz && test -s /usr/share/man/man1/morvelan-gui.1.gz'
+step "the manual pages and the copyright file are installed"
+for f in man/man1/morvelan.1.gz man/man1/morvelan-gui.1.gz doc/morvelan/copyright; do
+  [ -s "$root/usr/share/$f" ] || { echo "not installed: /usr/share/$f" >&2; exit 1; }
+done
 
 step "apt remove morvelan: nothing left but the user's files"
 quietly env DEBIAN_FRONTEND=noninteractive chroot "$root" apt-get remove -y morvelan

@@ -15,8 +15,10 @@ trap 'rm -rf "$work"' EXIT
 sed -n 's/^  \(-[A-Za-z],\)\{0,1\}\(--[a-z][a-z0-9-]*\).*/\2/p' "$work/help" | sort -u \
   >"$work/from-help"
 # The page names each option in the tag line of an item (the line after .TP) of OPTIONS.
-awk '/^\.SH / { section = $2 } section == "OPTIONS" && previous == ".TP" { print } { previous = $0 }' \
-  "$page" | grep -o '\\-\\-[a-z][a-z0-9\\-]*' | sed 's/\\-/-/g' | sort -u >"$work/from-page"
+awk '/^\.SH / { section = $2 }
+     section == "OPTIONS" && previous == ".TP" { print }
+     { previous = $0 }' "$page" |
+  grep -o '\\-\\-[a-z][a-z0-9\\-]*' | sed 's/\\-/-/g' | sort -u >"$work/from-page"
 
 if [ ! -s "$work/from-help" ]; then
   echo "no options found in the output of $program --help" >&2
