@@ -2,17 +2,12 @@
 // worker. Without arguments it opens as the settings say; with file names it runs them as a batch
 // with only the control window showing, then ends.
 #include <QApplication>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "app/gui/dialogs/param_dialogs.h"
-#include "app/gui/gui_program.h"
-#include "app/gui/main_window.h"
-#include "app/gui/program_icon.h"
-#include "shell/start_up.h"
+#include "app/gui/desktop_program.h"
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -27,25 +22,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     QApplication app(argc, argv);
-    // Qt took the user's locale; numbers written or read as text must not follow it.
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setApplicationName(QStringLiteral("morvelan"));
-    QApplication::setApplicationDisplayName(QStringLiteral("MORVELAN"));
-    QApplication::setDesktopFileName(QStringLiteral("morvelan"));
-    QApplication::setWindowIcon(mv::programIcon());
-
-    mv::GuiProgram program;
-    mv::MainWindow window(program);
-    mv::startUp(program.shell, program.params, program.dialog, program.table, program.pages,
-                window.host());
-    mv::prepareParamFiles(program.dialog, *window.dialogServices);
-
+    mv::prepareApplication();
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
-    if (files.empty()) {
-        window.startWithoutFiles();
-    } else {
-        window.startFromCommandLine(files);
-    }
-    return QApplication::exec();
+    return mv::runDesktopProgram(files);
 }

@@ -28,7 +28,7 @@ struct MenuItem {
 
 std::vector<std::string> chooseDataFiles(QWidget* parent, const QString& directory) {
     const QStringList chosen = QFileDialog::getOpenFileNames(
-        parent, QStringLiteral("Open"), directory, QStringLiteral("Axon data Files (*.abf *.dat)"));
+        parent, QStringLiteral("Open"), directory, QString::fromLatin1(kDataFileFilter));
     std::vector<std::string> out;
     for (const QString& f : chosen) out.push_back(f.toStdString());
     return out;
@@ -163,6 +163,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
+    // A command-line batch closed before its end did not analyse every file.
+    if (commandLineRun_ && running_) exitStatus_ = 1;
     // A run ends with the program: its file is cancelled (no results left of it), any box it
     // waits for is given up, and it is waited for before the settings are saved.
     stopBatch();
@@ -173,7 +175,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         QMessageBox::warning(nullptr, QStringLiteral("Error"), QString::fromStdString(error));
     }
     event->accept();
-    QTimer::singleShot(0, this, [this] { exitProgram(0); });
+    QTimer::singleShot(0, this, [this] { exitProgram(exitStatus_); });
 }
 
 }  // namespace mv

@@ -53,8 +53,10 @@ class MainWindow : public QMainWindow {
 
     // The start without files: mode 'O' shows the window, the others post Open.
     void startWithoutFiles();
-    // The command-line start: the batch of `files` with the window hidden; the program ends
-    // after it. A first name without ".abf"/".ABF" is named in a box and the program ends.
+    // The command-line start: the batch of `files`, the window shown only while the live display
+    // is on; the program ends after it with status 0 when every file was analysed, else 1. A
+    // first name that is no data file name (isDataFileName) is named in a box and the program
+    // ends with status 2.
     void startFromCommandLine(const std::vector<std::string>& files);
 
     // Runs the command `command` later, from the event loop (as a posted menu command).
@@ -114,6 +116,9 @@ class MainWindow : public QMainWindow {
     bool running_ = false;
     FileSelection selection_;
     bool commandLineRun_ = false;
+    // What the program ends with when it is closed: for a command-line batch 1 once any of its
+    // files failed or was cancelled.
+    int exitStatus_ = 0;
     bool closing_ = false;
     QPointer<QTextBrowser> help_;
 };
