@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing (locales-all: the tests
-# run the program under a comma-decimal locale).
+# run the program under a comma-decimal locale; xvfb, openbox, xdotool, x11-utils, imagemagick:
+# scripts/gui-x11-check.sh drives the desktop program on a virtual display).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
           qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth locales-all
-          desktop-file-utils)
+          desktop-file-utils openbox xdotool x11-utils imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
