@@ -123,22 +123,29 @@ TEST_F(ProgramStart, AFileThatCannotBeReadGetsOneBoxThatSaysWhy) {
 }
 
 // In mode 'H' the open dialog comes first, the main window hidden: a box about the chosen file
-// does not end the program, the parameter dialog follows.
+// does not end the program; the parameter dialog follows, and after its OK the main window.
 TEST_F(ProgramStart, ABoxWhileTheMainWindowIsHiddenDoesNotEndTheProgram) {
     settings("");
     int edits = 0;
+    bool shownAfterEdit = false;
     const int status = run({}, [&](MainWindow& window) {
         window.chooseFiles = [this](QWidget*, const QString&) {
             return std::vector<std::string>{dir.file("missing.abf")};
         };
         window.editDialog = [&](QWidget*, DialogSpec&) {
             ++edits;
-            return EditOutcome{kDialogCancel, false};  // mode 'H': Cancel ends the program
+            // The program goes on after the dialog: the user closes it later.
+            QTimer::singleShot(300, &window, [&] {
+                shownAfterEdit = window.isVisible();
+                window.close();
+            });
+            return EditOutcome{kDialogOk, false};
         };
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(boxes.size(), 1u);
     EXPECT_EQ(edits, 1);
+    EXPECT_TRUE(shownAfterEdit);
 }
 
 // With the live display on, a command-line start shows the main window: what the review steps
