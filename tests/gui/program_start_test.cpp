@@ -167,5 +167,29 @@ TEST_F(ProgramStart, CommandLineWithTheLiveDisplayShowsTheMainWindow) {
     EXPECT_EQ(status, 1);  // cancelled
 }
 
+// Without the live display a command-line run shows no main window; switching the display on
+// from the control window shows it, so that what is drawn is seen.
+TEST_F(ProgramStart, DisplaySwitchedOnDuringACommandLineRunShowsTheMainWindow) {
+    settings("Enable Sweep Display=0\nIndividual traces =0\nIndividual events=0\n",
+             "StatusBoxOn=0\n");
+    const std::string path = dir.file("long.abf");
+    ASSERT_TRUE(writeExample(path, longExample(0.5)));
+    bool hiddenBefore = false, shownAfter = false;
+    QTimer poll;
+    const int status = run({path}, [&](MainWindow& window) {
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (window.control().phaseText() != "Detecting") return;
+            poll.stop();
+            hiddenBefore = !window.isVisible();
+            window.control().button(kButtonDisplay)->click();
+            shownAfter = window.isVisible();
+        });
+        poll.start(10);
+    });
+    EXPECT_TRUE(hiddenBefore);
+    EXPECT_TRUE(shownAfter);
+    EXPECT_EQ(status, 0);
+}
+
 }  // namespace
 }  // namespace mv::test

@@ -18,7 +18,9 @@ int main(int argc, char** argv) {
         std::printf(
             "Usage: morvelan-gui [FILE.abf ...]\n"
             "Without files: the main window (File > Open chooses recordings, Go runs them).\n"
-            "With files: runs them as one batch with only the progress window, then ends.\n");
+            "With files: runs them as one batch, then ends (the main window shows when the\n"
+            "live display is on). Exit status: 0 when every file was analysed, 1 when any\n"
+            "failed or was cancelled, 2 when the first name is not a recording (.abf, .dat).\n");
         return 0;
     }
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 
 #include "app/gui/about_box.h"
@@ -17,6 +18,10 @@
 namespace mv {
 
 namespace {
+
+bool onWindowThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
 
 struct MenuItem {
     int command;
@@ -51,7 +56,12 @@ MainWindow::MainWindow(GuiProgram& program)
     const ProgressState& progress = program_.progress;
     control_ = std::make_unique<ControlWindow>(this, progress.fontHeight, progress.showPhase,
                                                progress.showStatus, progress.showCancel);
-    control_->pressed = [this](int button) { batch_.pressButton(button); };
+    control_->pressed = [this](int button) {
+        // Display pressed during a command-line run without the live display switches it on:
+        // the window it draws in must be seen.
+        if (button == kButtonDisplay && running_ && !isVisible() && onWindowThread()) show();
+        batch_.pressButton(button);
+    };
     control_->addActions(QMainWindow::actions());
     host_ = std::make_unique<GuiHost>(this, *control_);
     marks_ = std::make_unique<LiveMarks>(program_.plot, batch_.workerParams(), reviewWait(*host_));
