@@ -52,7 +52,8 @@ void MainWindow::go() {
 }
 
 void MainWindow::setRunning(bool running) {
-    for (int command : {kCmdOpen, kCmdEdit, kCmdRead, kCmdSave, kCmdPreferences, kCmdGo}) {
+    for (int command : {kCmdOpen, kCmdEdit, kCmdRead, kCmdSave, kCmdPreferences, kCmdGo,
+                        kCmdSuggest, kCmdCheck}) {
         action(command)->setEnabled(!running);
     }
     parametersMenu_->menuAction()->setEnabled(!running);

@@ -60,6 +60,10 @@ MainWindow::MainWindow(GuiProgram& program)
         // Display pressed during a command-line run without the live display switches it on:
         // the window it draws in must be seen.
         if (button == kButtonDisplay && running_ && !isVisible() && onWindowThread()) show();
+        if (button == kButtonCancel && qualityRunning() && !qualityCancelled_) {
+            cancelQuality();
+            return;
+        }
         batch_.pressButton(button);
     };
     control_->addActions(QMainWindow::actions());
@@ -70,12 +74,17 @@ MainWindow::MainWindow(GuiProgram& program)
     attachCanvas(program_.plot, &view_->canvas());
     batchWatch_.setInterval(15);
     connect(&batchWatch_, &QTimer::timeout, this, [this] { checkBatch(); });
+    qualityWatch_.setInterval(30);
+    connect(&qualityWatch_, &QTimer::timeout, this, [this] { checkQuality(); });
+    offerSuggestion = askToApplySuggestion;
+    showValidation = showValidationDialog;
     action(kCmdGo)->setEnabled(false);
     updateTitle(*host_, selection_.title);
 }
 
 MainWindow::~MainWindow() {
     stopBatch();
+    if (qualityThread_.joinable()) qualityThread_.join();
     attachCanvas(program_.plot, nullptr);
 }
 
@@ -106,6 +115,9 @@ void MainWindow::buildMenus() {
     parametersMenu_->addSeparator();
     add(parametersMenu_,
         {kCmdPreferences, "&Preferences\tAlt+P", {QKeySequence(Qt::ALT | Qt::Key_P)}});
+    parametersMenu_->addSeparator();
+    add(parametersMenu_, {kCmdSuggest, "Suggest &Trigger...", {}});
+    add(parametersMenu_, {kCmdCheck, "&Check Detection...", {}});
     QAction* goAction = add(nullptr, {kCmdGo, "&Go", {QKeySequence(Qt::Key_F10)}});
     menuBar()->addAction(goAction);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -148,6 +160,10 @@ void MainWindow::run(int command) {
         case kCmdPreferences:
             parameterFileCommand(command);
             break;
+        case kCmdSuggest:
+        case kCmdCheck:
+            qualityCommand(command);
+            break;
         default:
             break;
     }
@@ -178,6 +194,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // A run ends with the program: its file is cancelled (no results left of it), any box it
     // waits for is given up, and it is waited for before the settings are saved.
     stopBatch();
+    // A suggestion or check cannot be stopped half-way: it is waited for.
+    if (qualityThread_.joinable()) qualityThread_.join();
     control_->hide();
     if (help_) help_->close();
     std::string error;
