@@ -10,6 +10,7 @@ void LiveCanvas::clear(Rgb colour, int width, int height) {
         height_ = height;
     }
     drawn_.clear();
+    dirty_ = true;
 }
 
 void LiveCanvas::setPen(Rgb colour, int style, int width) {
@@ -55,6 +56,8 @@ void LiveCanvas::text(DevicePoint at, std::string_view text, int alignH, int ali
 }
 
 void LiveCanvas::present() {
+    if (!dirty_) return;
+    dirty_ = false;
     {
         std::lock_guard<std::mutex> lock(shownMutex_);
         raster_.present();

@@ -66,7 +66,10 @@ struct LiveCanvas final : Canvas {
         std::vector<DevicePoint> points;
         std::string text;
     };
-    void keep(Primitive p) { drawn_.push_back(std::move(p)); }
+    void keep(Primitive p) {
+        drawn_.push_back(std::move(p));
+        dirty_ = true;
+    }
 
     RasterCanvas raster_;
     std::function<void()> presented_;
@@ -74,6 +77,9 @@ struct LiveCanvas final : Canvas {
     Rgb background_;
     int width_ = 0, height_ = 0;
     std::vector<Primitive> drawn_;
+    // Something was drawn since the last present: a present without it (a frame without events,
+    // presented bare and then again with its marks) copies and repaints nothing.
+    bool dirty_ = true;
     mutable std::mutex shownMutex_;
     std::vector<Primitive> shownPrimitives_;
     Rgb shownBackground_;
