@@ -5,5 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-docs/gui-run.png}"
 cmake --build build --target gui_screenshot >/dev/null
-xvfb-run -a -s "-screen 0 1280x800x24" build/tests/gui/gui_screenshot "$out" "${2:-6}"
+# With a window manager, so that the windows have their title bars.
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c \
+  'openbox & wm=$!; sleep 1; build/tests/gui/gui_screenshot "$0" "$1"; status=$?; kill $wm; exit $status' \
+  "$out" "${2:-6}"
 echo "$out"

@@ -1,5 +1,7 @@
 #include "detect/trigger_scan.h"
 
+#include <string>
+
 #include "detect/event_rejection.h"
 #include "platform/host.h"
 
@@ -11,6 +13,7 @@ void scanTriggers(const Stretch& x, const DetectParams& params, int s, int trigg
     const double rearm = 0.8 * thr;
     int st = state.triggerState == kTriggerAbove ? kTriggerIdle : state.triggerState;
     int start = 0;
+    int dropped = 0;
     list.count = 0;
     list.inFrame = 0;
     for (int t = Stretch::first(); t <= x.last(); ++t) {
@@ -28,10 +31,10 @@ void scanTriggers(const Stretch& x, const DetectParams& params, int s, int trigg
         if (st != kTriggerConfirmed) continue;
 
         const bool full = list.count >= kMaxTriggers;
-        if (full) exitBox(host, "Not enough room in detection array!");
         const int transient = findTransient(x, params, s, start);
         if (transient < 0) {
             if (start > 0 && !full) list.position[list.count++] = start;
+            if (start > 0 && full) ++dropped;
             st = kTriggerRefractory;
         } else {
             if (marks && x.inFrame(start)) {
@@ -42,6 +45,11 @@ void scanTriggers(const Stretch& x, const DetectParams& params, int s, int trigg
         }
     }
     state.triggerState = st;
+    // Once per frame, not once per trigger: a noisy frame can drop hundreds.
+    if (dropped > 0) {
+        exitBox(host, "Not enough room in detection array! " + std::to_string(dropped) +
+                          (dropped == 1 ? " trigger" : " triggers") + " of this frame dropped.");
+    }
     while (list.inFrame < list.count && list.position[list.inFrame] <= x.frameSamples - 1) {
         ++list.inFrame;
     }

@@ -27,8 +27,9 @@ struct TriggerList {
 // `state.triggerState` (a carried state 1, whose start position is lost, resumes as idle).
 // A run beyond s x diffTrigger on triggerRun + 1 consecutive samples is confirmed at its
 // start; kept triggers make the automaton refractory until s x D falls below 80 % of the level.
-// Each confirmation is tested for blanking; one that finds the list full shows "Not enough room
-// in detection array!" through `host` and is not added. Blanked triggers inside the frame go to
+// Each confirmation is tested for blanking; one that finds the list full is not added, and a scan
+// that dropped any shows "Not enough room in detection array! N triggers of this frame dropped."
+// once through `host`. Blanked triggers inside the frame go to
 // `marks` when it is not null. Allocates nothing; cost one pass plus a blanking window per
 // confirmation.
 void scanTriggers(const Stretch& x, const DetectParams& params, int s, int triggerRun,

@@ -39,6 +39,7 @@ std::optional<OutputFile> openOutputText(const ResultFile& result, Host& host,
     for (;;) {
         auto file = createOutputFile(path);
         if (file) {
+            file->group = result.group;
             writeText(*file, result.name);
             writeText(*file, "\n");
             return file;

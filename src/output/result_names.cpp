@@ -148,6 +148,7 @@ ResultFile claimResultFile(ResultNames& names, const std::string& dataFile, Resu
                        got.path);
     }
     names.taken[resolved(got.path)] = {recording, dataFile, kind};
+    got.group = names.group;
     return got;
 }
 

@@ -22,6 +22,7 @@
 namespace mv {
 
 struct Host;
+struct OutputGroup;
 
 enum class ResultKind { eventTable, summary, episodeSummary, raster, rasterEpisodes, scan };
 
@@ -30,6 +31,7 @@ enum class ResultKind { eventTable, summary, episodeSummary, raster, rasterEpiso
 struct ResultFile {
     std::string name;
     std::string path;
+    OutputGroup* group = nullptr;  // the recording's group its file is finished into, if any
 };
 
 // Where the result files of one batch go and which names its recordings have taken. Plain data
@@ -43,6 +45,8 @@ struct ResultNames {
     };
     std::map<std::string, Owner> taken;  // by the created path, resolved
     int renamed = 0;                     // result files that did not get their usual name
+    // While set, the files claimed are put in place together, by the run (atomic_file.h).
+    OutputGroup* group = nullptr;
 };
 
 // The usual result file of `kind` for `dataFile`, in `directory` (empty: beside the data file).

@@ -16,10 +16,11 @@ int exportScanFile(const DetectParams& params, const EventTable& table, int coun
                    const ScanSource& source, const ScanRecordingValues& recording,
                    ProgressState& progress, Host& host, ResultNames* names) {
     count = std::min(count, exportRowCount(table, table.timeMs.size()));
-    const std::string path = names
-                                 ? claimResultFile(*names, source.path, ResultKind::scan, host).path
-                                 : usualResultFile("", source.path, ResultKind::scan).path;
+    const ResultFile result = names ? claimResultFile(*names, source.path, ResultKind::scan, host)
+                                    : usualResultFile("", source.path, ResultKind::scan);
+    const std::string& path = result.path;
     std::optional<OutputFile> file = createOutputFile(path);
+    if (file) file->group = result.group;
     if (!file) {
         fileExitBox(host, "Couldn't open Scan output file",
                     {FileProblem::Kind::error, path,

@@ -34,6 +34,49 @@ void keepError(OutputFile& file, int error) {
     if (file.error == 0) file.error = error != 0 ? error : EIO;
 }
 
+void reportWriteFailure(const OutputFile& file, Host& host) {
+    fileErrorBox(
+        host,
+        "Error writing the output file: " + file.path + " (" + reason(file.error) +
+            "). The file was not written.",
+        {FileProblem::Kind::error, file.path, "could not be written (" + reason(file.error) + ")"});
+}
+
+// Flushes the file to disk and closes it, keeping the permission bits of the file it replaces.
+void closeComplete(OutputFile& file) {
+    if (std::fflush(file.stream) != 0) keepError(file, errno);
+    const int fd = ::fileno(file.stream);
+    if (file.error == 0 && file.mode >= 0 && ::fchmod(fd, static_cast<mode_t>(file.mode)) != 0) {
+        keepError(file, errno);
+    }
+    if (file.error == 0 && ::fdatasync(fd) != 0) keepError(file, errno);
+    if (std::fclose(file.stream) != 0) keepError(file, errno);
+    file.stream = nullptr;
+}
+
+void syncDirectoryOf(const std::string& path) {
+    const std::size_t start = fileNameStart(path);
+    const std::string dir = start == 0 ? "." : path.substr(0, start);
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// Completes a file of a group and hands it to the group; false (temporary file removed) when
+// it could not be completed.
+bool holdOutputFile(OutputFile& file) {
+    OutputGroup* group = file.group;
+    closeComplete(file);
+    if (file.error != 0) {
+        ::unlink(file.tempPath.c_str());
+        return false;
+    }
+    group->held.push_back(std::move(file));
+    return true;
+}
+
 }  // namespace
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
@@ -42,7 +85,8 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       tempPath(std::move(other.tempPath)),
       mode(other.mode),
       stream(std::exchange(other.stream, nullptr)),
-      error(other.error) {}
+      error(other.error),
+      group(other.group) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
@@ -53,6 +97,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         mode = other.mode;
         stream = std::exchange(other.stream, nullptr);
         error = other.error;
+        group = other.group;
     }
     return *this;
 }
@@ -131,13 +176,34 @@ void writeText(OutputFile& file, std::string_view text) {
 
 bool finishOutputFile(OutputFile& file, Host& host) {
     if (!file.stream) return false;
-    if (commitOutputFile(file)) return true;
-    fileErrorBox(
-        host,
-        "Error writing the output file: " + file.path + " (" + reason(file.error) +
-            "). The file was not written.",
-        {FileProblem::Kind::error, file.path, "could not be written (" + reason(file.error) + ")"});
+    if (file.group ? holdOutputFile(file) : commitOutputFile(file)) return true;
+    reportWriteFailure(file, host);
     return false;
+}
+
+bool commitOutputGroup(OutputGroup& group, Host& host) {
+    bool ok = true;
+    for (OutputFile& file : group.held) {
+        if (std::rename(file.tempPath.c_str(), file.targetPath.c_str()) != 0) {
+            keepError(file, errno);
+            ::unlink(file.tempPath.c_str());
+            reportWriteFailure(file, host);
+            ok = false;
+            continue;
+        }
+        syncDirectoryOf(file.targetPath);
+    }
+    group.held.clear();
+    return ok;
+}
+
+void abandonOutputGroup(OutputGroup& group) {
+    for (const OutputFile& file : group.held) ::unlink(file.tempPath.c_str());
+    group.held.clear();
+}
+
+OutputGroup::~OutputGroup() {
+    abandonOutputGroup(*this);
 }
 
 bool commitOutputFile(OutputFile& file) {
@@ -145,14 +211,7 @@ bool commitOutputFile(OutputFile& file) {
         keepError(file, EBADF);
         return false;
     }
-    if (std::fflush(file.stream) != 0) keepError(file, errno);
-    const int fd = ::fileno(file.stream);
-    if (file.error == 0 && file.mode >= 0 && ::fchmod(fd, static_cast<mode_t>(file.mode)) != 0) {
-        keepError(file, errno);
-    }
-    if (file.error == 0 && ::fdatasync(fd) != 0) keepError(file, errno);
-    if (std::fclose(file.stream) != 0) keepError(file, errno);
-    file.stream = nullptr;
+    closeComplete(file);
     if (file.error == 0 && std::rename(file.tempPath.c_str(), file.targetPath.c_str()) != 0) {
         keepError(file, errno);
     }
@@ -161,13 +220,7 @@ bool commitOutputFile(OutputFile& file) {
         return false;
     }
     // Make the rename itself durable.
-    const std::size_t start = fileNameStart(file.targetPath);
-    const std::string dir = start == 0 ? "." : file.targetPath.substr(0, start);
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncDirectoryOf(file.targetPath);
     return true;
 }
 

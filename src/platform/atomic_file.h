@@ -16,10 +16,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mv {
 
 struct Host;
+struct OutputGroup;
 
 struct OutputFile {
     std::string path;        // final path, as named in messages
@@ -28,6 +30,8 @@ struct OutputFile {
     int mode = -1;           // permission bits of the file replaced, -1 when there is none
     std::FILE* stream = nullptr;
     int error = 0;  // errno of the first failure, 0 while all went well
+    // When set, finishOutputFile hands the complete file to this group instead of renaming it.
+    OutputGroup* group = nullptr;
 
     OutputFile() = default;
     OutputFile(OutputFile&& other) noexcept;
@@ -59,5 +63,26 @@ bool commitOutputFile(OutputFile& file);
 
 // Closes and removes the temporary file without a message; the final path is not touched.
 void abandonOutputFile(OutputFile& file);
+
+// The result files of one recording, put in place together: each file finished into the group
+// is flushed, closed and kept under its temporary name; commitOutputGroup then renames them all
+// onto their final paths, abandonOutputGroup removes them all. So a recording's results are
+// either all new or all as they were, whatever stops the writing half-way.
+struct OutputGroup {
+    std::vector<OutputFile> held;  // complete, closed, under their temporary names
+    OutputGroup() = default;
+    OutputGroup(const OutputGroup&) = delete;
+    OutputGroup& operator=(const OutputGroup&) = delete;
+    // A group neither committed nor abandoned is abandoned.
+    ~OutputGroup();
+};
+
+// Renames every held file onto its final path (making the renames durable) and empties the
+// group. Returns true when all were put in place; a failed rename is shown in `host`'s error box
+// and its temporary file removed.
+bool commitOutputGroup(OutputGroup& group, Host& host);
+
+// Removes every held file's temporary file; the final paths keep what they held.
+void abandonOutputGroup(OutputGroup& group);
 
 }  // namespace mv

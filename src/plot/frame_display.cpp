@@ -75,7 +75,10 @@ void drawFrame(PlotContext& plot, DetectParams& params, const FrameTraces& trace
     plot.textColour = 0;
     plot.backgroundColour = 15;
     const float B = plot.viewBottom, T = plot.viewTop;
-    if (clear == 1) clearPlot(plot);
+    // With the sweep display off nothing is drawn, so the surface is neither cleared nor shown
+    // again: a batch without display costs no image fills, copies or repaints.
+    const bool shown = isYes(params.sweepDisplay);
+    if (clear == 1 && shown) clearPlot(plot);
 
     const int samples = std::min<int>(rec.frameSamples, static_cast<int>(timeAxis.size()));
     const int n = std::min(rec.panelCount, kDrawnPanels);
@@ -123,7 +126,7 @@ void drawFrame(PlotContext& plot, DetectParams& params, const FrameTraces& trace
     setTextAlign(plot, 0, 0);
     plot.viewBottom = B;
     plot.viewTop = T;
-    if (plot.canvas) plot.canvas->present();
+    if (plot.canvas && shown) plot.canvas->present();
 }
 
 }  // namespace mv

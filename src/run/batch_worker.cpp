@@ -30,6 +30,7 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
         // is kept. An interrupted batch keeps its Cancel.
         if (!progress.interrupted.load()) progress.lastButton.store(0);
         progress.wakeEvent.reset();
+        progress.summaryText.clear();
         ctx.host.showControlWindow(true);
 
         FileOutcome file;
@@ -39,6 +40,7 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
         file.detection = detection;
         ctx.host.showControlWindow(false);
 
+        const bool done = file.result != 0 && !file.report.cancelled && !file.report.outputFailed;
         if (file.result == 0) {
             ++out.failed;
             ctx.host.showFileProblem(
@@ -54,7 +56,8 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
                 updateTitle(ctx.host, afterLastSeparator(path) + "->Done");
             }
         }
-        if (selection.statusBox) ctx.host.showMessage("Quillon", progress.summaryText);
+        // The summary of this file only: a file that failed or was cancelled made none.
+        if (selection.statusBox && done) ctx.host.showMessage("Quillon", progress.summaryText);
         out.files.push_back(file);
         if (afterFile) afterFile(out.files.back());
         if (selection.singleFile) break;

@@ -10,6 +10,7 @@
 #include "output/export_results.h"
 #include "output/scan_file.h"
 #include "params/frame_list.h"
+#include "platform/atomic_file.h"
 #include "platform/host.h"
 #include "platform/progress_reporter.h"
 #include "plot/frame_display.h"
@@ -57,6 +58,7 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
     progress.percent = 0;
     ctx.host.drawProgress(progress);
     if (p.showTraces == 'Y') p.showEvents = 'N';
+    labelStepButtons(ctx.host, p);
 
     const int n = static_cast<int>(frames.size());
     ProgressReporter reporter(ctx.host, progress, n);
@@ -96,6 +98,42 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
     return completed;
 }
 
+// The result files, put in place together once all are complete, so that a Cancel or an
+// interruption at any point of the writing leaves the recording's previous results as they were.
+// A file that could not be written is reported where it failed; the others are put in place
+// (the run is not marked done).
+void writeResults(DetectParams& p, const std::string& path, const RunContext& ctx,
+                  const AbfHeader& h, const UnitLabels& labels, const EventTable& table,
+                  RunReport& report, ResultNames* names) {
+    ProgressState& progress = ctx.progress;
+    std::vector<int32_t> eventEpisode(kEventRows, 0), eventEpoch(kEventRows, 0);
+    // Without the batch's names, this run's own (the usual names beside the data file).
+    ResultNames own;
+    ResultNames& batch = names ? *names : own;
+    OutputGroup group;
+    batch.group = &group;
+    bool written = exportResults(batch.directory, path, table, eventEpisode, eventEpoch, p,
+                                 progress, ctx.host, &batch) != 0;
+    if (p.exportScan == 'Y' && !cancelRequested(progress)) {
+        ScanRecordingValues values;
+        values.adcRange = h.fADCRange;
+        values.adcResolution = h.lADCResolution;
+        values.unitText = labels.text[0];
+        written = exportScanFile(p, table, table.count(), scanSourceOf(h, p, path), values,
+                                 progress, ctx.host, &batch) != 0 &&
+                  written;
+    }
+    batch.group = nullptr;
+    if (cancelRequested(progress)) {
+        // Cancelled or interrupted while writing: nothing of this run is put in place.
+        abandonOutputGroup(group);
+        report.cancelled = true;
+        progress.lastButton.store(kButtonCancel);
+        return;
+    }
+    report.outputFailed = !commitOutputGroup(group, ctx.host) || !written;
+}
+
 // The run of an opened recording, from the time axis to the result files. Throws
 // std::bad_alloc when a buffer cannot be had.
 void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
@@ -103,7 +141,6 @@ void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
                EventTable& table, RunReport& report, ResultNames* names) {
     ProgressState& progress = ctx.progress;
     PlotContext& plot = ctx.plot;
-    std::vector<int32_t> eventEpisode(kEventRows, 0), eventEpoch(kEventRows, 0);
     std::vector<double> timeAxis;
     fillTimeAxis(timeAxis, h, p.rec.readSamples);
     FrameTraces traces;
@@ -129,27 +166,7 @@ void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
 
     report.cancelled = !completed || progress.lastButton.load() == kButtonCancel;
     report.events = table.count();
-    if (!report.cancelled) {
-        bool written = exportResults(names ? names->directory : "", path, table, eventEpisode,
-                                     eventEpoch, p, progress, ctx.host, names) != 0;
-        if (p.exportScan == 'Y' && !progress.interrupted.load()) {
-            ScanRecordingValues values;
-            values.adcRange = h.fADCRange;
-            values.adcResolution = h.lADCResolution;
-            values.unitText = labels.text[0];
-            written = exportScanFile(p, table, table.count(), scanSourceOf(h, p, path), values,
-                                     progress, ctx.host, names) != 0 &&
-                      written;
-        }
-        // Interrupted while writing: the file in progress was dropped and the rest skipped, so
-        // the file counts as cancelled, not as done.
-        if (progress.interrupted.load()) {
-            report.cancelled = true;
-            progress.lastButton.store(kButtonCancel);
-        } else {
-            report.outputFailed = !written;
-        }
-    }
+    if (!report.cancelled) writeResults(p, path, ctx, h, labels, table, report, names);
 }
 
 }  // namespace

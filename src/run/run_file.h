@@ -15,8 +15,8 @@ namespace mv {
 
 // What became of a run beyond its result.
 struct RunReport {
-    // The frame loop was cancelled (no result files), or the run was interrupted while writing
-    // them (the file being written is not put in place, later ones are not started).
+    // The frame loop was cancelled, or the run was cancelled or interrupted while writing the
+    // results: none of this run's result files is put in place.
     bool cancelled = false;
     bool outputFailed = false;  // a result file could not be written (reported where it failed)
     int frames = 0;             // frames analysed

@@ -20,6 +20,11 @@ std::string modeLabel(const char* base, char mode) {
 
 }  // namespace
 
+void labelStepButtons(Host& host, const DetectParams& params) {
+    host.stepButtonsChanged(modeLabel("&Swps on", params.showTraces),
+                            modeLabel("&Epis on", params.showEvents));
+}
+
 int StepControl(Host& host, int stepMode, DetectParams& params, ProgressState& progress) {
     int result = 0;
     if (progress.lastButton.load() == kButtonDisplay) {
@@ -60,8 +65,7 @@ int StepControl(Host& host, int stepMode, DetectParams& params, ProgressState& p
         }
         if (result == 1) {
             consume(progress, button);
-            host.stepButtonsChanged(modeLabel("&Swps on", params.showTraces),
-                                    modeLabel("&Epis on", params.showEvents));
+            labelStepButtons(host, params);
             break;
         }
         // Any other button (Display during a wait) is not acted on: wait again.

@@ -17,6 +17,11 @@ namespace mv {
 // `lastButton` for the caller. Runs on the worker thread.
 int StepControl(Host& host, int stepMode, DetectParams& params, ProgressState& progress);
 
+// Labels the review buttons from the modes in effect: "&Swps off" while sweep review is on, else
+// "&Swps on"; the same for "&Epis". Called whenever the step buttons are shown and when a mode
+// changes, so that each button says what pressing it does.
+void labelStepButtons(Host& host, const DetectParams& params);
+
 // The wait of the event-by-event review for the live marks: StepControl with step mode 1, and
 // the progress display redrawn when a review mode changed.
 ReviewWait reviewWait(Host& host);

@@ -99,7 +99,7 @@ TEST_F(TriggerScan, CarriedStates) {
     EXPECT_EQ(scan(3), Positions{10});
 }
 
-TEST_F(TriggerScan, FullListReportsEachExtraTriggerAndNeverWritesPastIt) {
+TEST_F(TriggerScan, FullListReportsTheDroppedTriggersOnceAndNeverWritesPastIt) {
     constexpr int kLong = 30000;
     params.rec.frameSamples = kLong;
     traces.allocate(kLong + kStretchExtra);
@@ -115,9 +115,12 @@ TEST_F(TriggerScan, FullListReportsEachExtraTriggerAndNeverWritesPastIt) {
     EXPECT_EQ(list.count, kMaxTriggers);
     EXPECT_EQ(list.inFrame, kMaxTriggers);
     EXPECT_EQ(list.position[kMaxTriggers - 1], 1 + 3 * (kMaxTriggers - 1));
-    ASSERT_EQ(static_cast<int>(host.messages.size()), expected - kMaxTriggers);
+    // One box for the frame, however many were dropped, saying how many.
+    ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages.front().caption, "Exiting on error");
-    EXPECT_EQ(host.messages.front().text, "Not enough room in detection array!");
+    EXPECT_EQ(host.messages.front().text, "Not enough room in detection array! " +
+                                              std::to_string(expected - kMaxTriggers) +
+                                              " triggers of this frame dropped.");
 }
 
 // Blanking with a threshold of 0: any opposite derivative sample in the window blanks.

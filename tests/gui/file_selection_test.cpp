@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QString>
+
 #include <filesystem>
 
 #include "support/temp_dir.h"
@@ -55,12 +58,27 @@ TEST(SelectionFromChoice, NothingChosen) {
     EXPECT_EQ(dataDir, "/old");
 }
 
-TEST(IsAbfName, LooksForTheExtensionAnywhere) {
-    EXPECT_TRUE(isAbfName("cell.abf"));
-    EXPECT_TRUE(isAbfName("CELL.ABF"));
-    EXPECT_TRUE(isAbfName("x.abf.bak"));
-    EXPECT_FALSE(isAbfName("cell.Abf"));
-    EXPECT_FALSE(isAbfName("notes.txt"));
+// The command line accepts the names the open dialog offers, and only those.
+TEST(IsDataFileName, TheOpenDialogsNames) {
+    const struct {
+        const char* name;
+        bool accepted;
+    } cases[] = {{"cell.abf", true},    {"CELL.ABF", true},   {"cell.dat", true},
+                 {"/d/CELL.DAT", true}, {"x.abf.bak", false}, {"notes.txt", false},
+                 {"abf", false}};
+    const QString filter = QString::fromLatin1(kDataFileFilter);
+    const QStringList patterns =
+        filter.mid(filter.indexOf('(') + 1).chopped(1).split(' ', Qt::SkipEmptyParts);
+    for (const auto& c : cases) {
+        EXPECT_EQ(isDataFileName(c.name), c.accepted) << c.name;
+        bool offered = false;
+        const QString file = QString::fromLatin1(c.name).section('/', -1);
+        for (const QString& p : patterns) {
+            offered = offered ||
+                      QRegularExpression::fromWildcard(p, Qt::CaseSensitive).match(file).hasMatch();
+        }
+        EXPECT_EQ(offered, c.accepted) << c.name;
+    }
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ TEST_F(GuiTest, MenuBarHasItsFourEntriesInOrder) {
         parameters << (a->isSeparator() ? QStringLiteral("-") : a->text());
     }
     EXPECT_EQ(parameters, (QStringList{"&Edit \tAlt+E", "-", "&Read\tAlt+R", "&Save\tAlt+S", "-",
-                                       "&Preferences\tAlt+P"}));
+                                       "&Preferences\tAlt+P", "-", "Suggest &Trigger...",
+                                       "&Check Detection..."}));
 }
 
 struct Item {

@@ -142,7 +142,7 @@ TEST_F(GuiTest, SweepReviewWaitsAfterEveryFrameUntilContinue) {
     press(kButtonContinue);
     ASSERT_TRUE(waitFor([&] { return status().contains("Frame #  3"); }));
     // The sweeps button ends the review: relabelled, and the rest runs through.
-    EXPECT_EQ(window->control().button(kButtonSweeps)->text(), "&Swps on");
+    EXPECT_EQ(window->control().button(kButtonSweeps)->text(), "&Swps off");
     press(kButtonSweeps);
     ASSERT_TRUE(waitFor([&] { return batches == 1; }));
     EXPECT_EQ(lastEnd.done, 1);
@@ -230,8 +230,10 @@ TEST_F(GuiTest, FileThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
     ASSERT_TRUE(goAndWait());
     EXPECT_EQ(lastEnd.failed, 1);
     EXPECT_EQ(lastEnd.done, 1);
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), "Error: Error in Morvelan");
+    // One box, naming the file and why it could not be read.
+    EXPECT_EQ(texts, (std::vector<QString>{QString::fromStdString(
+                         "Error: " + dir.file("missing.abf") +
+                         ": cannot be opened for reading (No such file or directory)")}));
     // The host keeps the batch's problems, each naming its file.
     const std::vector<FileProblem> problems = window->host().problems();
     ASSERT_FALSE(problems.empty());

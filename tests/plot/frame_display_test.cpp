@@ -220,12 +220,14 @@ TEST_F(FrameFixture, AxesOffStillMapsAndDrawsTheTraces) {
     EXPECT_EQ(r.plot.axesOn, 1);
 }
 
-TEST_F(FrameFixture, SweepDisplayOffOnlyClears) {
+// Nothing to see: the surface is not even cleared or presented (a batch without display pays
+// for no image work).
+TEST_F(FrameFixture, SweepDisplayOffDrawsNothing) {
     params.sweepDisplay = 'N';
     params.rec.panelScale[0] = 123.0f;
     draw();
-    ASSERT_EQ(r.canvas.drawn.size(), 1u);
-    EXPECT_EQ(r.canvas.drawn[0].kind, Kind::Clear);
+    EXPECT_TRUE(r.canvas.drawn.empty());
+    EXPECT_EQ(r.canvas.presents, 0);
     EXPECT_FLOAT_EQ(params.rec.panelScale[0], 123.0f);
 }
 

@@ -251,21 +251,19 @@ TEST_F(RunFileTest, ADataFileWithoutExtensionGetsItsNamesAppended) {
     EXPECT_EQ(files(), (std::vector<std::string>{"CELL.PRN", "CSLL.PRN", "cell", "celld.sca"}));
 }
 
-// Ctrl-C (the batch's `interrupted`) while the results are written: the file being written is
-// not put in place, nothing after it is started, and the run counts as cancelled. The Cancel
-// button at the same place shortens the file instead.
-TEST_F(RunFileTest, InterruptWhileWritingPutsNoShortenedFileInPlace) {
+// Ctrl-C (the batch's `interrupted`) or the Cancel button while the results are written: no
+// result of the run is put in place (the recording keeps what it had), and the run counts as
+// cancelled.
+TEST_F(RunFileTest, CancelOrInterruptWhileWritingPutsNoResultInPlace) {
     struct Case {
         const char* phase;
         bool interrupt;
-        std::vector<std::string> files;
-        bool cancelled;
     };
     const Case cases[] = {
-        {"Exporting Ascii File", true, {"CELS01.PRN", "cell01.abf"}, true},
-        {"Exporting Scan File", true, {"CELL01.PRN", "CELS01.PRN", "cell01.abf"}, true},
-        {"Exporting Ascii File", false, kAllResults, false},
-        {"Exporting Scan File", false, kAllResults, false},
+        {"Exporting Ascii File", true},
+        {"Exporting Scan File", true},
+        {"Exporting Ascii File", false},
+        {"Exporting Scan File", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.phase) + (c.interrupt ? " interrupted" : " cancelled"));
@@ -280,18 +278,9 @@ TEST_F(RunFileTest, InterruptWhileWritingPutsNoShortenedFileInPlace) {
             run.progress.lastButton.store(kButtonCancel);
         };
         const RunReport report = go(cell);
-        EXPECT_EQ(report.cancelled, c.cancelled);
+        EXPECT_TRUE(report.cancelled);
         EXPECT_FALSE(report.outputFailed);
-        EXPECT_EQ(files(), c.files);
-        if (!c.interrupt && std::string(c.phase) == "Exporting Scan File") {
-            // "NF= 7." announced, one record present.
-            EXPECT_EQ(fs::file_size(dir.path / "cell01d.sca"), 512u + 512u + 2048u);
-        }
-        if (!c.interrupt && std::string(c.phase) == "Exporting Ascii File") {
-            // The path line, the header line and the first row.
-            const std::string table = test::readFileBytes(dir.file("CELL01.PRN"));
-            EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 3);
-        }
+        EXPECT_EQ(files(), std::vector<std::string>{"cell01.abf"});
     }
     run.progress.interrupted.store(false);
 }

@@ -1,6 +1,5 @@
 #include "app/console/quality_commands.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "platform/qt/raster_canvas.h"
 #include "plot/plot_context.h"
 #include "quality/recording_validation.h"
+#include "quality/suggestion_report.h"
 #include "quality/trigger_suggestion.h"
 #include "quality/validation_picture.h"
 #include "shell/settings.h"
@@ -28,20 +28,9 @@ namespace {
 constexpr int kPictureWidth = 1000;
 constexpr int kPictureHeight = 760;
 
-std::string fixed(double v, int decimals) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return std::string(buf, r.ptr);
-}
-
 int fail(const std::string& text) {
     std::fprintf(stderr, "morvelan: %s\n", text.c_str());
     return 1;
-}
-
-// The value as the parameter file will hold it: three significant digits.
-std::string triggerText(float v) {
-    return formatSignificant(v, 3);
 }
 
 int runSuggest(Program& program, const std::string& path, const std::string& saveParams,
@@ -50,60 +39,11 @@ int runSuggest(Program& program, const std::string& path, const std::string& sav
     TriggerSuggestion s;
     std::string error;
     if (!suggestTrigger(params, path, s, error, host)) return fail(error);
-    const TriggerProposal& p = s.proposal;
-    const std::string trigger = triggerText(p.diffTrigger);
-    const std::string startPct = formatSignificant(p.startLevelPct, 3);
-    std::string out;
-    out += "Recording:            " + path + " (" + fixed(s.recordingMs / 1000.0, 1) + " s)\n";
-    out += "Derivative:           low-pass " + formatSignificant(params.filterHz, 4) +
-           " Hz, differentiation window " + formatSignificant(params.diffWindowMs, 4) + " ms\n";
-    out += "Derivative noise:     SD " + formatSignificant(s.derivativeSd, 4) +
-           " pA/ms (median absolute deviation over " + fixed(100.0 * s.quietFraction, 1) +
-           " % of the recording, " + std::to_string(s.iterations) + " rounds), median " +
-           formatSignificant(s.derivativeMedian, 3) + " pA/ms\n";
-    out += "Current noise:        SD " + formatSignificant(s.currentSd, 4) + " pA\n";
-    if (s.signFromParameters) {
-        out += "Polarity:             undecided (" +
-               std::to_string(s.polarity.inwardRuns + s.polarity.outwardRuns) +
-               " excursions beyond 5 SD); kept the sign of the trigger in effect\n";
-    } else {
-        out += std::string("Polarity:             ") +
-               (s.sign < 0 ? "inward (falling current)" : "outward (rising current)") + ", " +
-               confidenceWord(s.polarity.confidence) + " (confidence " +
-               fixed(s.polarity.confidence, 2) + ": " + std::to_string(s.polarity.inwardRuns) +
-               " inward and " + std::to_string(s.polarity.outwardRuns) +
-               " outward excursions beyond 5 SD)\n";
-    }
-    const FalseTriggerModel& m = p.model;
-    if (m.fitted) {
-        out += "False-trigger model:  triggers of the detector on the quiet stretches (" +
-               fixed(m.quietMinutes, 2) + " min), ln(rate/min) = " + fixed(m.intercept, 2) + " - " +
-               fixed(-m.slope, 3) + " x level^2 (level in SD)\n";
-    } else {
-        out +=
-            "False-trigger model:  too few triggers on the quiet stretches to fit; floor level " +
-            fixed(kFloorLevelSd, 1) + " SD\n";
-    }
-    out += "Proposal:             \"Diff. trigger ([+-]pa/ms)\" = " + trigger + " (" +
-           fixed(p.levelSd, 2) + " noise SD)\n";
-    out += "                      \"% trig. level to mark event start\" = " + startPct + "\n";
-    const std::string duration = formatSignificant(s.durationMs, 4);
-    if (s.durationChanged) {
-        out += "                      \"Duration of trigger (ms)\" = " + duration + " (" +
-               formatSignificant(s.durationInEffectMs, 4) +
-               " ms in effect is too long: the derivative of an event stays beyond the level "
-               "for less than the differentiation window of " +
-               formatSignificant(params.diffWindowMs, 4) + " ms)\n";
-    }
-    out +=
-        "Expected false triggers: " + formatSignificant(static_cast<float>(p.falsePerMinute), 2) +
-        " per minute from noise alone, with \"Duration of trigger (ms)\" = " + duration + "\n";
-    std::fputs(out.c_str(), stdout);
+    std::fputs(suggestionReport(params, path, s).c_str(), stdout);
     if (!saveParams.empty()) {
-        setParamByLabel(program.dialog, "Diff. trigger ([+-]pa/ms)", trigger);
-        setParamByLabel(program.dialog, "% trig. level to mark event start", startPct);
-        if (s.durationChanged)
-            setParamByLabel(program.dialog, "Duration of trigger (ms)", duration);
+        for (const auto& [label, value] : suggestedValues(s)) {
+            setParamByLabel(program.dialog, label, value);
+        }
         if (!writeParamSection(kParamSection, program.dialog, saveParams, &error)) {
             return fail("parameters not saved: " + error);
         }

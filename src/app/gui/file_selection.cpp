@@ -56,8 +56,11 @@ FileSelection selectionFromChoice(const std::vector<std::string>& chosen,
     return s;
 }
 
-bool isAbfName(const std::string& name) {
-    return name.find(".abf") != std::string::npos || name.find(".ABF") != std::string::npos;
+bool isDataFileName(const std::string& name) {
+    for (const char* ending : {".abf", ".ABF", ".dat", ".DAT"}) {
+        if (name.ends_with(ending)) return true;
+    }
+    return false;
 }
 
 }  // namespace mv

@@ -29,7 +29,11 @@ std::string nearestExistingDirectory(std::string directory);
 FileSelection selectionFromChoice(const std::vector<std::string>& chosen,
                                   std::string& dataDirectory);
 
-// True when `name` contains ".abf" or ".ABF" (the command line's test for a recording).
-bool isAbfName(const std::string& name);
+// True when `name` ends in ".abf", ".ABF", ".dat" or ".DAT": the names the open dialog offers
+// (kDataFileFilter) and the command line accepts as recordings.
+bool isDataFileName(const std::string& name);
+
+// The open dialog's filter: the same names as isDataFileName.
+inline constexpr const char* kDataFileFilter = "Axon data Files (*.abf *.ABF *.dat *.DAT)";
 
 }  // namespace mv

@@ -16,6 +16,23 @@ QString qtext(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// "FILE: reason", FILE being the recording; a result file concerned is named before the reason.
+std::string problemLine(const std::string& recording, const FileProblem& problem) {
+    const std::string& file = problem.file;
+    const bool ofRecording = recording.empty() || file.empty() || file == recording ||
+                             (file.size() > recording.size() && file.ends_with("/" + recording));
+    if (ofRecording) return (file.empty() ? recording : file) + ": " + problem.reason;
+    return recording + ": " + file + " " + problem.reason;
+}
+
+// The recording a title "MORVELAN - name" or "MORVELAN - name->Done" names.
+std::string recordingOfTitle(std::string title) {
+    const std::string prefix = "MORVELAN - ";
+    if (title.rfind(prefix, 0) == 0) title.erase(0, prefix.size());
+    if (title.ends_with("->Done")) title.resize(title.size() - 6);
+    return title == "(untitled)" ? std::string() : title;
+}
+
 bool onWindowThreadNow() {
     return QThread::currentThread() == QCoreApplication::instance()->thread();
 }
@@ -132,20 +149,32 @@ void GuiHost::abandonWaits() {
 }
 
 void GuiHost::showMessage(const std::string& caption, const std::string& text) {
+    reportFileProblems();
     askWindowThread(caption, text, false);
 }
 
 bool GuiHost::askRetry(const std::string& caption, const std::string& text) {
+    reportFileProblems();
     return askWindowThread(caption, text, true);
 }
 
 void GuiHost::showFileProblem(const std::string& caption, const std::string& text,
                               const FileProblem& problem) {
+    std::string recording;
     {
         std::lock_guard<std::mutex> lock(problemsMutex_);
         problems_.push_back(problem);
+        if (problem.kind != FileProblem::Kind::warning && collecting_) {
+            pending_.push_back(problem);
+            return;
+        }
+        recording = recording_;
     }
-    showMessage(caption, text);
+    if (problem.kind == FileProblem::Kind::warning) {
+        showMessage(caption, text);
+    } else {
+        showMessage(caption, problemLine(recording, problem));
+    }
 }
 
 bool GuiHost::askRetryFile(const std::string& caption, const std::string& text,
@@ -155,6 +184,32 @@ bool GuiHost::askRetryFile(const std::string& caption, const std::string& text,
         problems_.push_back(problem);
     }
     return askRetry(caption, text);
+}
+
+void GuiHost::collectFileProblems(bool on) {
+    std::lock_guard<std::mutex> lock(problemsMutex_);
+    collecting_ = on;
+}
+
+void GuiHost::reportFileProblems() {
+    std::vector<FileProblem> kept;
+    std::string recording;
+    {
+        std::lock_guard<std::mutex> lock(problemsMutex_);
+        kept.swap(pending_);
+        recording = recording_;
+    }
+    if (kept.empty()) return;
+    // The first error says why; "could not be analysed" only when nothing said more.
+    const FileProblem* said = nullptr;
+    for (const FileProblem& p : kept) {
+        if (p.kind == FileProblem::Kind::error) {
+            said = &p;
+            break;
+        }
+    }
+    if (!said) said = &kept.front();
+    askWindowThread("Error", problemLine(recording, *said), false);
 }
 
 std::vector<FileProblem> GuiHost::problems() const {
@@ -176,6 +231,7 @@ void GuiHost::stepButtonsChanged(const std::string& sweeps, const std::string& e
 }
 
 void GuiHost::drawProgress(const ProgressState& progress) {
+    if (progressDrawn) progressDrawn(progress);
     {
         std::lock_guard<std::mutex> lock(progressMutex_);
         latest_ = {qtext(progress.phaseText), qtext(progress.statusText), progress.percent};
@@ -212,6 +268,10 @@ void GuiHost::layoutControlButtons(const ProgressState& progress) {
 }
 
 void GuiHost::setTitle(const std::string& title) {
+    {
+        std::lock_guard<std::mutex> lock(problemsMutex_);
+        recording_ = recordingOfTitle(title);
+    }
     onWindowThread([this, t = qtext(title)] {
         if (owner_) owner_->setWindowTitle(t);
     });

@@ -30,7 +30,9 @@ class GuiHost : public QObject, public Host {
     void beep() override;
     void stepButtonsChanged(const std::string& sweeps, const std::string& events) override;
     bool askRetry(const std::string& caption, const std::string& text) override;
-    // The box as for showMessage; the problem is also kept in the batch's list.
+    // A problem with a file: kept in the batch's list. While a batch collects them
+    // (collectFileProblems), errors wait for reportFileProblems, which says a file's failure in
+    // one box; otherwise the box names the file and the reason at once.
     void showFileProblem(const std::string& caption, const std::string& text,
                          const FileProblem& problem) override;
     // The Retry/Cancel box; the problem is kept as above.
@@ -40,6 +42,13 @@ class GuiHost : public QObject, public Host {
     void showControlWindow(bool shown) override;
     void layoutControlButtons(const ProgressState& progress) override;
     void setTitle(const std::string& title) override;
+
+    // While on, errors with files are kept for reportFileProblems instead of shown at once.
+    void collectFileProblems(bool on);
+    // One box ("Error") for the errors kept since the last call: the file and the first reason,
+    // as the console's line says it; nothing when none were kept. Called after each file of a
+    // batch, and before any other box so that boxes keep their order. Any thread.
+    void reportFileProblems();
 
     // Window thread: closes the box on screen and makes every wait for a box, present and
     // future, return at once with "Cancel". For the program's end.
@@ -56,6 +65,9 @@ class GuiHost : public QObject, public Host {
     QMessageBox* currentBox() const { return currentBox_; }
     // Runs after a box has appeared (window thread); the tests answer or close it here.
     std::function<void(QMessageBox&)> boxShown;
+    // Runs on the drawing thread with each progress drawn, before it is handed on (tests press
+    // buttons at a chosen moment of a run here).
+    std::function<void(const ProgressState&)> progressDrawn;
 
   private:
     struct Progress {
@@ -84,6 +96,9 @@ class GuiHost : public QObject, public Host {
 
     mutable std::mutex problemsMutex_;
     std::vector<FileProblem> problems_;
+    std::vector<FileProblem> pending_;  // kept for reportFileProblems
+    bool collecting_ = false;
+    std::string recording_;  // the recording the title names (its file name)
 
     std::mutex progressMutex_;
     Progress latest_;

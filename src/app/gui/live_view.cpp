@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace mv {
 
@@ -42,6 +43,12 @@ bool LiveView::event(QEvent* event) {
 void LiveView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRect area = event->rect();
+    if (!redrawn_.isNull() && redrawnAt_ == canvas_.presents()) {
+        painter.drawImage(area.topLeft(), redrawn_, area);
+        ++paints_;
+        return;
+    }
+    redrawn_ = QImage();
     canvas_.withShown([&](const QImage& shown) {
         painter.drawImage(area.topLeft(), shown, area);
         // Beyond the last frame (the window grew since): white, until the next frame fills it.
@@ -54,6 +61,29 @@ void LiveView::paintEvent(QPaintEvent* event) {
 void LiveView::resizeEvent(QResizeEvent* event) {
     setClientSize(plot_, event->size().width(), event->size().height());
     QWidget::resizeEvent(event);
+    // Once the resizing settles: a window dragged wider sends many sizes.
+    if (!redrawPosted_) {
+        redrawPosted_ = true;
+        QTimer::singleShot(0, this, [this] { redrawAtSize(); });
+    }
+}
+
+void LiveView::redrawAtSize() {
+    redrawPosted_ = false;
+    long at = -1;
+    QImage shown;
+    canvas_.withShown([&](const QImage& image) { shown = image; });
+    if (shown.size() == size()) return;  // the next frame came at this size already
+    QImage image = canvas_.redrawn(width(), height(), &at);
+    if (image.isNull()) return;
+    redrawn_ = std::move(image);
+    redrawnAt_ = at;
+    update();
+}
+
+QImage LiveView::shownImage() const {
+    if (!redrawn_.isNull() && redrawnAt_ == canvas_.presents()) return redrawn_;
+    return canvas_.snapshot();
 }
 
 }  // namespace mv

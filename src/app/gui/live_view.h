@@ -3,6 +3,7 @@
 // next frame is drawn at.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <atomic>
 
@@ -22,6 +23,9 @@ class LiveView : public QWidget {
     void requestRepaint();
     // Repaints served so far (for the tests and the benchmark).
     int paints() const { return paints_; }
+    // What the view shows: the last presented frame, or that frame drawn again at the view's
+    // size after a resize (window thread).
+    QImage shownImage() const;
 
   protected:
     bool event(QEvent* event) override;
@@ -29,10 +33,17 @@ class LiveView : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The last presented state drawn again at the view's size, when the window was resized
+    // after it (a frame waiting for review is otherwise not drawn again).
+    void redrawAtSize();
+
     PlotContext& plot_;
     LiveCanvas canvas_;
     std::atomic<bool> repaintPending_{false};
     int paints_ = 0;
+    bool redrawPosted_ = false;
+    QImage redrawn_;
+    long redrawnAt_ = -1;  // the present it shows, -1 for none
 };
 
 }  // namespace mv

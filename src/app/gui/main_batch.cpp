@@ -39,16 +39,21 @@ void MainWindow::go() {
     selection.files = selection_.files;
     selection.singleFile = selection_.singleFile;
     selection.statusBox = program_.dialog.statusBoxOn != 0;
-    running_ = batch_.start(context, program_.params, std::move(selection));
+    // A file's failure is said in one box once the file has ended.
+    host_->collectFileProblems(true);
+    running_ = batch_.start(context, program_.params, std::move(selection),
+                            [this](const FileOutcome&) { host_->reportFileProblems(); });
     if (running_) {
         batchWatch_.start();
     } else {
+        host_->collectFileProblems(false);
         setRunning(false);
     }
 }
 
 void MainWindow::setRunning(bool running) {
-    for (int command : {kCmdOpen, kCmdEdit, kCmdRead, kCmdSave, kCmdPreferences, kCmdGo}) {
+    for (int command : {kCmdOpen, kCmdEdit, kCmdRead, kCmdSave, kCmdPreferences, kCmdGo,
+                        kCmdSuggest, kCmdCheck}) {
         action(command)->setEnabled(!running);
     }
     parametersMenu_->menuAction()->setEnabled(!running);
@@ -64,6 +69,7 @@ void MainWindow::stopBatch() {
     host_->abandonWaits();
     batch_.requestStop();
     const BatchResult done = batch_.join();
+    host_->collectFileProblems(false);
     if (running_) adoptRunResults(program_.params, done.params);
     running_ = false;
 }
@@ -76,13 +82,16 @@ void MainWindow::endOfBatch() {
     setFramesRange(program_.table, tableRowCount(program_.pages), program_.params.rec.frameCount);
     // Work the worker queued last (its final title, the control window's hiding) comes first.
     host_->runQueued();
+    host_->collectFileProblems(false);
     setRunning(false);
     if (isVisible()) {
         raise();
         activateWindow();
     }
-    if (batchEnded) batchEnded(countOutcome(done.outcome));
+    const BatchEnd end = countOutcome(done.outcome);
+    if (batchEnded) batchEnded(end);
     if (commandLineRun_) {
+        exitStatus_ = end.failed > 0 || end.cancelled > 0 || end.interrupted ? 1 : 0;
         post(kCmdExit);
         return;
     }

@@ -1,6 +1,5 @@
 // The main window's commands that work on the program's record: the two starts, Open, Edit and
 // the parameter-file commands.
-#include <QMessageBox>
 #include <QTimer>
 
 #include "app/gui/main_window.h"
@@ -25,12 +24,14 @@ void MainWindow::startFromCommandLine(const std::vector<std::string>& files) {
     selection_.files = files;
     selection_.title = files.empty() ? std::string() : files.front();
     updateTitle(*host_, selection_.title);
-    if (!files.empty() && isAbfName(files.front())) {
+    if (!files.empty() && isDataFileName(files.front())) {
+        // With the live display on, the run shows each frame (and, in review, waits for the
+        // user): the window is there to be seen.
+        if (program_.params.sweepDisplay == 'Y') show();
         post(kCmdGo);
         return;
     }
-    QMessageBox::information(nullptr, QStringLiteral("This is not an ABF File!!"),
-                             QString::fromStdString(files.empty() ? "" : files.front()));
+    host_->showMessage("This is not an ABF File!!", files.empty() ? "" : files.front());
     // Nothing runs and no window would ever show: the program ends.
     closing_ = true;
     QTimer::singleShot(0, this, [this] { exitProgram(2); });

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 
 #include "app/gui/about_box.h"
@@ -18,6 +19,10 @@ namespace mv {
 
 namespace {
 
+bool onWindowThread() {
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 struct MenuItem {
     int command;
     const char* text;
@@ -28,7 +33,7 @@ struct MenuItem {
 
 std::vector<std::string> chooseDataFiles(QWidget* parent, const QString& directory) {
     const QStringList chosen = QFileDialog::getOpenFileNames(
-        parent, QStringLiteral("Open"), directory, QStringLiteral("Axon data Files (*.abf *.dat)"));
+        parent, QStringLiteral("Open"), directory, QString::fromLatin1(kDataFileFilter));
     std::vector<std::string> out;
     for (const QString& f : chosen) out.push_back(f.toStdString());
     return out;
@@ -51,7 +56,16 @@ MainWindow::MainWindow(GuiProgram& program)
     const ProgressState& progress = program_.progress;
     control_ = std::make_unique<ControlWindow>(this, progress.fontHeight, progress.showPhase,
                                                progress.showStatus, progress.showCancel);
-    control_->pressed = [this](int button) { batch_.pressButton(button); };
+    control_->pressed = [this](int button) {
+        // Display pressed during a command-line run without the live display switches it on:
+        // the window it draws in must be seen.
+        if (button == kButtonDisplay && running_ && !isVisible() && onWindowThread()) show();
+        if (button == kButtonCancel && qualityRunning() && !qualityCancelled_) {
+            cancelQuality();
+            return;
+        }
+        batch_.pressButton(button);
+    };
     control_->addActions(QMainWindow::actions());
     host_ = std::make_unique<GuiHost>(this, *control_);
     marks_ = std::make_unique<LiveMarks>(program_.plot, batch_.workerParams(), reviewWait(*host_));
@@ -60,12 +74,17 @@ MainWindow::MainWindow(GuiProgram& program)
     attachCanvas(program_.plot, &view_->canvas());
     batchWatch_.setInterval(15);
     connect(&batchWatch_, &QTimer::timeout, this, [this] { checkBatch(); });
+    qualityWatch_.setInterval(30);
+    connect(&qualityWatch_, &QTimer::timeout, this, [this] { checkQuality(); });
+    offerSuggestion = askToApplySuggestion;
+    showValidation = showValidationDialog;
     action(kCmdGo)->setEnabled(false);
     updateTitle(*host_, selection_.title);
 }
 
 MainWindow::~MainWindow() {
     stopBatch();
+    if (qualityThread_.joinable()) qualityThread_.join();
     attachCanvas(program_.plot, nullptr);
 }
 
@@ -96,6 +115,9 @@ void MainWindow::buildMenus() {
     parametersMenu_->addSeparator();
     add(parametersMenu_,
         {kCmdPreferences, "&Preferences\tAlt+P", {QKeySequence(Qt::ALT | Qt::Key_P)}});
+    parametersMenu_->addSeparator();
+    add(parametersMenu_, {kCmdSuggest, "Suggest &Trigger...", {}});
+    add(parametersMenu_, {kCmdCheck, "&Check Detection...", {}});
     QAction* goAction = add(nullptr, {kCmdGo, "&Go", {QKeySequence(Qt::Key_F10)}});
     menuBar()->addAction(goAction);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -138,6 +160,10 @@ void MainWindow::run(int command) {
         case kCmdPreferences:
             parameterFileCommand(command);
             break;
+        case kCmdSuggest:
+        case kCmdCheck:
+            qualityCommand(command);
+            break;
         default:
             break;
     }
@@ -163,9 +189,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     closing_ = true;
+    // A command-line batch closed before its end did not analyse every file.
+    if (commandLineRun_ && running_) exitStatus_ = 1;
     // A run ends with the program: its file is cancelled (no results left of it), any box it
     // waits for is given up, and it is waited for before the settings are saved.
     stopBatch();
+    // A suggestion or check cannot be stopped half-way: it is waited for.
+    if (qualityThread_.joinable()) qualityThread_.join();
     control_->hide();
     if (help_) help_->close();
     std::string error;
@@ -173,7 +203,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         QMessageBox::warning(nullptr, QStringLiteral("Error"), QString::fromStdString(error));
     }
     event->accept();
-    QTimer::singleShot(0, this, [this] { exitProgram(0); });
+    QTimer::singleShot(0, this, [this] { exitProgram(exitStatus_); });
 }
 
 }  // namespace mv

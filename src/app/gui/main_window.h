@@ -3,14 +3,17 @@
 #pragma once
 
 #include <QAction>
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/gui/control_window.h"
@@ -35,6 +38,8 @@ inline constexpr int kCmdEdit = 40025;
 inline constexpr int kCmdRead = 40026;
 inline constexpr int kCmdSave = 40027;
 inline constexpr int kCmdPreferences = 40028;
+inline constexpr int kCmdSuggest = 40029;  // Parameters > Suggest Trigger...
+inline constexpr int kCmdCheck = 40030;    // Parameters > Check Detection...
 
 // What a batch did, counted from its outcome for the window and the tests.
 struct BatchEnd {
@@ -53,8 +58,10 @@ class MainWindow : public QMainWindow {
 
     // The start without files: mode 'O' shows the window, the others post Open.
     void startWithoutFiles();
-    // The command-line start: the batch of `files` with the window hidden; the program ends
-    // after it. A first name without ".abf"/".ABF" is named in a box and the program ends.
+    // The command-line start: the batch of `files`, the window shown only while the live display
+    // is on; the program ends after it with status 0 when every file was analysed, else 1. A
+    // first name that is no data file name (isDataFileName) is named in a box and the program
+    // ends with status 2.
     void startFromCommandLine(const std::vector<std::string>& files);
 
     // Runs the command `command` later, from the event loop (as a posted menu command).
@@ -80,6 +87,13 @@ class MainWindow : public QMainWindow {
     std::function<void(int)> exitProgram;
     // Runs on the window thread when a batch has ended, after the menus are back.
     std::function<void(const BatchEnd&)> batchEnded;
+    // The trigger suggestion's findings; returns true when the proposed values are to be put
+    // into the parameters. Replaceable (tests).
+    std::function<bool(QWidget*, const QString& findings)> offerSuggestion;
+    // The injection check's summary and picture. Replaceable (tests).
+    std::function<void(QWidget*, const QString& summary, const QImage& picture)> showValidation;
+    // True while a suggestion or check runs (its thread may outlive a Cancel until it ends).
+    bool qualityRunning() const { return qualityThread_.joinable(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,6 +113,13 @@ class MainWindow : public QMainWindow {
     void stopBatch();
     // Ends the program from a command (mode 'N' and cancelled 'H' edits): saves like close.
     void quitSaving();
+    // Parameters > Suggest Trigger... and Check Detection...: run on a thread of their own with
+    // the control window showing; Cancel stops waiting for them (their result is dropped).
+    void qualityCommand(int command);
+    void startQuality(const std::string& phase, std::function<void()> work,
+                      std::function<void()> finish);
+    void checkQuality();
+    void cancelQuality();
 
     GuiProgram& program_;
     DialogServices standardServices_;
@@ -114,9 +135,22 @@ class MainWindow : public QMainWindow {
     bool running_ = false;
     FileSelection selection_;
     bool commandLineRun_ = false;
+    // What the program ends with when it is closed: for a command-line batch 1 once any of its
+    // files failed or was cancelled.
+    int exitStatus_ = 0;
     bool closing_ = false;
     QPointer<QTextBrowser> help_;
+    std::thread qualityThread_;
+    std::atomic<bool> qualityDone_{false};
+    bool qualityCancelled_ = false;
+    std::function<void()> qualityFinish_;
+    QTimer qualityWatch_;
 };
+
+// The trigger suggestion's box: the findings with Apply and Close; true for Apply.
+bool askToApplySuggestion(QWidget* owner, const QString& findings);
+// The injection check's window: its picture above its table.
+void showValidationDialog(QWidget* owner, const QString& summary, const QImage& picture);
 
 // The open dialog of the program: several files, "Axon data Files", starting in `directory`.
 std::vector<std::string> chooseDataFiles(QWidget* parent, const QString& directory);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QIcon>
 #include <QLineEdit>
 #include <QPixmap>
@@ -16,6 +17,7 @@
 
 #include "app/gui/dialogs/param_dialog.h"
 #include "app/gui/dialogs/param_dialogs.h"
+#include "app/gui/dialogs/param_help.h"
 #include "dialog_fixture.h"
 #include "params/value_convert.h"
 #include "support/scoped_env.h"
@@ -329,6 +331,49 @@ TEST(ParamDialog, GeometryRowsChangedAreReported) {
     const EditOutcome outcome = runEditDialog(nullptr, s->descriptor, services);
     EXPECT_TRUE(outcome.geometryChanged);
     EXPECT_EQ(outcome.result, kDialogGo);
+}
+
+// Every row says what it does when the pointer rests on it, with its unit and its range.
+TEST(ParamDialog, EveryRowHasATooltipWithItsRange) {
+    auto s = std::make_unique<ParamSetup>();
+    RecordingServices services;
+    ParamDialog d(nullptr, s->descriptor, services);
+    int rows = 0;
+    for (int page = 0; page < s->pages.pageSizes[0]; ++page) {
+        d.requestPage(page);
+        for (int row = 0; row < tableRowCount(s->pages); ++row) {
+            QWidget* control = d.valueControl(row);
+            if (!control) continue;
+            ++rows;
+            EXPECT_GT(control->toolTip().size(), 30) << s->table[row].label;
+        }
+    }
+    EXPECT_EQ(rows, tableRowCount(s->pages));
+    d.requestPage(kDetect);
+    EXPECT_TRUE(d.valueControl(s->row("Differentiation window (ms)"))
+                    ->toolTip()
+                    .endsWith("Range: 0.1 to 200 ms."));
+    d.requestPage(kInput);
+    EXPECT_TRUE(
+        d.valueControl(s->row("Frames"))->toolTip().endsWith("Range: 1 to 120 frame numbers."));
+    d.reject();
+}
+
+// The help page has a section for every row, with the text of its tooltip.
+TEST(ParamDialog, TheHelpPageDescribesEveryRow) {
+    auto s = std::make_unique<ParamSetup>();
+    QFile file(QStringLiteral(MORVELAN_HELP_PAGE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(file.readAll());
+    for (int row = 0; row < tableRowCount(s->pages); ++row) {
+        const std::string label = s->table[row].label;
+        const char* text = paramHelpText(label);
+        ASSERT_NE(text, nullptr) << label;
+        const QString dt =
+            QStringLiteral("<dt>") + QString::fromStdString(label).trimmed().toHtmlEscaped();
+        EXPECT_TRUE(page.contains(dt)) << label;
+        EXPECT_TRUE(page.contains(QString::fromUtf8(text).toHtmlEscaped())) << label;
+    }
 }
 
 }  // namespace

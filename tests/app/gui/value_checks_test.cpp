@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -164,6 +165,48 @@ TEST(ValueChecks, ClickingCancelOnAnInvalidValueEndsWithoutAReport) {
     EXPECT_EQ(services.beeps, 0);
     EXPECT_EQ(s->params.frameLength, 2048);
     EXPECT_EQ(s->descriptor.result, kDialogCancel);
+}
+
+// Without message boxes (the default) a refused value is not silent: the box is marked and the
+// dialog says what is wrong beside it until a valid value is in it. The frame list left empty by
+// a cancelled first Open is such a value: Go refuses it until frames are named.
+TEST(ValueChecks, WithoutMessageBoxesTheDialogMarksTheBoxAndSaysWhy) {
+    auto s = std::make_unique<ParamSetup>();
+    s->params.frameList[0] = 0;  // no file chosen yet
+    RecordingServices services;
+    ParamDialog d(nullptr, s->descriptor, services);
+    showActive(d);
+    const int row = s->row("Frames");
+    auto* frames = qobject_cast<QLineEdit*>(d.valueControl(row));
+    ASSERT_NE(frames, nullptr);
+    frames->setFocus();
+    QTest::mouseClick(d.button(kGoId), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_EQ(d.markedRow(), row);
+    EXPECT_TRUE(frames->property("invalid").toBool());
+    ASSERT_TRUE(d.problemLine()->isVisible());
+    EXPECT_EQ(d.problemLine()->text(),
+              "Frames must be a valid list of numbers  between 1 and 120!");
+    // Below the marked box, inside the dialog.
+    EXPECT_GE(d.problemLine()->geometry().top(), frames->geometry().bottom());
+    EXPECT_TRUE(d.rect().contains(d.problemLine()->geometry()));
+    // Pressed again: still refused, still said.
+    QTest::mouseClick(d.button(kOkId), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.problemLine()->isVisible());
+    // Mended: the mark and the line go, and Go ends the dialog.
+    typeInto(frames, "1..5");
+    QTest::mouseClick(d.button(kGoId), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(d.markedRow(), -1);
+    EXPECT_FALSE(frames->property("invalid").toBool());
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(s->descriptor.result, kDialogGo);
+    EXPECT_STREQ(s->params.frameList, "1..5");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/gui/desktop_program.h"
 #include "app/gui/gui_program.h"
 #include "app/gui/main_window.h"
 #include "params/param_files.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     QTemporaryDir work;
     qputenv("XDG_CONFIG_HOME", QDir(work.path()).filePath("config").toUtf8());
     QApplication app(argc, argv);
+    mv::prepareApplication();
 
     mv::GuiProgram program;
     mv::MainWindow window(program);

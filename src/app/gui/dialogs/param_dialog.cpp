@@ -86,6 +86,14 @@ void ParamDialog::setUp(QWidget* owner) {
                         static_cast<int>(width_ * 0.8), static_cast<int>(textHeight_ * 1.4));
     title_->setText(titleText());
     setWindowTitle(titleText());
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("problem"));
+    problem_->setWordWrap(true);
+    problem_->setAutoFillBackground(true);
+    problem_->setStyleSheet(
+        QStringLiteral("QLabel { color: #a00000; background: #fff4f4; border: 1px solid #c00000; "
+                       "padding: 2px; }"));
+    problem_->hide();
 
     tabTop_ = static_cast<int>(2.4 * textHeight_);
     descriptor_.tabTop = tabTop_;

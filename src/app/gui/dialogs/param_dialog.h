@@ -42,6 +42,11 @@ class ParamDialog : public QDialog {
     // The value control of a table row, when its page is shown ("value31000" + row).
     QWidget* valueControl(int row) const;
     QPushButton* button(int id) const;
+    // The dialog's own line about the invalid value it refused, shown below the marked box until
+    // that box holds a valid value again (whether or not a message box said it too).
+    QLabel* problemLine() const { return problem_; }
+    // The row whose box is marked invalid, -1 for none.
+    int markedRow() const { return markedRow_; }
     int textHeight() const { return textHeight_; }
     QString titleText() const;
     // Cancel and Escape: every row back as it was at opening.
@@ -65,6 +70,8 @@ class ParamDialog : public QDialog {
     void checkEdit(QLineEdit* edit);
     bool checkFocusedEdit();
     void deliverReport();
+    void markInvalid(QLineEdit* edit, const QString& text);
+    void clearMark();
     void endWith(int result);
     void onTabRequested(int page);
     void chainTabOrder();
@@ -79,6 +86,8 @@ class ParamDialog : public QDialog {
     int tabTop_ = 0;
     TabRows* tabs_ = nullptr;
     QLabel* title_ = nullptr;
+    QLabel* problem_ = nullptr;
+    int markedRow_ = -1;
     std::map<int, QPushButton*> buttons_;
     PageGeometry shown_;
     std::vector<QWidget*> pageControls_;         // in tab order

@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstring>
 
 #include "app/gui/dialogs/dialog_services.h"
 #include "app/gui/dialogs/param_dialog.h"
+#include "app/gui/dialogs/param_help.h"
 #include "app/gui/dialogs/row_values.h"
 #include "app/gui/dialogs/tab_rows.h"
 #include "params/param_files.h"
@@ -53,6 +55,8 @@ void ParamDialog::buildPage() {
                 caption->setGeometry(toRect(g.label));
                 caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                 caption->show();
+                edit->setToolTip(QString::fromStdString(paramTooltip(entry)));
+                caption->setToolTip(edit->toolTip());
                 pageControls_.push_back(edit);
                 pageControls_.push_back(caption);
                 valueControls_[g.row] = edit;
@@ -63,6 +67,7 @@ void ParamDialog::buildPage() {
                 auto* box = new QCheckBox(label, this);
                 box->setObjectName(controlName("value", kValueId + g.row));
                 box->setChecked(rowChecked(descriptor_, g.row));
+                box->setToolTip(QString::fromStdString(paramTooltip(entry)));
                 box->setGeometry(toRect(g.value));
                 pageControls_.push_back(box);
                 valueControls_[g.row] = box;
@@ -73,6 +78,7 @@ void ParamDialog::buildPage() {
                     new QGroupBox(QString::fromStdString(choiceCaption(entry.label)), this);
                 group->setObjectName(controlName("group", kGroupBoxId + g.group));
                 group->setGeometry(toRect(g.groupBox));
+                group->setToolTip(QString::fromStdString(paramTooltip(entry)));
                 group->show();
                 pageControls_.push_back(group);
                 valueControls_[g.row] = group;
@@ -125,6 +131,7 @@ void ParamDialog::focusFirstControl() {
 }
 
 void ParamDialog::tearDownPage() {
+    clearMark();
     focusedEdit_ = nullptr;
     for (QWidget* w : pageControls_) {
         w->removeEventFilter(this);
@@ -203,10 +210,45 @@ void ParamDialog::checkEdit(QLineEdit* edit) {
             break;
         case CheckVerdict::Stored:
             edit->setText(QString::fromStdString(check.text));
+            if (row == markedRow_) clearMark();
             break;
         default:
+            if (row == markedRow_) clearMark();
             break;
     }
+}
+
+void ParamDialog::markInvalid(QLineEdit* edit, const QString& text) {
+    if (markedRow_ >= 0 && markedRow_ != edit->property("row").toInt()) clearMark();
+    markedRow_ = edit->property("row").toInt();
+    edit->setProperty("invalid", true);
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 2px solid #c00000; background: #fff4f4; }"));
+    // Below the box, over the rows beneath it: beside the value it is about.
+    QString line = text;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    problem_->setText(line);
+    const int margin = static_cast<int>(0.05 * width());
+    const int w = width() - 2 * margin;
+    problem_->setFixedWidth(w);
+    const int h = problem_->heightForWidth(w) > 0 ? problem_->heightForWidth(w)
+                                                  : problem_->sizeHint().height();
+    const QRect box = edit->geometry();
+    int top = box.bottom() + 3;
+    if (top + h > height() - 2 * textHeight_) top = std::max(0, box.top() - h - 3);
+    problem_->setGeometry(margin, top, w, h);
+    problem_->show();
+    problem_->raise();
+}
+
+void ParamDialog::clearMark() {
+    if (markedRow_ < 0) return;
+    if (auto* edit = qobject_cast<QLineEdit*>(valueControl(markedRow_))) {
+        edit->setProperty("invalid", false);
+        edit->setStyleSheet(QString());
+    }
+    markedRow_ = -1;
+    problem_->hide();
 }
 
 void ParamDialog::deliverReport() {
@@ -220,6 +262,7 @@ void ParamDialog::deliverReport() {
         edit->setText(report_.previous);
         edit->setFocus(Qt::OtherFocusReason);
         focusedEdit_ = edit;
+        markInvalid(edit, report_.text);
     }
     descriptor_.errorPending = 0;
 }

@@ -1,0 +1,39 @@
+#include "app/gui/desktop_program.h"
+
+#include <QApplication>
+#include <clocale>
+
+#include "app/gui/dialogs/param_dialogs.h"
+#include "app/gui/gui_program.h"
+#include "app/gui/main_window.h"
+#include "app/gui/program_icon.h"
+#include "shell/start_up.h"
+
+namespace mv {
+
+void prepareApplication() {
+    // Qt took the user's locale; numbers written or read as text must not follow it.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("morvelan"));
+    QApplication::setDesktopFileName(QStringLiteral("morvelan"));
+    QApplication::setWindowIcon(programIcon());
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+int runDesktopProgram(const std::vector<std::string>& files,
+                      const std::function<void(MainWindow&)>& adjust) {
+    GuiProgram program;
+    MainWindow window(program);
+    if (adjust) adjust(window);
+    startUp(program.shell, program.params, program.dialog, program.table, program.pages,
+            window.host());
+    prepareParamFiles(program.dialog, *window.dialogServices);
+    if (files.empty()) {
+        window.startWithoutFiles();
+    } else {
+        window.startFromCommandLine(files);
+    }
+    return QApplication::exec();
+}
+
+}  // namespace mv
