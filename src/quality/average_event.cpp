@@ -222,14 +222,14 @@ Window windowFor(float dt) {
 }  // namespace
 
 std::vector<int64_t> isolatedTypeIPositions(const std::vector<DetectedEvent>& ev, float dt,
-                                            int64_t n) {
+                                            int64_t n, double quietBeforeMs) {
     const Window w = windowFor(dt);
     const auto margin = static_cast<int64_t>(std::lround(1.0 / dt));  // room to realign
     std::vector<int64_t> points;
     for (size_t i = 0; i < ev.size(); ++i) {
         if (ev[i].type != '1') continue;
         const double t = ev[i].timeMs;
-        const bool crowded = (i > 0 && ev[i - 1].timeMs > t - kPreMs) ||
+        const bool crowded = (i > 0 && ev[i - 1].timeMs > t - quietBeforeMs) ||
                              (i + 1 < ev.size() && ev[i + 1].timeMs < t + kPostMs);
         const auto at = static_cast<int64_t>(std::llround(t / dt));
         if (crowded || at - w.pre - w.b0 - margin < 0 || at + w.post + margin >= n) continue;
@@ -253,7 +253,8 @@ EventShapeFit averageEvent(const SampleSource& samples, float dt,
     EventShapeFit fit;
     fit.sign = sign < 0 ? -1 : 1;
     const Window w = windowFor(dt);
-    std::vector<int64_t> points = isolatedTypeIPositions(events, dt, samples.size());
+    std::vector<int64_t> points =
+        isolatedTypeIPositions(events, dt, samples.size(), options.quietBeforeMs);
     // Stretches the source does not hold are left out (a source of stretches holds them all).
     std::erase_if(points, [&](int64_t at) { return !windowAt(samples, at, w); });
     points = evenlySpread(points, options.maxEvents);
@@ -274,9 +275,11 @@ EventShapeFit averageEvent(const SampleSource& samples, float dt,
     }
     fit.average = averageAt(samples, points, w);
     fitShape(fit, w, dt, false);
-    realign(samples, points, fit, w, dt);
-    fit.average = averageAt(samples, points, w);
-    fitShape(fit, w, dt, true);
+    for (int round = 0; round < options.realignRounds; ++round) {
+        realign(samples, points, fit, w, dt);
+        fit.average = averageAt(samples, points, w);
+        fitShape(fit, w, dt, true);
+    }
     fit.spread = spreadAt(samples, points, w, fit.average);
     fit.name = "average of " + std::to_string(fit.averaged) +
                " isolated Type I events, fitted rise " + formatSignificant(fit.riseTauMs, 3) +

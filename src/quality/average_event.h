@@ -47,6 +47,13 @@ struct AverageOptions {
     bool averageFew = false;
     // At most this many events, evenly spread over the recording; 0: all.
     int maxEvents = 0;
+    // No other detection this long before an event (the tail of an event shortly before would
+    // lie under the baseline and the rise); 6 ms for the injection check.
+    double quietBeforeMs = 6.0;
+    // Rounds of realignment on the fitted rise, each followed by a fit (1 for the injection
+    // check). At an SNR of 5 the realignment follows the noise and widens the rise (by up to
+    // 12 % on trains whose triggers lie within 0.1 ms SD of the onsets); 0 keeps the triggers.
+    int realignRounds = 1;
 };
 
 struct EventShapeFit {
@@ -86,7 +93,7 @@ EventShapeFit averageEvent(const SampleSource& samples, float dt,
 // The trigger positions (samples) of the isolated Type I events that the average takes, before
 // any cap on their number: what a source of stretches must hold.
 std::vector<int64_t> isolatedTypeIPositions(const std::vector<DetectedEvent>& events, float dt,
-                                            int64_t recordingSamples);
+                                            int64_t recordingSamples, double quietBeforeMs = 6.0);
 
 // At most `maxEvents` of `positions`, evenly spread (all of them for 0 or fewer).
 std::vector<int64_t> evenlySpread(const std::vector<int64_t>& positions, int maxEvents);

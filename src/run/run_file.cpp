@@ -109,6 +109,7 @@ void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
     FrameTraces traces;
     traces.allocate(p.rec.readSamples);
     table.timeMs[0] = 0.0f;
+    table.rejectedTriggers = 0;
 
     // The whole list once: an open range is completed in the parameter text, as the count call
     // does, and the frames are not re-parsed for every frame.
@@ -148,6 +149,7 @@ void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
             progress.lastButton.store(kButtonCancel);
         } else {
             report.outputFailed = !written;
+            if (ctx.fileAnalysed) ctx.fileAnalysed(path, table, p, report.frames);
         }
     }
 }
