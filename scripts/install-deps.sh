@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing (locales-all: the tests
-# run the program under a comma-decimal locale).
+# run the program under a comma-decimal locale; qt6-svg-dev: the SVG copy of the summary plots).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-          qt6-base-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth locales-all
+          qt6-base-dev qt6-svg-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth locales-all
           desktop-file-utils)
 missing=()
 for p in "${packages[@]}"; do

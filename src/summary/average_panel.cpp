@@ -14,17 +14,27 @@ void drawAveragePanel(PlotContext& plot, const PanelBox& box, const AverageSumma
         drawPanelNote(plot, box, a.verdict);
         return;
     }
+    // The range of the mean and the fit, widened by the typical SD: a few events with an
+    // artefact (a stimulus) would otherwise make the band fill the panel. The band is cut there.
     float lo = 0.0f, hi = 0.0f;
     for (size_t k = 0; k < a.mean.size(); ++k) {
-        const float sd = k < a.sd.size() ? a.sd[k] : 0.0f;
-        lo = std::min(lo, a.mean[k] - sd);
-        hi = std::max(hi, a.mean[k] + sd);
+        lo = std::min({lo, a.mean[k], k < a.fit.size() ? a.fit[k] : 0.0f});
+        hi = std::max({hi, a.mean[k], k < a.fit.size() ? a.fit[k] : 0.0f});
     }
+    std::vector<float> sds = a.sd;
+    float typical = 0.0f;
+    if (!sds.empty()) {
+        std::nth_element(sds.begin(), sds.begin() + static_cast<long>(sds.size() / 2), sds.end());
+        typical = sds[sds.size() / 2];
+    }
+    lo -= 1.5f * typical;
+    hi += 1.5f * typical;
     panelAxes(plot, box, a.timeMs.front(), a.timeMs.back(), xTitle, lo, hi, yTitle);
     setLineStyle(plot, 0, 0);
     setColour(plot, kBandColour);
     for (size_t k = 0; k < a.mean.size() && k < a.sd.size(); ++k) {
-        lineData(plot, a.timeMs[k], a.mean[k] - a.sd[k], a.timeMs[k], a.mean[k] + a.sd[k]);
+        lineData(plot, a.timeMs[k], std::max(a.mean[k] - a.sd[k], lo), a.timeMs[k],
+                 std::min(a.mean[k] + a.sd[k], hi));
     }
     std::vector<double> xs(a.timeMs.begin(), a.timeMs.end());
     setColour(plot, 0);

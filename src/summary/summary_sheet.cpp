@@ -53,15 +53,13 @@ void drawSummarySheet(PlotContext& plot, const SummaryData& d) {
         b.bottom = titleRoom + static_cast<float>(row + 1) * cellH - 0.02f * H;
         return b;
     };
-    const std::string events = std::to_string(d.events);
-    const std::string intervals = std::to_string(d.intervals.size());
 
     PanelBox b = box(0, 0, 1);
     drawHistogramPanel(plot, b, d.amplitudeHistogram, "|AMPLITUDE| (pA)", "amplitudes");
     drawPanelTitle(plot, b, "Amplitudes, " + count(d.events, "event", "events"));
     b = box(1, 0, 1);
     drawCumulativePanel(plot, b, d.amplitudeCumulative, "|AMPLITUDE| (pA)", "amplitudes");
-    drawPanelTitle(plot, b, "Cumulative amplitudes, " + events);
+    drawPanelTitle(plot, b, "Cumulative amplitudes, " + count(d.events, "event", "events"));
     b = box(2, 0, 1);
     drawScatterPanel(plot, b, d.scatterAmplitude, d.scatterRise);
     drawPanelTitle(plot, b,
@@ -74,7 +72,9 @@ void drawSummarySheet(PlotContext& plot, const SummaryData& d) {
         "Intervals, " + count(static_cast<int>(d.intervals.size()), "interval", "intervals"));
     b = box(1, 1, 1);
     drawCumulativePanel(plot, b, d.intervalCumulative, "INTERVAL (s)", "intervals");
-    drawPanelTitle(plot, b, "Cumulative intervals, " + intervals);
+    drawPanelTitle(plot, b,
+                   "Cumulative intervals, " +
+                       count(static_cast<int>(d.intervals.size()), "interval", "intervals"));
     b = box(2, 1, 1);
     drawFrequencyPanel(plot, b, d.frequency, d.durationS);
     drawPanelTitle(plot, b,

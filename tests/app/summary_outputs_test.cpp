@@ -144,6 +144,24 @@ INSTANTIATE_TEST_SUITE_P(
                                      eventsAt(every(300.0, 500.0, 39), 0.0f), 39, true}),
     [](const ::testing::TestParamInfo<DegenerateCase>& info) { return info.param.name; });
 
+// --plots-format svg: the sheet as SVG as well, text kept as text.
+TEST_F(SummaryOutputs, SvgCopyOfTheSheet) {
+    ASSERT_TRUE(test::writeExample(at("cell.abf"), eventsAt(every(300.0, 500.0, 12), 0.5f)));
+    const ProgramRun run =
+        morvelan(test::kTrigger + " --quiet --plots --plots-format svg cell.abf", data);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(pngSize(at("CELL_plots.png")), (std::pair<uint32_t, uint32_t>{1200, 900}));
+    const std::string svg = test::readFileBytes(at("CELL_plots.svg"));
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("viewBox=\"0 0 1200 900\""), std::string::npos);
+    EXPECT_NE(svg.find("cell.abf: 12 events in 20 s analysed"), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    // Nothing left under a temporary name.
+    for (const auto& entry : fs::directory_iterator(data)) {
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+    }
+}
+
 // A recording that fails and one that is not an ABF file keep their rows, with the reason.
 TEST_F(SummaryOutputs, FailedRecordingsGetARowWithTheReason) {
     ASSERT_TRUE(test::writeExample(at("good.abf"), eventsAt(every(300.0, 500.0, 12), 0.5f)));

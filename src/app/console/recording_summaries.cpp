@@ -2,12 +2,17 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "base/path_names.h"
 #include "output/result_names.h"
 #include "platform/atomic_file.h"
 #include "platform/host.h"
 #include "platform/qt/raster_canvas.h"
+#ifdef MORVELAN_HAVE_SVG
+#include "platform/qt/svg/svg_canvas.h"
+#endif
 #include "plot/plot_context.h"
 #include "summary/average_summary.h"
 #include "summary/average_table.h"
@@ -33,6 +38,31 @@ bool savePicture(const RasterCanvas& canvas, const std::string& path) {
     std::filesystem::rename(temp, path, ec);
     if (ec) std::filesystem::remove(temp, ec);
     return !ec;
+}
+
+// The sheet as SVG, written under a temporary name and renamed into place.
+bool saveSvg(const SummaryData& data, const std::string& path) {
+#ifdef MORVELAN_HAVE_SVG
+    const std::string temp = path + ".part";
+    bool ok = false;
+    {
+        SvgCanvas canvas(temp, kSheetWidth, kSheetHeight, data.name + " summary");
+        PlotContext plot;
+        setClientSize(plot, kSheetWidth, kSheetHeight);
+        attachCanvas(plot, &canvas);
+        drawSummarySheet(plot, data);
+        attachCanvas(plot, nullptr);
+        ok = canvas.finish();
+    }
+    std::error_code ec;
+    if (ok) std::filesystem::rename(temp, path, ec);
+    if (!ok || ec) std::filesystem::remove(temp, ec);
+    return ok && !ec;
+#else
+    (void)data;
+    (void)path;
+    return false;
+#endif
 }
 
 }  // namespace
@@ -86,13 +116,19 @@ void BatchSummaries::writeRecording(const RecordingEvents& events, CellRow& row)
     if (!options_.plots) return;
     const std::string base = resultBase(events.recording);
     const std::string png = base + "_plots.png", tsv = base + "_average.tsv";
+    const SummaryData data = summaryDataOf(events, average, options_.binSeconds);
     PlotContext plot;
     setClientSize(plot, kSheetWidth, kSheetHeight);
     attachCanvas(plot, canvas_.get());
-    drawSummarySheet(plot, summaryDataOf(events, average, options_.binSeconds));
+    drawSummarySheet(plot, data);
     attachCanvas(plot, nullptr);
-    for (const auto& [path, ok] : {std::pair{png, savePicture(*canvas_, png)},
-                                   std::pair{tsv, writeWhole(tsv, averageTableText(average))}}) {
+    std::vector<std::pair<std::string, bool>> written{
+        {png, savePicture(*canvas_, png)}, {tsv, writeWhole(tsv, averageTableText(average))}};
+    if (options_.plotsFormat == "svg" && svgAvailable()) {
+        const std::string svg = base + "_plots.svg";
+        written.emplace_back(svg, saveSvg(data, svg));
+    }
+    for (const auto& [path, ok] : written) {
         if (ok) continue;
         std::fprintf(stderr, "morvelan: %s: cannot write %s\n", events.recording.c_str(),
                      path.c_str());
@@ -131,7 +167,11 @@ void BatchSummaries::writeTable() {
 }
 
 bool svgAvailable() {
+#ifdef MORVELAN_HAVE_SVG
+    return true;
+#else
     return false;
+#endif
 }
 
 }  // namespace mv
