@@ -144,6 +144,24 @@ INSTANTIATE_TEST_SUITE_P(
                                      eventsAt(every(300.0, 500.0, 39), 0.0f), 39, true}),
     [](const ::testing::TestParamInfo<DegenerateCase>& info) { return info.param.name; });
 
+// Events that the half-width rule removes are counted as rejected triggers, per recording.
+TEST_F(SummaryOutputs, RejectedTriggersAreCountedPerRecording) {
+    ASSERT_TRUE(test::writeExample(at("a.abf"), eventsAt(every(300.0, 500.0, 12), 0.5f)));
+    ASSERT_TRUE(test::writeExample(at("b.abf"), eventsAt(every(300.0, 1000.0, 5), 0.5f)));
+    // Their half width is about 4 ms: a limit of 20 ms keeps none.
+    const ProgramRun run = morvelan(test::kTrigger +
+                                        " --set 'Half width > (negative for <)=20' --quiet"
+                                        " --cells cells.tsv a.abf b.abf",
+                                    data);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto rows = cellRows(at("cells.tsv"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("events"), "0");
+    EXPECT_EQ(rows[0].at("rejected triggers"), "12");
+    EXPECT_EQ(rows[1].at("events"), "0");
+    EXPECT_EQ(rows[1].at("rejected triggers"), "5");
+}
+
 // --plots-format svg: the sheet as SVG as well, text kept as text.
 TEST_F(SummaryOutputs, SvgCopyOfTheSheet) {
     ASSERT_TRUE(test::writeExample(at("cell.abf"), eventsAt(every(300.0, 500.0, 12), 0.5f)));
