@@ -48,10 +48,12 @@ Histogram histogramOf(const std::vector<double>& values, int maxBins) {
                    std::max(maxBins, 1));
     h.width = niceWidth((max - min) / bins);
     h.from = std::floor(min / h.width) * h.width;
+    if (h.from > min) h.from -= h.width;  // 1.1 / 0.1 rounds to 11.000000000000002
     const auto n = static_cast<size_t>(std::floor((max - h.from) / h.width)) + 1;
     h.counts.assign(n, 0);
     for (double x : v) {
-        const auto k = std::min(static_cast<size_t>(std::floor((x - h.from) / h.width)), n - 1);
+        const double at = std::max(0.0, std::floor((x - h.from) / h.width));
+        const auto k = std::min(static_cast<size_t>(at), n - 1);
         ++h.counts[k];
     }
     return h;

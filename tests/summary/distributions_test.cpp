@@ -64,7 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
                                     }(),
                                     10},
                       HistogramCase{"WithNan", {1.0, kNan, 3.0, 2.0}, 3},
-                      HistogramCase{"Negative", {-30.0, -10.0, -20.0, -25.0}, 3}),
+                      HistogramCase{"Negative", {-30.0, -10.0, -20.0, -25.0}, 3},
+                      // 81 values 1.1 .. 2.0: bins 0.1 wide from 1.1 (11 x 0.1 lies above
+                      // 1.1 in binary), the largest value in the last.
+                      HistogramCase{"EdgeRounding",
+                                    [] {
+                                        std::vector<double> v;
+                                        for (int i = 0; i <= 80; ++i)
+                                            v.push_back(1.1 + i * 0.01125);
+                                        return v;
+                                    }(),
+                                    9}),
     [](const ::testing::TestParamInfo<HistogramCase>& info) { return info.param.name; });
 
 TEST(Cumulative, FractionsRiseToOneOverTheSortedValues) {
