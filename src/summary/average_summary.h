@@ -13,7 +13,7 @@ namespace mv {
 
 // At most this many events are averaged, evenly spread over the recording (their stretches
 // are read from the file: about 6 KB each at 20 kHz).
-inline constexpr int kMaxSummaryAveraged = 4000;
+inline constexpr int kMaxSummaryAveraged = 1000;
 
 // No other detection this long before an averaged event: the decay of one shortly before would
 // lie under its baseline and its rise (a 4 ms decay keeps 7 % of its peak 10 ms later).

@@ -1,7 +1,10 @@
 #include "summary/stretch_source.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 
 namespace mv {
 
@@ -23,13 +26,14 @@ bool StretchSource::read(const std::string& path, const SampleLayout& layout,
     blocks_.clear();
     std::vector<int64_t> sorted = positions;
     std::sort(sorted.begin(), sorted.end());
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = path + ": cannot be read again for the average event";
         return false;
     }
     const int64_t width = layout.real ? 4 : 2;
     const int64_t stride = width * layout.channels;
+    std::string bytes;
     size_t i = 0;
     while (i < sorted.size()) {
         const int64_t from = std::max<int64_t>(sorted[i] - before, 0);
@@ -38,17 +42,24 @@ bool StretchSource::read(const std::string& path, const SampleLayout& layout,
             to = std::min(sorted[i] + after + 1, total_);
         }
         if (to <= from) continue;
-        std::string bytes(static_cast<size_t>((to - from) * stride), '\0');
-        in.seekg(layout.dataStart + from * stride);
-        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        bytes.resize(static_cast<size_t>(in.gcount()));
-        in.clear();
+        bytes.resize(static_cast<size_t>((to - from) * stride));
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::pread(
+                fd, bytes.data() + got, bytes.size() - got,
+                static_cast<off_t>(layout.dataStart + from * stride) + static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
         SampleLayout part = layout;
         part.dataStart = 0;
         part.channelSamples = to - from;
         starts_.push_back(from);
         blocks_.push_back(decodeChannel(bytes, part));
     }
+    ::close(fd);
     return true;
 }
 
