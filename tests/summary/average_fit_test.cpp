@@ -72,8 +72,7 @@ TEST_P(AverageOfTrain, FitFindsTheTrainsTimeConstants) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Snr, AverageOfTrain,
-                         ::testing::Values(TrainCase{5.0, 3}, TrainCase{5.0, 4},
-                                           TrainCase{5.0, 5}),
+                         ::testing::Values(TrainCase{5.0, 3}, TrainCase{5.0, 4}, TrainCase{5.0, 5}),
                          [](const ::testing::TestParamInfo<TrainCase>& info) {
                              return "Snr" + std::to_string(static_cast<int>(info.param.snr)) +
                                     "Seed" + std::to_string(info.param.seed);
