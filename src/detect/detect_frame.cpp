@@ -79,6 +79,7 @@ bool processEvent(FrameRun& run, const TriggerList& list, int j) {
     if (invertedRejects(x, params, run.s, ev, run.display())) ev.type = 4;
     ev.chargePaMs = eventCharge(x, dt, ev);
     if (halfWidthRejects(ev.halfWidthMs, params.halfWidthLimitMs)) ev.type = 4;
+    if (ev.type == 4) ++run.table.rejectedTriggers;
 
     const int half = run.n.peakAverage / 2;
     if (DetectMarks* m = run.display();

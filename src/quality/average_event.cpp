@@ -52,16 +52,29 @@ struct Window {
     int64_t b0 = 0, b1 = 0;     // baseline from b0 to b1 samples before it
 };
 
+// The samples from `w.b0` (or `w.pre`, whichever reaches further) before `at` to `w.post`
+// after it, as a pointer to the sample at `at`.
+const float* windowAt(const SampleSource& samples, int64_t at, const Window& w) {
+    const int64_t before = std::max(w.pre, w.b0);
+    const float* p = samples.span(at - before, before + w.post + 1);
+    return p ? p + before : nullptr;
+}
+
+double baselineAt(const float* c, const Window& w) {
+    double base = 0.0;
+    for (int64_t k = -w.b0; k < -w.b1; ++k) base += c[k];
+    return base / static_cast<double>(w.b0 - w.b1);
+}
+
 // Mean of the stretches around `points`, each less its own baseline.
-std::vector<float> averageAt(const std::vector<float>& current, const std::vector<int64_t>& points,
+std::vector<float> averageAt(const SampleSource& samples, const std::vector<int64_t>& points,
                              const Window& w) {
     std::vector<double> sum(static_cast<size_t>(w.pre + w.post + 1), 0.0);
     for (int64_t at : points) {
-        double base = 0.0;
-        for (int64_t k = at - w.b0; k < at - w.b1; ++k) base += current[static_cast<size_t>(k)];
-        base /= static_cast<double>(w.b0 - w.b1);
+        const float* c = windowAt(samples, at, w);
+        const double base = baselineAt(c, w);
         for (int64_t k = -w.pre; k <= w.post; ++k) {
-            sum[static_cast<size_t>(k + w.pre)] += current[static_cast<size_t>(at + k)] - base;
+            sum[static_cast<size_t>(k + w.pre)] += c[k] - base;
         }
     }
     std::vector<float> average(sum.size());
@@ -69,6 +82,27 @@ std::vector<float> averageAt(const std::vector<float>& current, const std::vecto
         average[k] = static_cast<float>(sum[k] / static_cast<double>(points.size()));
     }
     return average;
+}
+
+// SD of the stretches about `average`, sample by sample (0 for a single stretch).
+std::vector<float> spreadAt(const SampleSource& samples, const std::vector<int64_t>& points,
+                            const Window& w, const std::vector<float>& average) {
+    std::vector<double> sq(average.size(), 0.0);
+    for (int64_t at : points) {
+        const float* c = windowAt(samples, at, w);
+        const double base = baselineAt(c, w);
+        for (int64_t k = -w.pre; k <= w.post; ++k) {
+            const auto i = static_cast<size_t>(k + w.pre);
+            const double d = c[k] - base - average[i];
+            sq[i] += d * d;
+        }
+    }
+    std::vector<float> sd(sq.size(), 0.0f);
+    if (points.size() < 2) return sd;
+    for (size_t k = 0; k < sq.size(); ++k) {
+        sd[k] = static_cast<float>(std::sqrt(sq[k] / static_cast<double>(points.size() - 1)));
+    }
+    return sd;
 }
 
 // The unit difference of exponentials at samples 0 .. count-1 after its onset.
@@ -137,8 +171,8 @@ void fitShape(EventShapeFit& fit, const Window& w, float dt, bool refineOnly) {
 
 // Moves each point by up to 1 ms to where the rise of the fitted shape matches best (the
 // trigger of a noisy event comes early or late, which would smear the rise of the average).
-void realign(const std::vector<float>& current, std::vector<int64_t>& points,
-             const EventShapeFit& fit, const Window& w, float dt) {
+void realign(const SampleSource& samples, std::vector<int64_t>& points, const EventShapeFit& fit,
+             const Window& w, float dt) {
     const auto reach = static_cast<int64_t>(std::lround(1.0 / dt));
     const auto onset = static_cast<int64_t>(std::lround(fit.onsetMs / dt));
     const auto span =
@@ -153,51 +187,77 @@ void realign(const std::vector<float>& current, std::vector<int64_t>& points,
     for (double v : g) mean += v;
     mean /= static_cast<double>(g.size());
     for (double& v : g) v = (v - mean) * fit.sign;
-    const auto n = static_cast<int64_t>(current.size());
+    const int64_t n = samples.size();
     for (int64_t& at : points) {
         double best = -1e300;
         int64_t bestShift = 0;
         for (int64_t s = -reach; s <= reach; ++s) {
             const int64_t from = at + s + onset - static_cast<int64_t>(lead);
-            if (from < 0 || from + static_cast<int64_t>(g.size()) >= n) continue;
+            // One sample past the template must exist too (the whole trace's old bound).
+            const float* c = samples.span(from, static_cast<int64_t>(g.size()) + 1);
+            if (!c) continue;
             double score = 0.0;
-            for (size_t k = 0; k < g.size(); ++k) {
-                score += g[k] * current[static_cast<size_t>(from) + k];
-            }
+            for (size_t k = 0; k < g.size(); ++k) score += g[k] * c[k];
             if (score > best) {
                 best = score;
                 bestShift = s;
             }
         }
         const int64_t moved = at + bestShift;
-        if (moved - w.pre - w.b0 >= 0 && moved + w.post < n) at = moved;
+        if (moved - w.pre - w.b0 >= 0 && moved + w.post < n && windowAt(samples, moved, w)) {
+            at = moved;
+        }
     }
 }
 
-}  // namespace
-
-EventShapeFit averageEvent(const std::vector<float>& current, float dt,
-                           const RecordingAnalysis& analysis, int sign) {
-    EventShapeFit fit;
-    fit.sign = sign < 0 ? -1 : 1;
+Window windowFor(float dt) {
     Window w;
     w.pre = static_cast<int64_t>(std::lround(kPreMs / dt));
     w.post = static_cast<int64_t>(std::lround(kPostMs / dt));
     w.b0 = static_cast<int64_t>(std::lround(kBaselineFromMs / dt));
     w.b1 = static_cast<int64_t>(std::lround(kBaselineToMs / dt));
-    const auto n = static_cast<int64_t>(current.size());
+    return w;
+}
+
+}  // namespace
+
+std::vector<int64_t> isolatedTypeIPositions(const std::vector<DetectedEvent>& ev, float dt,
+                                            int64_t n, double quietBeforeMs) {
+    const Window w = windowFor(dt);
     const auto margin = static_cast<int64_t>(std::lround(1.0 / dt));  // room to realign
     std::vector<int64_t> points;
-    const auto& ev = analysis.events;
     for (size_t i = 0; i < ev.size(); ++i) {
         if (ev[i].type != '1') continue;
         const double t = ev[i].timeMs;
-        const bool crowded = (i > 0 && ev[i - 1].timeMs > t - kPreMs) ||
+        const bool crowded = (i > 0 && ev[i - 1].timeMs > t - quietBeforeMs) ||
                              (i + 1 < ev.size() && ev[i + 1].timeMs < t + kPostMs);
         const auto at = static_cast<int64_t>(std::llround(t / dt));
         if (crowded || at - w.pre - w.b0 - margin < 0 || at + w.post + margin >= n) continue;
         points.push_back(at);
     }
+    return points;
+}
+
+std::vector<int64_t> evenlySpread(const std::vector<int64_t>& positions, int maxEvents) {
+    if (maxEvents <= 0 || positions.size() <= static_cast<size_t>(maxEvents)) return positions;
+    const auto cap = static_cast<size_t>(maxEvents);
+    std::vector<int64_t> kept;
+    kept.reserve(cap);
+    for (size_t i = 0; i < cap; ++i) kept.push_back(positions[i * positions.size() / cap]);
+    return kept;
+}
+
+EventShapeFit averageEvent(const SampleSource& samples, float dt,
+                           const std::vector<DetectedEvent>& events, int sign,
+                           const AverageOptions& options) {
+    EventShapeFit fit;
+    fit.sign = sign < 0 ? -1 : 1;
+    const Window w = windowFor(dt);
+    std::vector<int64_t> points =
+        isolatedTypeIPositions(events, dt, samples.size(), options.quietBeforeMs);
+    // Stretches the source does not hold are left out (a source of stretches holds them all).
+    std::erase_if(points, [&](int64_t at) { return !windowAt(samples, at, w); });
+    points = evenlySpread(points, options.maxEvents);
     fit.averaged = static_cast<int>(points.size());
     fit.preMs = static_cast<float>(static_cast<double>(w.pre) * dt);
     if (fit.averaged < kMinAveragedEvents) {
@@ -207,17 +267,44 @@ EventShapeFit averageEvent(const std::vector<float>& current, float dt,
         fit.name = "fallback shape (rise 0.5 ms, decay 5 ms): only " +
                    std::to_string(fit.averaged) + " isolated Type I events, " +
                    std::to_string(kMinAveragedEvents) + " needed";
+        if (options.averageFew && !points.empty()) {
+            fit.average = averageAt(samples, points, w);
+            fit.spread = spreadAt(samples, points, w, fit.average);
+        }
         return fit;
     }
-    fit.average = averageAt(current, points, w);
+    fit.average = averageAt(samples, points, w);
     fitShape(fit, w, dt, false);
-    realign(current, points, fit, w, dt);
-    fit.average = averageAt(current, points, w);
-    fitShape(fit, w, dt, true);
+    for (int round = 0; round < options.realignRounds; ++round) {
+        realign(samples, points, fit, w, dt);
+        fit.average = averageAt(samples, points, w);
+        fitShape(fit, w, dt, true);
+    }
+    fit.spread = spreadAt(samples, points, w, fit.average);
     fit.name = "average of " + std::to_string(fit.averaged) +
                " isolated Type I events, fitted rise " + formatSignificant(fit.riseTauMs, 3) +
                " ms, decay " + formatSignificant(fit.decayTauMs, 3) + " ms";
     return fit;
+}
+
+EventShapeFit averageEvent(const std::vector<float>& current, float dt,
+                           const RecordingAnalysis& analysis, int sign) {
+    return averageEvent(WholeTrace(current), dt, analysis.events, sign, AverageOptions{});
+}
+
+std::vector<float> fittedCurve(const EventShapeFit& fit, float dt) {
+    if (fit.fallback || fit.average.empty()) return {};
+    const Window w = windowFor(dt);
+    const auto onset = static_cast<int64_t>(std::lround(fit.onsetMs / dt));
+    const std::vector<double> g =
+        unitShape(fit.riseTauMs, fit.decayTauMs, dt,
+                  static_cast<size_t>(std::max<int64_t>(w.post - onset + 1, 0)));
+    std::vector<float> curve(fit.average.size(), 0.0f);
+    for (int64_t k = std::max(onset, -w.pre); k <= w.post; ++k) {
+        curve[static_cast<size_t>(k + w.pre)] =
+            static_cast<float>(fit.peakPa * g[static_cast<size_t>(k - onset)]);
+    }
+    return curve;
 }
 
 }  // namespace mv

@@ -20,12 +20,20 @@ namespace mv {
 // `frameNumber` counts from 1. The console saves the frame's picture here.
 using FrameShown = std::function<void(const std::string& path, int frameNumber)>;
 
+// Called on the worker thread when the frame loop of `path` has run to its end (not cancelled),
+// after its result files: the events stored, the parameters the run used (time parameters
+// clamped) and the number of frames analysed. The console's summaries take the events here.
+struct EventTable;
+using FileAnalysed = std::function<void(const std::string& path, const EventTable& table,
+                                        const DetectParams& params, int frames)>;
+
 struct RunContext {
     Host& host;
     ProgressState& progress;
     PlotContext& plot;   // draws nothing without a canvas
     DetectMarks& marks;  // NoMarks when nothing is drawn
     FrameShown frameShown = {};
+    FileAnalysed fileAnalysed = {};
 };
 
 }  // namespace mv

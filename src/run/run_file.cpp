@@ -132,6 +132,7 @@ void writeResults(DetectParams& p, const std::string& path, const RunContext& ct
         return;
     }
     report.outputFailed = !commitOutputGroup(group, ctx.host) || !written;
+    if (ctx.fileAnalysed) ctx.fileAnalysed(path, table, p, report.frames);
 }
 
 // The run of an opened recording, from the time axis to the result files. Throws
@@ -146,6 +147,7 @@ void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
     FrameTraces traces;
     traces.allocate(p.rec.readSamples);
     table.timeMs[0] = 0.0f;
+    table.rejectedTriggers = 0;
 
     // The whole list once: an open range is completed in the parameter text, as the count call
     // does, and the frames are not re-parsed for every frame.

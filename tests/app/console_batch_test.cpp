@@ -317,6 +317,31 @@ TEST_F(ConsoleBatch, CtrlCCancelsTheFileAndEndsTheBatch) {
     EXPECT_EQ(results(), std::vector<std::string>{});
 }
 
+// A batch cancelled with Ctrl-C keeps the batch table's rows of the files done, and says what
+// became of the others.
+TEST_F(ConsoleBatch, CtrlCKeepsTheBatchTableRowsDone) {
+    const auto flat = singleChannelRecording(std::vector<float>(12'000'000, 0.0f), 50.0f);
+    ASSERT_TRUE(writeSyntheticAbf(at("long.abf"), flat));
+    writeCell("cell01.abf");
+    writeCell("cell02.abf");
+    const ProgramRun run = interruptWhen("long.abf: Detecting\n",
+                                         {"--set", test::kInwardTrigger, "--cells", "cells.tsv",
+                                          "cell01.abf", "long.abf", "cell02.abf"},
+                                         data, home, config);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = test::crlfLines([&] {
+        // The table ends its lines with LF only: made CR LF here to reuse the splitter.
+        std::string t, bytes = test::readFileBytes(at("cells.tsv"));
+        for (char c : bytes) t += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return t;
+    }());
+    ASSERT_EQ(lines.size(), 4u) << run.err;
+    EXPECT_EQ(lines[1].rfind("cell01.abf\tok\t1\t7\t", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("long.abf\tcancelled\tnan", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3].rfind("cell02.abf\tnot analysed: the batch was interrupted\tnan", 0), 0u)
+        << lines[3];
+}
+
 // Every ABF 1.x recording of the test data runs through one batch with inward-event settings.
 TEST_F(ConsoleBatch, RealRecordingsOfAbfOne) {
     const std::string source = test::testDataDir();

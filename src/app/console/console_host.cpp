@@ -36,6 +36,17 @@ bool ConsoleHost::askRetryFile(const std::string&, const std::string&, const Fil
     return false;
 }
 
+std::string ConsoleHost::failureReason(const std::string& dataFile) const {
+    for (auto kind : {FileProblem::Kind::error, FileProblem::Kind::notAnalysed}) {
+        for (const FileProblem& problem : problems_) {
+            if (problem.kind != kind) continue;
+            const std::string line = problemLine(dataFile, problem);
+            return line.substr(std::string("morvelan: ").size() + dataFile.size() + 2);
+        }
+    }
+    return {};
+}
+
 void ConsoleHost::endFile(const std::string& dataFile) {
     finishLine();
     bool failed = false;

@@ -26,6 +26,9 @@ struct ConsoleHost : Host {
     // Never waits: the problem is kept and the answer is "give up".
     bool askRetryFile(const std::string& caption, const std::string& text,
                       const FileProblem& problem) override;
+    // The first error kept for the run of `dataFile`, as endFile would say it after the file's
+    // name (empty when none is kept).
+    std::string failureReason(const std::string& dataFile) const;
     // Says the problems kept for the run of the recording `dataFile`.
     void endFile(const std::string& dataFile);
     // Says problems kept outside a recording's run, each naming its own file.

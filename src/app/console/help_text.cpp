@@ -22,11 +22,15 @@ std::string consoleHelpFooter() {
                                            propose a trigger from the noise, save it
   morvelan --validate cell1.abf --events 2000 --seed 7
                                            inject events into a copy, report recall
+  morvelan --plots --cells cells.tsv *.abf
+                                           summary plots of each recording (NAME_plots.png,
+                                           NAME_average.tsv) and one row per recording
   morvelan --version
 
 Result files of NAME.abf: NAME.PRN (event table, name upper-cased), summary statistics (the
 third-last character of NAME replaced by S: 08901003.abf gives 08901S03.PRN), for episodic
-recordings the episode summary (Z) and rasters (W, R), and the scan file NAMEd.sca.
+recordings the episode summary (Z) and rasters (W, R), and the scan file NAMEd.sca; with
+--plots also NAME_plots.png (NAME_plots.svg with --plots-format svg) and NAME_average.tsv.
 No result file replaces one written earlier in the same batch for another recording: such a
 result gets the marker in front of that character instead (08901S103.PRN for 08901103.abf), an
 event table "_NAME" before .PRN (CELL1_cell1.PRN for cell1.abf after Cell1.abf), and when that

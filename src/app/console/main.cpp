@@ -22,6 +22,7 @@
 #include "app/console/overrides.h"
 #include "app/console/program.h"
 #include "app/console/quality_commands.h"
+#include "app/console/recording_summaries.h"
 #include "app/console/single_file.h"
 #include "base/licence.h"
 #include "detect/detect_marks.h"
@@ -32,6 +33,7 @@
 #include "params/param_files.h"
 #include "params/param_table.h"
 #include "platform/progress_state.h"
+#include "platform/qt/raster_canvas.h"
 #include "plot/plot_context.h"
 #include "run/batch_thread.h"
 #include "run/batch_worker.h"
@@ -140,6 +142,7 @@ struct Batch {
     mv::BatchThread& thread;
     mv::FramePictures* pictures = nullptr;
     std::string outputDirectory;
+    mv::BatchSummaries* summaries = nullptr;
 };
 
 // Runs the files as one batch on the worker thread, the main thread waiting for it and passing
@@ -162,10 +165,14 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
     progress.phaseText = "Detecting PSCs";
     mv::NoMarks noMarks;
     mv::FramePictures* pictures = batch.pictures;
+    mv::BatchSummaries* summaries = batch.summaries;
     const mv::RunContext context{
-        batch.console, progress, program.plot,
+        batch.console,
+        progress,
+        program.plot,
         pictures ? pictures->marks() : static_cast<mv::DetectMarks&>(noMarks),
-        pictures ? pictures->frameShown() : mv::FrameShown{}};
+        pictures ? pictures->frameShown() : mv::FrameShown{},
+        summaries ? summaries->fileAnalysed() : mv::FileAnalysed{}};
     mv::BatchSelection selection;
     selection.files = files;
     selection.singleFile = singleFile;
@@ -173,7 +180,9 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
     selection.statusBox = false;  // the console prints the summary itself
     const mv::DetectParams& worker = batch.thread.workerParams();
     batch.thread.start(context, program.params, selection, [&](const mv::FileOutcome& file) {
+        const std::string reason = summaries ? batch.console.failureReason(file.path) : "";
         batch.console.endFile(file.path);
+        if (summaries) summaries->afterFile(file, reason);
         if (quiet || file.result == 0 || file.report.cancelled) return;
         if (worker.exportSummary == 'Y') std::printf("%s\n\n", progress.summaryText.c_str());
         std::fflush(stdout);
@@ -188,6 +197,7 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
                            program.params.rec.frameCount);
     }
     gInterruptTarget.store(nullptr);
+    if (summaries) summaries->finish(files);
     batch.console.flushProblems();
     const mv::BatchOutcome& outcome = done.outcome;
     if (pictures && pictures->saved() == 0 && pictures->failed() == 0 &&
@@ -202,7 +212,8 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
     }
     const bool allDone = outcome.failed == 0 && outcome.cancelled == 0 && !interrupted &&
                          outcome.files.size() == files.size() &&
-                         (!pictures || pictures->failed() == 0);
+                         (!pictures || pictures->failed() == 0) &&
+                         (!summaries || summaries->failed() == 0);
     return allDone ? kExitOk : kExitFailed;
 }
 
@@ -295,6 +306,8 @@ int main(int argc, char** argv) {
         ->type_name("WxH");
     mv::QualityOptions quality;
     mv::addQualityOptions(app, quality);
+    mv::SummaryOptions summaryOptions;
+    mv::addSummaryOptions(app, summaryOptions);
     app.footer(mv::consoleHelpFooter());
     try {
         app.parse(argc, argv);
@@ -316,7 +329,22 @@ int main(int argc, char** argv) {
         return mv::printRecordingInfo(program.params, infoFiles, stdout, stderr);
     mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
     mv::BatchThread thread;
-    Batch batch{console, thread, nullptr, {}};
+    Batch batch{console, thread, nullptr, {}, nullptr};
+    // Created here, on the main thread, which the Qt application object behind the canvas needs.
+    std::optional<mv::BatchSummaries> summaries;
+    if (summaryOptions.requested()) {
+        if (summaryOptions.plots && !mv::ensureGuiApplication()) {
+            std::fprintf(stderr, "morvelan: --plots: no canvas to draw on\n");
+            return kExitFailed;
+        }
+        std::setlocale(LC_NUMERIC, "C");
+        if (summaryOptions.plotsFormat == "svg" && !mv::svgAvailable()) {
+            std::fprintf(stderr,
+                         "morvelan: --plots-format svg: this build has no SVG writer; PNG only\n");
+        }
+        summaries.emplace(summaryOptions, demoDir.empty() ? outputDirectory : "", console);
+        batch.summaries = &*summaries;
+    }
     if (!demoDir.empty()) return runDemo(program, batch, demoDir, quiet);
     if (!paramsFile.empty()) {
         std::string error;

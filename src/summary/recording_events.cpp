@@ -1,0 +1,44 @@
+#include "summary/recording_events.h"
+
+#include <algorithm>
+
+#include "detect/event_table.h"
+#include "params/detect_params.h"
+#include "platform/host.h"
+
+namespace mv {
+
+RecordingEvents recordingEventsOf(const std::string& path, const EventTable& table,
+                                  const DetectParams& params, int frames, Host& host) {
+    RecordingEvents r;
+    r.recording = path;
+    r.triggerLevel = params.diffTrigger;
+    r.rejectedTriggers = table.rejectedTriggers;
+    r.sampleIntervalMs = params.rec.sampleIntervalMs;
+    r.durationMs =
+        static_cast<double>(frames) * params.rec.frameSamples * params.rec.sampleIntervalMs;
+    const int n = table.count();
+    r.events.reserve(static_cast<size_t>(std::max(n, 0)));
+    for (int i = 1; i <= n; ++i) {
+        const auto k = static_cast<size_t>(i);
+        r.events.push_back({table.timeMs[k], table.amplitudePa[k], table.riseTimeMs[k],
+                            table.halfWidthMs[k], table.chargePaMs[k], table.eventType[k]});
+    }
+    float dt = 0.0f;
+    std::string error;
+    r.layoutKnown = readSampleLayout(params, path, r.layout, dt, error, host);
+    if (r.layoutKnown) {
+        // The last frame may reach past the recorded samples.
+        r.durationMs = std::min(r.durationMs, static_cast<double>(r.layout.channelSamples) * dt);
+    }
+    return r;
+}
+
+int eventSign(const RecordingEvents& r) {
+    if (r.events.empty()) return r.triggerLevel < 0.0f ? -1 : 1;
+    size_t inward = 0;
+    for (const SummaryEvent& e : r.events) inward += e.amplitudePa < 0.0f ? 1 : 0;
+    return 2 * inward >= r.events.size() ? -1 : 1;
+}
+
+}  // namespace mv

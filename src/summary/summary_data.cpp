@@ -1,0 +1,30 @@
+#include "summary/summary_data.h"
+
+#include <cmath>
+
+#include "base/path_names.h"
+
+namespace mv {
+
+SummaryData summaryDataOf(const RecordingEvents& r, AverageSummary average, double binS) {
+    SummaryData d;
+    d.name = r.recording.substr(fileNameStart(r.recording));
+    d.events = static_cast<int>(r.events.size());
+    d.durationS = r.durationMs / 1000.0;
+    d.amplitudes = amplitudeMagnitudes(r);
+    d.amplitudeHistogram = histogramOf(d.amplitudes);
+    d.amplitudeCumulative = cumulativeOf(d.amplitudes);
+    d.intervals = intervalsS(r);
+    d.intervalHistogram = histogramOf(d.intervals);
+    d.intervalCumulative = cumulativeOf(d.intervals);
+    for (const SummaryEvent& e : r.events) {
+        if (e.riseTimeMs < 0.0f) continue;  // not measured
+        d.scatterAmplitude.push_back(std::abs(e.amplitudePa));
+        d.scatterRise.push_back(e.riseTimeMs);
+    }
+    d.frequency = frequencyOverTime(r, binS);
+    d.average = std::move(average);
+    return d;
+}
+
+}  // namespace mv
