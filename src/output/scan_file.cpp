@@ -13,12 +13,12 @@
 namespace mv {
 
 int exportScanFile(const DetectParams& params, const EventTable& table, int count,
-                   const ScanSource& source, const ScanRecordingValues& recording,
-                   ProgressState& progress, Host& host, ResultNames* names) {
+                   const Recording& recording, ProgressState& progress, Host& host,
+                   ResultNames* names) {
+    const std::string& dataFile = recording.path();
     count = std::min(count, exportRowCount(table, table.timeMs.size()));
-    const std::string path = names
-                                 ? claimResultFile(*names, source.path, ResultKind::scan, host).path
-                                 : usualResultFile("", source.path, ResultKind::scan).path;
+    const std::string path = names ? claimResultFile(*names, dataFile, ResultKind::scan, host).path
+                                   : usualResultFile("", dataFile, ResultKind::scan).path;
     std::optional<OutputFile> file = createOutputFile(path);
     if (!file) {
         fileExitBox(host, "Couldn't open Scan output file",
@@ -27,11 +27,11 @@ int exportScanFile(const DetectParams& params, const EventTable& table, int coun
         return 0;
     }
     ScanHeader header;
-    header.sampleIntervalMs = params.rec.sampleIntervalMs;
-    header.countsToUnit = scanCountScale(source);
-    header.adcResolution = recording.adcResolution;
-    header.adcRange = recording.adcRange;
-    header.unitText = recording.unitText;
+    header.sampleIntervalMs = recording.sampleIntervalMs();
+    header.countsToUnit = recording.countScale();
+    header.adcResolution = recording.header().lADCResolution;
+    header.adcRange = recording.header().fADCRange;
+    header.unitText = recording.units().text[0];
     header.records = count;
     header.exportBlocks = scanRecordSamples(params.exportBlocks) / 256;
     if (!writeScanHeader(*file, header)) {
@@ -40,8 +40,8 @@ int exportScanFile(const DetectParams& params, const EventTable& table, int coun
             {FileProblem::Kind::error, path,
              "could not be written (" + std::generic_category().message(file->error) + ")"});
     }
-    if (!exportScanRecords(params, table, count, source, *file, progress, host) ||
-        progress.interrupted.load()) {
+    exportScanRecords(params, table, count, recording, *file, progress, host);
+    if (progress.interrupted.load()) {
         abandonOutputFile(*file);
         return 0;
     }

@@ -5,7 +5,7 @@
 #include "params/dialog_descriptor.h"
 #include "params/param_files.h"
 #include "params/param_table.h"
-#include "run/examine_file.h"
+#include "shell/examine_file.h"
 
 namespace mv {
 
