@@ -41,7 +41,7 @@ bool invertedRejects(const Stretch& x, const DetectParams& params, int s, const 
         for (int t = x0; t < end; ++t) {
             if (inverted(t)) {
                 reject = true;
-                mark(InvertedMarkKind::PostReject, t);
+                mark(InvertedMarkKind::postReject, t);
                 break;
             }
         }
@@ -52,7 +52,7 @@ bool invertedRejects(const Stretch& x, const DetectParams& params, int s, const 
         for (int t = x0; t > end; --t) {
             if (inverted(t)) {
                 reject = true;
-                mark(InvertedMarkKind::PreReject, t);
+                mark(InvertedMarkKind::preReject, t);
                 break;
             }
         }
@@ -66,12 +66,12 @@ bool invertedRejects(const Stretch& x, const DetectParams& params, int s, const 
             lastSeen = t;
             if (inverted(t)) {
                 reject = false;
-                mark(InvertedMarkKind::MustInvertFound, t);
+                mark(InvertedMarkKind::mustInvertFound, t);
                 break;
             }
         }
         if (reject && marks) {
-            marks->invertedEvent({InvertedMarkKind::MustInvertMissing, windowStop,
+            marks->invertedEvent({InvertedMarkKind::mustInvertMissing, windowStop,
                                   x.derivative[lastSeen], ev.slopePosition, ev.maxSlope, ev.onset});
         }
     }

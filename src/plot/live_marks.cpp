@@ -114,22 +114,22 @@ void LiveMarks::eventBaseline(const EventBaselineMark& m) {
 void LiveMarks::invertedEvent(const InvertedMark& m) {
     DerivativeMapping panel(plot_);
     switch (m.kind) {
-        case InvertedMarkKind::PostReject:
+        case InvertedMarkKind::postReject:
             setColour(plot_, kBlankingColour);
             circleAtData(plot_, timeOf(m.position), m.slope, 5);
             circleAtData(plot_, timeOf(m.steepest), m.steepestSlope, 5);
             break;
-        case InvertedMarkKind::PreReject:
+        case InvertedMarkKind::preReject:
             setColour(plot_, kBlankingColour);
             circleAtData(plot_, timeOf(m.position), m.slope, 6);
             circleAtData(plot_, timeOf(m.steepest), m.steepestSlope, 5);
             textAtDevice(plot_, xOfOnset(m.onset), plotTop() + kLabelRowPixels, "PreInvThrReject");
             break;
-        case InvertedMarkKind::MustInvertFound:
+        case InvertedMarkKind::mustInvertFound:
             setColour(plot_, kBlankingColour);
             circleAtData(plot_, timeOf(m.position), m.slope, 5);
             break;
-        case InvertedMarkKind::MustInvertMissing:
+        case InvertedMarkKind::mustInvertMissing:
             setColour(plot_, kMustInvertColour);
             circleAtData(plot_, timeOf(m.position), m.slope, 5);
             break;

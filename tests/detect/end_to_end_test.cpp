@@ -55,7 +55,7 @@ TEST(EndToEnd, ReaderTracesEqualTheHarnessTraces) {
     const SyntheticTrace plan = poissonEvents(3.0, 20.0, 3.0, 4);
     const std::vector<float> samples = synthesizeTrace(plan);
     SyntheticAbf file = singleChannelRecording(samples, kIntervalUs);
-    file.format = SampleFormat::Float32;
+    file.format = SampleFormat::float32;
     test::TempDir dir;
     const std::string path = dir.file("float.abf");
     ASSERT_TRUE(writeSyntheticAbf(path, file));

@@ -184,7 +184,7 @@ TEST(ScanFile, RealSamplesOfTheFirstOfTwoChannelsBackToCounts) {
     // Two interleaved 4-byte real channels; the first is analysed. Its samples are counts
     // -500 + 3i scaled by 0.25 and shifted by 1; the file ends before the header's data end.
     SyntheticAbf abf;
-    abf.format = SampleFormat::Float32;
+    abf.format = SampleFormat::float32;
     abf.sampleIntervalUs = 100.0f;
     abf.samplingSeq = {0, 1};
     abf.samples.assign(2, std::vector<float>(700, 1.0e6f));

@@ -124,10 +124,10 @@ TEST_F(HookFixture, InvertedEventMarks) {
         Rgb colour;
         bool text;
     } cases[] = {
-        {InvertedMarkKind::PostReject, 2, 5, kBlue, false},
-        {InvertedMarkKind::PreReject, 2, 6, kBlue, true},
-        {InvertedMarkKind::MustInvertFound, 1, 5, kBlue, false},
-        {InvertedMarkKind::MustInvertMissing, 1, 5, kBrown, false},
+        {InvertedMarkKind::postReject, 2, 5, kBlue, false},
+        {InvertedMarkKind::preReject, 2, 6, kBlue, true},
+        {InvertedMarkKind::mustInvertFound, 1, 5, kBlue, false},
+        {InvertedMarkKind::mustInvertMissing, 1, 5, kBrown, false},
     };
     for (const auto& c : cases) {
         canvas.drawn.clear();

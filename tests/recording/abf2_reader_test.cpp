@@ -50,7 +50,7 @@ std::vector<Pair> pairs() {
     out.push_back({"three channels, telegraph on the first", multi});
 
     SyntheticAbf real = singleChannelRecording(ramp(2500, 1.5f, -300.0f), 20.0f);
-    real.format = SampleFormat::Float32;
+    real.format = SampleFormat::float32;
     real.signalType = 1;
     real.adc[0].signalGain = 2.0f;
     real.adc[0].instrumentOffset = 3.0f;

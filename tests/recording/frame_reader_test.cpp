@@ -196,7 +196,7 @@ TEST(ReadFrame, MultiChannelReadsOnlyTheFirstSampledChannel) {
 
 TEST(ReadFrame, RealSamplesAreUsedAsStored) {
     SyntheticAbf rec = singleChannelRecording({}, 50.0f);
-    rec.format = SampleFormat::Float32;
+    rec.format = SampleFormat::float32;
     rec.adc[0].instrumentScaleFactor = 0.5f;  // would scale 16-bit data; not real data
     rec.adc[0].instrumentOffset = 4.0f;
     std::vector<float> pA(4000);

@@ -303,7 +303,7 @@ TEST(Recording, NonFiniteSamplesContinueTheLastFiniteOne) {
     pA[15000] = inf;
     pA[19999] = nan;  // the last sample
     SyntheticAbf abf = singleChannelRecording(pA, 50.0f);
-    abf.format = SampleFormat::Float32;
+    abf.format = SampleFormat::float32;
     test::TempDir dir;
     const std::string path = dir.file("nan.abf");
     ASSERT_TRUE(writeSyntheticAbf(path, abf));
@@ -336,7 +336,7 @@ TEST(Recording, NonFiniteSamplesContinueTheLastFiniteOne) {
     // A recording without a finite sample reads as 0.
     const std::string allNan = dir.file("allnan.abf");
     SyntheticAbf none = singleChannelRecording(std::vector<float>(3000, nan), 50.0f);
-    none.format = SampleFormat::Float32;
+    none.format = SampleFormat::float32;
     ASSERT_TRUE(writeSyntheticAbf(allNan, none));
     const std::optional<Recording> empty = Recording::open(allNan, error);
     ASSERT_TRUE(empty);

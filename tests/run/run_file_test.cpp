@@ -319,7 +319,7 @@ TEST_F(RunFileTest, SamplesThatAreNotFiniteAreReadAsTheLastFiniteOneAndReportedO
     pA[20000] = std::numeric_limits<float>::quiet_NaN();
     pA[30000] = inf;
     SyntheticAbf abf = singleChannelRecording(pA, 50.0f);
-    abf.format = SampleFormat::Float32;
+    abf.format = SampleFormat::float32;
     const std::string path = dir.file("float.abf");
     ASSERT_TRUE(writeSyntheticAbf(path, abf));
     run.params.diffTrigger = -5.0f;

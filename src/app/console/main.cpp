@@ -76,7 +76,7 @@ int usageError(const std::string& text) {
 int applyOverrides(mv::Program& program, const std::vector<std::string>& overrides) {
     for (const std::string& item : overrides) {
         const std::string error =
-            mv::applyOverride(program.dialog, item, mv::FrameListCheck::Later);
+            mv::applyOverride(program.dialog, item, mv::FrameListCheck::later);
         if (!error.empty()) return usageError(error);
     }
     return kExitOk;
