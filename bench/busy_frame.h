@@ -22,7 +22,6 @@ inline void setUpBusyFrame(test::SyntheticFrame& frame, DetectParams& params) {
     params.diffTrigger = -5.0f;
     params.triggerDurationMs = 0.3f;
     params.minAmplitudePa = 0.0f;
-    params.rec.detectionInitialised = 0;
 }
 
 }  // namespace mv::bench

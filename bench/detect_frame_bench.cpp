@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,9 +21,9 @@
 #include "detect/event_table.h"
 #include "params/detect_params.h"
 #include "platform/progress_state.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_reader.h"
 #include "recording/frame_traces.h"
-#include "recording/recording_geometry.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "support/trace_builder.h"
@@ -88,24 +89,25 @@ void BM_DetectFrame(benchmark::State& state) {
     const int frames = static_cast<int>(rec.size() / kFrameSamples);
     mv::DetectParams params;
     detectionParams(params);
-    params.rec.sampleIntervalMs = kDt;
-    params.rec.frameSamples = kFrameSamples;
-    params.rec.readSamples = kFrameSamples + mv::kStretchExtra;
+    mv::FrameGeometry geometry;
+    geometry.sampleIntervalMs = kDt;
+    geometry.frameSamples = kFrameSamples;
+    geometry.readSamples = kFrameSamples + mv::kStretchExtra;
     mv::EventTable table;
     mv::FrameTraces traces;
-    traces.allocate(params.rec.readSamples);
+    traces.allocate(geometry.readSamples);
     mv::NoMarks marks;
     mv::ProgressState progress;
     mv::DetectionState detection;
     double total = 0.0;
     for (auto _ : state) {
         table.allocate();
-        params.rec.detectionInitialised = 0;
+        detection = mv::DetectionState{};
         double seconds = 0.0;
         for (int k = 1; k <= frames; ++k) {
             mv::test::loadFrame(rec, kFrameSamples, k, kDt, params.diffWindowMs, traces);
             const double start = threadCpuSeconds();
-            mv::detectFrame(params, detection, table, traces, k, marks, progress, host);
+            mv::detectFrame(params, geometry, detection, table, traces, k, marks, progress, host);
             seconds += threadCpuSeconds() - start;
         }
         state.SetIterationTime(seconds);
@@ -122,29 +124,28 @@ void BM_ReadAndDetect(benchmark::State& state) {
     Recording& rec = recording();
     mv::DetectParams params;
     detectionParams(params);
-    mv::AbfHeader h;
-    mv::UnitLabels labels;
-    if (mv::GetInfo(params, rec.path, host) != 1 ||
-        mv::OpenRecording(params, rec.path, h, labels, host) != 1) {
+    mv::FrameGeometry geometry;
+    const std::optional<mv::Recording> opened =
+        mv::examineRecording(params, rec.path, host, &geometry);
+    if (!opened) {
         state.SkipWithError("cannot open the synthetic recording");
         return;
     }
     mv::EventTable table;
     mv::FrameTraces traces;
-    traces.allocate(params.rec.readSamples);
+    traces.allocate(geometry.readSamples);
     mv::NoMarks marks;
     mv::ProgressState progress;
     mv::DetectionState detection;
     for (auto _ : state) {
         table.allocate();
-        params.rec.detectionInitialised = 0;
-        for (int k = 1; k <= params.rec.frameCount; ++k) {
-            mv::ReadFrame(h, params, k, traces);
-            mv::detectFrame(params, detection, table, traces, k, marks, progress, host);
+        detection = mv::DetectionState{};
+        for (int k = 1; k <= geometry.frameCount; ++k) {
+            mv::ReadFrame(*opened, geometry, params, k, traces);
+            mv::detectFrame(params, geometry, detection, table, traces, k, marks, progress, host);
         }
         benchmark::DoNotOptimize(table.timeMs.data());
     }
-    mv::CloseRecording(params);
     state.counters["events"] = table.count();
     state.counters["samples/s"] = benchmark::Counter(
         static_cast<double>(kSamples) * state.iterations(), benchmark::Counter::kIsRate);

@@ -10,6 +10,8 @@
 // detectFrame with the marks attached but no canvas, what a run without pictures would pay.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+
 #include "busy_frame.h"
 #include "detect/detect_frame.h"
 #include "detect/detect_marks.h"
@@ -30,10 +32,14 @@ struct Setup {
         mv::setClientSize(plot, 1200, 800);
         mv::layoutPlot(plot);
     }
-    void draw() { mv::drawFrame(plot, params, frame.traces, frame.timeAxis, frame.unitLabels, 1); }
+    void draw() {
+        mv::drawFrame(plot, params, frame.geometry, frame.traces, frame.timeAxis, frame.unitLabels,
+                      1);
+    }
     void detect(mv::DetectMarks& marks) {
         table.timeMs[0] = 0.0f;  // the table never fills up
-        mv::detectFrame(params, detection, table, frame.traces, 1, marks, progress, host);
+        mv::detectFrame(params, frame.geometry, detection, table, frame.traces, 1, marks, progress,
+                        host);
     }
     void finish() {
         if (plot.canvas) plot.canvas->present();
@@ -94,4 +100,12 @@ BENCHMARK(BM_FrameWithMarksNoCanvas)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The canvas's fonts need a QGuiApplication (offscreen unless QT_QPA_PLATFORM says otherwise).
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "output/scan_file.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
+#include "synth/synthetic_abf.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ struct FullTable {
     std::vector<int32_t> episode = std::vector<int32_t>(mv::kEventRows, 0);
     std::vector<int32_t> epoch = std::vector<int32_t>(mv::kEventRows, 0);
     mv::DetectParams params;
+    mv::FrameGeometry geometry;
 
     FullTable() {
         table.allocate();
@@ -33,9 +37,9 @@ struct FullTable {
             table.baselinePa[i] = 3.0f;
         }
         table.timeMs[0] = static_cast<float>(mv::kMaxStoredEvents);
-        params.rec.sampleIntervalMs = 0.05f;
-        params.rec.frameDurationMs = 1000.0f;
-        params.lastFrame = 3200;
+        geometry.sampleIntervalMs = 0.05f;
+        geometry.frameDurationMs = 1000.0f;
+        geometry.frameCount = 3200;
     }
 };
 
@@ -43,14 +47,14 @@ void BM_TextExports(benchmark::State& state) {
     mv::test::TempDir dir;
     mv::test::RecordingHost host;
     FullTable f;
-    f.params.episodicFrames = 1;
+    f.geometry.episodicFrames = true;
     f.params.episodeSummary = 'Y';
     f.params.rasterFile = 'Y';
     f.params.rasterWithEpisodes = 'Y';
     mv::ProgressState progress;
     for (auto _ : state) {
-        mv::exportResults("", dir.file("cell.abf"), f.table, f.episode, f.epoch, f.params, progress,
-                          host);
+        mv::exportResults("", dir.file("cell.abf"), f.table, f.episode, f.epoch, f.params,
+                          f.geometry, progress, host);
     }
 }
 BENCHMARK(BM_TextExports)->Unit(benchmark::kMillisecond);
@@ -63,19 +67,23 @@ void BM_ScanFile(benchmark::State& state) {
     // 3200 s at 20 kHz of 16-bit samples.
     const std::string data = dir.file("cell.abf");
     {
-        std::string bytes(2048, '\0');
-        bytes.resize(2048 + 2 * 64000000ull, '\x01');
+        // The header of a one-sample recording announcing 64 million samples, then those.
+        std::string bytes = mv::syntheticAbfBytes(mv::singleChannelRecording({0.0f}, 50.0f));
+        bytes.resize(mv::kAbfLongHeader);
+        const int32_t samples = 64000000;
+        std::memcpy(bytes.data() + 10, &samples, sizeof samples);  // lActualAcqLength
+        bytes.resize(bytes.size() + 2 * 64000000ull, '\x01');
         mv::test::writeFileBytes(data, bytes);
     }
-    mv::ScanSource source;
-    source.path = data;
-    source.dataStart = 2048;
-    source.dataEnd = 2048 + 2 * 64000000ll;
-    mv::ScanRecordingValues recording;
-    recording.unitText = "pA";
+    mv::RecordingOpenError error;
+    const std::optional<mv::Recording> recording = mv::Recording::open(data, error);
+    if (!recording) {
+        state.SkipWithError("cannot open the recording");
+        return;
+    }
     mv::ProgressState progress;
     for (auto _ : state) {
-        mv::exportScanFile(f.params, f.table, f.table.count(), source, recording, progress, host);
+        mv::exportScanFile(f.params, f.table, f.table.count(), *recording, progress, host);
     }
 }
 BENCHMARK(BM_ScanFile)->Unit(benchmark::kMillisecond);

@@ -41,9 +41,11 @@ struct Setup {
     ~Setup() { mv::attachCanvas(plot, nullptr); }
     // One frame as the run driver does it with the sweep display on.
     void drawFrame() {
-        mv::drawFrame(plot, params, frame.traces, frame.timeAxis, frame.unitLabels, 1);
+        mv::drawFrame(plot, params, frame.geometry, frame.traces, frame.timeAxis, frame.unitLabels,
+                      1);
         table.timeMs[0] = 0.0f;  // the table never fills up
-        mv::detectFrame(params, detection, table, frame.traces, 1, marks, progress, host);
+        mv::detectFrame(params, frame.geometry, detection, table, frame.traces, 1, marks, progress,
+                        host);
         plot.canvas->present();
     }
     mv::test::SyntheticFrame frame;

@@ -5,12 +5,13 @@
 // second of CPU time, which on a shared machine is the one-core figure.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 
 #include "params/detect_params.h"
 #include "platform/host.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_reader.h"
-#include "recording/recording_geometry.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "synth/synthetic_abf.h"
@@ -49,27 +50,26 @@ void BM_ReadFrameWholeRecording(benchmark::State& state) {
     p.frameLength = 2048;
     p.filterHz = 500.0f;
     p.diffWindowMs = 2.0f;
-    mv::AbfHeader h;
-    mv::UnitLabels labels;
-    if (mv::GetInfo(p, recording.path, host) != 1 ||
-        mv::OpenRecording(p, recording.path, h, labels, host) != 1) {
+    mv::FrameGeometry geometry;
+    const std::optional<mv::Recording> opened =
+        mv::examineRecording(p, recording.path, host, &geometry);
+    if (!opened) {
         state.SkipWithError("cannot open the synthetic recording");
         return;
     }
     mv::FrameTraces traces;
-    traces.allocate(p.rec.readSamples);
+    traces.allocate(geometry.readSamples);
     for (auto _ : state) {
-        for (int n = 1; n <= p.rec.frameCount; ++n) {
-            mv::ReadFrame(h, p, n, traces);
+        for (int n = 1; n <= geometry.frameCount; ++n) {
+            mv::ReadFrame(*opened, geometry, p, n, traces);
             benchmark::DoNotOptimize(traces.derivative.data());
         }
         benchmark::ClobberMemory();
     }
-    mv::CloseRecording(p);
     state.counters["samples/s"] = benchmark::Counter(
         static_cast<double>(recording.samples) * static_cast<double>(state.iterations()),
         benchmark::Counter::kIsRate);
-    state.counters["frames"] = p.rec.frameCount;
+    state.counters["frames"] = geometry.frameCount;
 }
 BENCHMARK(BM_ReadFrameWholeRecording)->Unit(benchmark::kMillisecond);
 

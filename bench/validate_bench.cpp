@@ -17,7 +17,7 @@
 #include "plot/plot_context.h"
 #include "quality/recording_validation.h"
 #include "quality/trigger_suggestion.h"
-#include "recording/recording_geometry.h"
+#include "recording/frame_geometry.h"
 #include "run/run_context.h"
 #include "run/run_file.h"
 #include "support/psc_train.h"
@@ -67,7 +67,7 @@ void BM_ValidateAgainstPlainAnalysis(benchmark::State& state) {
         mv::PlotContext plot;
         mv::NoMarks marks;
         mv::DetectionState detection;
-        mv::GetInfo(plain, path, host);
+        mv::examineRecording(plain, path, host);
         mv::RunFile(plain, path, {host, progress, plot, marks}, detection);
         const double plainS = secondsSince(t0);
         const double plainCpu = cpuSeconds() - c0;

@@ -1,21 +1,23 @@
-// Fuzz target: any bytes as an ABF 1.x or ABF 2 file, through the header reader, GetInfo,
-// OpenRecording and ReadFrame (first, second, last and one-past-last frame; filter, baseline shift,
-// override on and off). The input is written to an in-memory file (memfd) and opened by its /proc
-// path, so the same calls as a run are made.
+// Fuzz target: any bytes as an ABF 1.x or ABF 2 file, through the header reader, the recording
+// object with its frame geometry, ReadFrame (first, second, last and one-past-last frame; filter,
+// baseline shift, override on and off), a window and the search for samples that are not finite.
+// The input is written to an in-memory file (memfd) and opened by its /proc path, so the same calls
+// as a run are made.
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "params/detect_params.h"
 #include "platform/host.h"
 #include "recording/abf_reader.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_reader.h"
 #include "recording/frame_traces.h"
-#include "recording/recording_geometry.h"
 #include "recording/time_axis.h"
 #include "recording/unit_labels.h"
 
@@ -34,24 +36,26 @@ void runOnce(mv::Host& host, const std::string& path, char overrideFrameLength, 
     p.overrideFrameLength = overrideFrameLength;
     p.frameLength = frameLength;
     p.filterHz = filterHz;
-    if (mv::GetInfo(p, path, host) != 1) return;
-    mv::AbfHeader h;
-    mv::UnitLabels labels;
-    if (mv::OpenRecording(p, path, h, labels, host) != 1) return;
-    if (p.rec.readSamples <= kMaxFuzzReadSamples) {
+    mv::FrameGeometry g;
+    const std::optional<mv::Recording> r = mv::examineRecording(p, path, host, &g);
+    if (!r) return;
+    if (g.readSamples <= kMaxFuzzReadSamples) {
         std::vector<double> axis;
-        mv::fillTimeAxis(axis, h, p.rec.readSamples);
+        mv::fillTimeAxis(axis, r->header(), g.readSamples);
         mv::FrameTraces traces;
-        traces.allocate(p.rec.readSamples);
-        const int32_t count = p.rec.frameCount;
+        traces.allocate(g.readSamples);
+        const int32_t count = g.frameCount;
         const int32_t frames[] = {1, 2, count, count + 1};
         for (int32_t n : frames) {
             if (n < 1) continue;
-            p.rec.autoscaleActive = n == 2;
-            mv::ReadFrame(h, p, n, traces);
+            mv::ReadFrame(*r, g, p, n, traces, n == 2);
         }
     }
-    mv::CloseRecording(p);
+    std::vector<unsigned char> bytes;
+    std::vector<float> values;
+    int16_t counts[64];
+    r->readCountWindow(r->sampleCount() - 10, 64, counts, bytes, values);
+    if (r->sampleCount() <= (1 << 20)) r->findNonFinite();
 }
 
 }  // namespace

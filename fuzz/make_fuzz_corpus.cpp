@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     write("multichannel.abf", multi);
 
     mv::SyntheticAbf real = mv::singleChannelRecording(wave(1500, 25.0f), 20.0f);
-    real.format = mv::SampleFormat::Float32;
+    real.format = mv::SampleFormat::float32;
     real.signalType = 1;
     real.adc[0].signalGain = 2.0f;
     real.adc[0].instrumentOffset = 3.0f;

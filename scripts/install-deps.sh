@@ -4,7 +4,8 @@
 # and appstream check the manual pages and the AppStream data; xvfb, openbox, xdotool, x11-utils,
 # imagemagick: scripts/gui-x11-check.sh drives the desktop program on a virtual display; qt6-svg-dev:
 # the SVG copy of the summary plots). With
-# --package also what makes the Debian package, with --package-checks also what checks it.
+# --package also what makes the Debian package, with --package-checks also what checks it, with
+# --fuzz clang and its libFuzzer runtime for scripts/fuzz.sh.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
           qt6-base-dev qt6-svg-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth locales-all
@@ -12,6 +13,7 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
 case "${1:-}" in
   --package) packages+=(dpkg-dev file) ;;
   --package-checks) packages+=(dpkg-dev file lintian debootstrap) ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -56,7 +56,7 @@ EventShapeMark shapeMark(const EventWork& ev, const SampleCounts& n) {
 bool processEvent(FrameRun& run, const TriggerList& list, int j) {
     const DetectParams& params = run.params;
     const Stretch& x = run.x;
-    const float dt = params.rec.sampleIntervalMs;
+    const float dt = x.dt;
     DetectionState& state = run.state;
 
     EventWork ev;
@@ -104,21 +104,22 @@ bool processEvent(FrameRun& run, const TriggerList& list, int j) {
 
 }  // namespace
 
-void detectFrame(DetectParams& params, DetectionState& state, EventTable& table,
-                 const FrameTraces& traces, int frameNumber, DetectMarks& marks,
+void detectFrame(DetectParams& params, const FrameGeometry& geometry, DetectionState& state,
+                 EventTable& table, const FrameTraces& traces, int frameNumber, DetectMarks& marks,
                  ProgressState& progress, Host& host) {
-    beginFrameState(state, params.rec, frameNumber);
-    const int frameSamples = params.rec.frameSamples;
+    beginFrameState(state, frameNumber);
+    const int frameSamples = geometry.frameSamples;
     // Traces that do not hold this frame length's stretch are not read at all.
     const auto readSamples = static_cast<size_t>(frameSamples) + kStretchExtra;
     if (frameSamples < 0 || traces.current.size() < readSamples ||
         traces.derivative.size() < readSamples || !traces.currentAt || !traces.derivativeAt) {
         return;
     }
-    const Stretch x{traces.currentAt, traces.derivativeAt, frameSamples,
+    const Stretch x{traces.currentAt, traces.derivativeAt, frameSamples, geometry.sampleIntervalMs,
                     traces.realEnd - 1 - kLeadIn};
     const int s = params.diffTrigger < 0.0f ? -1 : 1;
-    FrameRun run{params, state, table, x, frameNumber, s, sampleCounts(params), marks, progress};
+    FrameRun run{params, state,   table, x, frameNumber, s, sampleCounts(params, x.dt),
+                 marks,  progress};
 
     if (DetectMarks* m = run.display()) m->triggerLevel(params.diffTrigger);
     TriggerList list;
@@ -133,7 +134,7 @@ void detectFrame(DetectParams& params, DetectionState& state, EventTable& table,
     for (int j = 0; j < list.inFrame; ++j) {
         if (!processEvent(run, list, j)) break;
     }
-    if (params.episodicFrames != 0) storeSweepMeans(x, params, frameNumber, table);
+    if (geometry.episodicFrames) storeSweepMeans(x, params, frameNumber, table);
 }
 
 }  // namespace mv

@@ -9,14 +9,15 @@
 #include "params/detect_params.h"
 #include "platform/host.h"
 #include "platform/progress_state.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_traces.h"
 
 namespace mv {
 
 // Detects the events of frame `frameNumber` (from 1) in `traces` (the analysed stretch as
 // ReadFrame delivers it, views indexed -200 .. N + 2047) and stores the eligible ones in
-// `table`. Reads the parameters and params.rec (sample interval, frame length); writes only
-// `rec.detectionInitialised` (the review may switch display flags). Carries `state` from
+// `table`, cut as `geometry` says (sample interval, frame length, sweeps). The review may switch
+// the display flags of `params`. Carries `state` from
 // call to call. Marks go to `marks` while the sweep display is on; after a review step that
 // leaves Cancel (33008) in `progress.lastButton` the frame's remaining triggers are skipped.
 // A full trigger list is reported through `host`.
@@ -27,8 +28,8 @@ namespace mv {
 // Allocates nothing (the trigger list lives on the stack, 24 KB); every walk stays inside the
 // stretch whatever the parameters. Cost: one pass over the stretch plus, per event, the lengths
 // of its windows. Worker thread only.
-void detectFrame(DetectParams& params, DetectionState& state, EventTable& table,
-                 const FrameTraces& traces, int frameNumber, DetectMarks& marks,
+void detectFrame(DetectParams& params, const FrameGeometry& geometry, DetectionState& state,
+                 EventTable& table, const FrameTraces& traces, int frameNumber, DetectMarks& marks,
                  ProgressState& progress, Host& host);
 
 }  // namespace mv

@@ -38,10 +38,10 @@ struct EventBaselineMark {
 };
 
 enum class InvertedMarkKind {
-    PostReject,         // inverted within the post-rejection window
-    PreReject,          // inverted within the pre-rejection window ("PreInvThrReject")
-    MustInvertFound,    // the derivative inverted within the must-invert window
-    MustInvertMissing,  // it did not: the mark sits at the window's end
+    postReject,         // inverted within the post-rejection window
+    preReject,          // inverted within the pre-rejection window ("PreInvThrReject")
+    mustInvertFound,    // the derivative inverted within the must-invert window
+    mustInvertMissing,  // it did not: the mark sits at the window's end
 };
 
 // An inverted-event mark in the derivative panel. For the three "found" kinds the position lies
@@ -49,7 +49,7 @@ enum class InvertedMarkKind {
 // (it may lie beyond the stretch; map it as position x sample interval) and the slope is the
 // derivative at the last examined position (or at the walk's start when none was examined).
 struct InvertedMark {
-    InvertedMarkKind kind = InvertedMarkKind::PostReject;
+    InvertedMarkKind kind = InvertedMarkKind::postReject;
     int position = 0;
     float slope = 0.0f;
     int steepest = 0;            // position of the steepest slope

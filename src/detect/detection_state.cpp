@@ -2,11 +2,7 @@
 
 namespace mv {
 
-void beginFrameState(DetectionState& state, RecordingInfo& rec, int frameNumber) {
-    if (rec.detectionInitialised == 0) {
-        state = DetectionState{};
-        rec.detectionInitialised = 1;
-    }
+void beginFrameState(DetectionState& state, int frameNumber) {
     if (frameNumber == 1) state.triggerState = kTriggerIdle;
 }
 

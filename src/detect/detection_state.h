@@ -1,14 +1,11 @@
 // The state that detection carries from frame to frame and from file to file within a batch.
 //
 // The batch owns one (the worker thread's); only detectFrame writes it.
-// It is reset when `RecordingInfo::detectionInitialised` is 0 (cleared once per batch, not per
-// file), so `runningBaseline` and `decayComplete` carry into the next file of a batch, while
-// `triggerState` restarts at frame 1 of every file.
+// A batch starts with a new one (not each file), so `runningBaseline` and `decayComplete` carry
+// into the next file of a batch, while `triggerState` restarts at frame 1 of every file.
 #pragma once
 
 #include <cstdint>
-
-#include "params/detect_params.h"
 
 namespace mv {
 
@@ -26,8 +23,7 @@ struct DetectionState {
     int32_t triggerState = kTriggerIdle;
 };
 
-// The first step of every detectFrame call: the batch reset when `detectionInitialised` is 0
-// (which it then sets to 1), and the trigger automaton's reset at frame 1 of a file.
-void beginFrameState(DetectionState& state, RecordingInfo& rec, int frameNumber);
+// The first step of every detectFrame call: the trigger automaton's reset at frame 1 of a file.
+void beginFrameState(DetectionState& state, int frameNumber);
 
 }  // namespace mv

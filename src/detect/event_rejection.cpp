@@ -8,7 +8,7 @@
 namespace mv {
 
 int findTransient(const Stretch& x, const DetectParams& params, int s, int p) {
-    const float dt = params.rec.sampleIntervalMs;
+    const float dt = x.dt;
     const int lo = std::max(windowEnd(p, params.blankAfterMs, dt, -1), 0);
     const int hi = std::min(windowEnd(p, params.blankBeforeMs, dt, +1), x.end());
     for (int t = lo; t < hi; ++t) {
@@ -24,7 +24,7 @@ bool invertedRejects(const Stretch& x, const DetectParams& params, int s, const 
         params.preRejectMs == 0.0f) {
         return false;
     }
-    const float dt = params.rec.sampleIntervalMs;
+    const float dt = x.dt;
     const double v = params.invertedAmpPct / 100.0 * s * static_cast<double>(ev.maxSlope);
     auto inverted = [&](int t) { return -s * static_cast<double>(x.derivative[t]) > v; };
     auto mark = [&](InvertedMarkKind kind, int t) {
@@ -41,7 +41,7 @@ bool invertedRejects(const Stretch& x, const DetectParams& params, int s, const 
         for (int t = x0; t < end; ++t) {
             if (inverted(t)) {
                 reject = true;
-                mark(InvertedMarkKind::PostReject, t);
+                mark(InvertedMarkKind::postReject, t);
                 break;
             }
         }
@@ -52,7 +52,7 @@ bool invertedRejects(const Stretch& x, const DetectParams& params, int s, const 
         for (int t = x0; t > end; --t) {
             if (inverted(t)) {
                 reject = true;
-                mark(InvertedMarkKind::PreReject, t);
+                mark(InvertedMarkKind::preReject, t);
                 break;
             }
         }
@@ -66,12 +66,12 @@ bool invertedRejects(const Stretch& x, const DetectParams& params, int s, const 
             lastSeen = t;
             if (inverted(t)) {
                 reject = false;
-                mark(InvertedMarkKind::MustInvertFound, t);
+                mark(InvertedMarkKind::mustInvertFound, t);
                 break;
             }
         }
         if (reject && marks) {
-            marks->invertedEvent({InvertedMarkKind::MustInvertMissing, windowStop,
+            marks->invertedEvent({InvertedMarkKind::mustInvertMissing, windowStop,
                                   x.derivative[lastSeen], ev.slopePosition, ev.maxSlope, ev.onset});
         }
     }

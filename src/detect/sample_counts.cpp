@@ -24,8 +24,7 @@ int windowEnd(int p, float ms, float dt, int sign) {
     return truncSamples(static_cast<double>(p) + sign * reach + 0.5);
 }
 
-SampleCounts sampleCounts(const DetectParams& params) {
-    const float dt = params.rec.sampleIntervalMs;
+SampleCounts sampleCounts(const DetectParams& params, float dt) {
     SampleCounts n;
     n.triggerRun = truncCount(params.triggerDurationMs, dt);
     n.diffSpan = truncSamples(static_cast<double>(params.diffWindowMs) / dt + 1.5);

@@ -38,6 +38,6 @@ struct SampleCounts {
     int typeIDead = 0;        // e = round(typeIDeadMs / dt)
 };
 
-SampleCounts sampleCounts(const DetectParams& params);
+SampleCounts sampleCounts(const DetectParams& params, float dt);
 
 }  // namespace mv

@@ -14,6 +14,7 @@ struct Stretch {
     const float* current = nullptr;     // I(t), pA; element 0 = the frame's first sample
     const float* derivative = nullptr;  // D(t), pA/ms
     int frameSamples = 0;               // N
+    float dt = 0.0f;                    // sample interval, ms
     // Last position that holds a recorded sample; the positions after it only repeat it (the
     // stretch of the last frame reaches past the end of the data).
     int lastData = std::numeric_limits<int>::max();

@@ -12,8 +12,8 @@ float windowMean(const Stretch& x, int from, int to) {
 
 }  // namespace
 
-SweepWindows sweepWindows(const DetectParams& params, int frameSamples) {
-    const double dt = params.rec.sampleIntervalMs;
+SweepWindows sweepWindows(const DetectParams& params, float sampleIntervalMs, int frameSamples) {
+    const double dt = sampleIntervalMs;
     const int start = params.ignorePeriodMs > 0.0f ? truncSamples(params.ignorePeriodMs / dt) : 0;
     SweepWindows w{start, start, start, start, start, start, false};
     if (params.sweepTriggerDelayMs > 0.0f) {
@@ -41,7 +41,7 @@ void storeSweepMeans(const Stretch& x, const DetectParams& params, int episode, 
         table.episodePostPa.size() < rows || table.episodeDirectPa.size() < rows) {
         return;
     }
-    const SweepWindows w = sweepWindows(params, x.frameSamples);
+    const SweepWindows w = sweepWindows(params, x.dt, x.frameSamples);
     const auto k = static_cast<size_t>(episode);
     table.episodeDirectPa[k] = w.direct ? windowMean(x, w.b, w.c) : 0.0f;
     table.episodePrePa[k] = windowMean(x, w.a, w.b);

@@ -17,7 +17,7 @@ struct SweepWindows {
     bool direct = false;
 };
 
-SweepWindows sweepWindows(const DetectParams& params, int frameSamples);
+SweepWindows sweepWindows(const DetectParams& params, float sampleIntervalMs, int frameSamples);
 
 // Stores the four means of sweep `episode` in row `episode` of the episode columns (sweeps
 // from 64,000 on have no row). Windows are cut at the end of the analysed stretch

@@ -153,7 +153,7 @@ std::string episodeValues(const EpisodeSums& s, const EpochRates& rates, const E
 EpisodeStageResult exportEpisodeSummary(const EpisodeFiles& files, const EventTable& table,
                                         std::span<int32_t> eventEpisode,
                                         std::span<int32_t> eventEpoch, const DetectParams& params,
-                                        Host& host) {
+                                        const FrameGeometry& geometry, Host& host) {
     std::optional<OutputFile> summary = openOutputText(files.summary, host);
     if (!summary) return EpisodeStageResult::notCreated;
     std::optional<OutputFile> raster;
@@ -167,7 +167,7 @@ EpisodeStageResult exportEpisodeSummary(const EpisodeFiles& files, const EventTa
         if (!rasterEpisodes) return EpisodeStageResult::notCreated;
     }
 
-    const EpochTimes times = epochTimes(params);
+    const EpochTimes times = epochTimes(params, geometry);
     const EpochRates rates = epochRates(times);
     const float tau = params.tauEstimateMs;
     const int count = exportRowCount(table, std::min(eventEpisode.size(), eventEpoch.size()));
@@ -177,7 +177,7 @@ EpisodeStageResult exportEpisodeSummary(const EpisodeFiles& files, const EventTa
     std::string timesLine;
     std::string episodesLine;
     int resume = 1;
-    for (int episode = 0; episode < params.lastFrame; ++episode) {
+    for (int episode = 0; episode < geometry.frameCount; ++episode) {
         const std::string number = std::to_string(episode + 1);
         const float start = static_cast<float>(episode) * times.frame;
         rasterLine = number;

@@ -12,6 +12,7 @@
 #include "output/result_names.h"
 #include "params/detect_params.h"
 #include "platform/host.h"
+#include "recording/frame_geometry.h"
 
 namespace mv {
 
@@ -30,12 +31,12 @@ struct EpisodeFiles {
 
 // Writes the episode summary and, when `rasterFile` / `rasterWithEpisodes` are 'Y', the raster
 // files, one line (two for 'R') per episode
-// 0 .. lastFrame - 1, and fills `eventEpisode` and `eventEpoch` for the table's rows. When any of
+// 0 .. frameCount - 1, and fills `eventEpisode` and `eventEpoch` for the table's rows. When any of
 // the files cannot be created, none of them is put in place. Failures are reported through
 // `host`.
 EpisodeStageResult exportEpisodeSummary(const EpisodeFiles& files, const EventTable& table,
                                         std::span<int32_t> eventEpisode,
                                         std::span<int32_t> eventEpoch, const DetectParams& params,
-                                        Host& host);
+                                        const FrameGeometry& geometry, Host& host);
 
 }  // namespace mv

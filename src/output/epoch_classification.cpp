@@ -6,13 +6,13 @@
 
 namespace mv {
 
-EpochTimes epochTimes(const DetectParams& params) {
+EpochTimes epochTimes(const DetectParams& params, const FrameGeometry& geometry) {
     EpochTimes t;
     t.delay = params.sweepTriggerDelayMs;
     t.duration = params.sweepTriggerDurationMs;
     t.ignore = params.ignorePeriodMs;
     t.directExc = params.directExcIgnoreMs;
-    t.frame = params.rec.frameDurationMs;
+    t.frame = geometry.frameDurationMs;
     return t;
 }
 
@@ -45,11 +45,12 @@ EpisodeRows scanEpisode(const EventTable& table, int count, const EpochTimes& ti
 }
 
 void classifyEpochs(const EventTable& table, const DetectParams& params,
-                    std::span<int32_t> eventEpisode, std::span<int32_t> eventEpoch) {
+                    const FrameGeometry& geometry, std::span<int32_t> eventEpisode,
+                    std::span<int32_t> eventEpoch) {
     const int count = exportRowCount(table, std::min(eventEpisode.size(), eventEpoch.size()));
-    const EpochTimes times = epochTimes(params);
+    const EpochTimes times = epochTimes(params, geometry);
     int resume = 1;
-    for (int episode = 0; episode < params.lastFrame && resume <= count; ++episode) {
+    for (int episode = 0; episode < geometry.frameCount && resume <= count; ++episode) {
         resume = scanEpisode(table, count, times, episode, resume, eventEpisode, eventEpoch).end;
     }
 }

@@ -11,6 +11,7 @@
 
 #include "detect/event_table.h"
 #include "params/detect_params.h"
+#include "recording/frame_geometry.h"
 
 namespace mv {
 
@@ -20,10 +21,10 @@ struct EpochTimes {
     float duration = 0.0f;   // U, "Trigger duration (ms)"
     float ignore = 0.0f;     // I, "Period to Ignore (ms)"
     float directExc = 0.0f;  // X, "Direct Exc. period to ignore (ms)"
-    float frame = 0.0f;      // F, the sweep length
+    float frame = 0.0f;      // F, the sweep length (the frame duration)
 };
 
-EpochTimes epochTimes(const DetectParams& params);
+EpochTimes epochTimes(const DetectParams& params, const FrameGeometry& geometry);
 
 // Epoch code of an event at `r` ms after the start of its sweep; later rules override earlier
 // ones: triggered; Pre when D > 0 and r < D; Post when U > 0 and r > D + U + X; ignored when
@@ -46,8 +47,9 @@ EpisodeRows scanEpisode(const EventTable& table, int count, const EpochTimes& ti
                         int resumeRow, std::span<int32_t> eventEpisode,
                         std::span<int32_t> eventEpoch);
 
-// Classifies every row for episodes 0 .. lastFrame - 1 without writing anything.
+// Classifies every row for episodes 0 .. frameCount - 1 without writing anything.
 void classifyEpochs(const EventTable& table, const DetectParams& params,
-                    std::span<int32_t> eventEpisode, std::span<int32_t> eventEpoch);
+                    const FrameGeometry& geometry, std::span<int32_t> eventEpisode,
+                    std::span<int32_t> eventEpoch);
 
 }  // namespace mv

@@ -85,10 +85,12 @@ std::string eventTableRow(const EventTable& table, int row, int count, float pre
 
 bool exportEventTable(const ResultFile& tableFile, const EventTable& table, int count,
                       std::span<const int32_t> eventEpisode, std::span<const int32_t> eventEpoch,
-                      const DetectParams& params, ProgressState& progress, Host& host) {
+                      const DetectParams& params, const FrameGeometry& geometry,
+                      ProgressState& progress, Host& host) {
     std::optional<OutputFile> file = openOutputText(tableFile, host, OpenFailure::offerRetry);
     if (!file) return false;
-    const bool episodic = params.episodicFrames == 1;
+    const bool episodic = geometry.episodicFrames;
+    (void)params;
     writeText(*file, eventTableHeader(episodic) + "\n");
     float previous = 0.0f;
     ProgressReporter reporter(host, progress, count, 0);
@@ -96,7 +98,7 @@ bool exportEventTable(const ResultFile& tableFile, const EventTable& table, int 
         const int32_t episode = episodic ? eventEpisode[i] : 0;
         const int32_t epoch = episodic ? eventEpoch[i] : 0;
         writeText(*file, eventTableRow(table, i, count, previous, episodic, episode, epoch,
-                                       params.rec.frameDurationMs) +
+                                       geometry.frameDurationMs) +
                              "\n");
         previous = table.timeMs[i];
         reporter.step(i, [&] {

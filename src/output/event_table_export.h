@@ -14,6 +14,7 @@
 #include "params/detect_params.h"
 #include "platform/host.h"
 #include "platform/progress_state.h"
+#include "recording/frame_geometry.h"
 
 namespace mv {
 
@@ -35,6 +36,7 @@ std::string eventTableRow(const EventTable& table, int row, int count, float pre
 // could not be created or written (reported through `host`).
 bool exportEventTable(const ResultFile& tableFile, const EventTable& table, int count,
                       std::span<const int32_t> eventEpisode, std::span<const int32_t> eventEpoch,
-                      const DetectParams& params, ProgressState& progress, Host& host);
+                      const DetectParams& params, const FrameGeometry& geometry,
+                      ProgressState& progress, Host& host);
 
 }  // namespace mv

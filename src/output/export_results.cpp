@@ -21,11 +21,12 @@ int exportRowCount(const EventTable& table, std::size_t perEventEntries) {
 int exportResults(const std::string& outputDirectory, const std::string& dataFile,
                   const EventTable& table, std::span<int32_t> eventEpisode,
                   std::span<int32_t> eventEpoch, const DetectParams& params,
-                  ProgressState& progress, Host& host, ResultNames* names) {
+                  const FrameGeometry& geometry, ProgressState& progress, Host& host,
+                  ResultNames* names) {
     progress.phaseText = "Exporting Ascii File";
     ResultNames own{outputDirectory, {}, 0};
     ResultNames& batch = names ? *names : own;
-    const bool episodic = params.episodicFrames == 1;
+    const bool episodic = geometry.episodicFrames;
     const bool episodeStage = episodic && isYes(params.episodeSummary);
     // The event table claims its name first: it keeps it when another result of this recording
     // would have the same name.
@@ -55,7 +56,8 @@ int exportResults(const std::string& outputDirectory, const std::string& dataFil
 
     bool classified = false;
     if (episodeStage) {
-        switch (exportEpisodeSummary(episodeFiles, table, eventEpisode, eventEpoch, params, host)) {
+        switch (exportEpisodeSummary(episodeFiles, table, eventEpisode, eventEpoch, params,
+                                     geometry, host)) {
             case EpisodeStageResult::notCreated:
                 return 0;
             case EpisodeStageResult::writeFailed:
@@ -73,9 +75,10 @@ int exportResults(const std::string& outputDirectory, const std::string& dataFil
     }
     if (progress.interrupted.load()) return 0;
     if (isYes(params.exportAscii)) {
-        if (episodic && !classified) classifyEpochs(table, params, eventEpisode, eventEpoch);
-        ok = exportEventTable(tableFile, table, count, eventEpisode, eventEpoch, params, progress,
-                              host) &&
+        if (episodic && !classified)
+            classifyEpochs(table, params, geometry, eventEpisode, eventEpoch);
+        ok = exportEventTable(tableFile, table, count, eventEpisode, eventEpoch, params, geometry,
+                              progress, host) &&
              ok;
     }
     return ok ? 1 : 0;

@@ -17,6 +17,7 @@
 #include "params/detect_params.h"
 #include "platform/host.h"
 #include "platform/progress_state.h"
+#include "recording/frame_geometry.h"
 
 namespace mv {
 
@@ -24,10 +25,10 @@ namespace mv {
 // `perEventEntries` (the size of the per-event arrays that will be read).
 int exportRowCount(const EventTable& table, std::size_t perEventEntries);
 
-// The files go into `outputDirectory` (empty: where `dataFile` points), or, with `names` (the
-// batch's result names), into names->directory under names kept apart from those of the batch's
-// other recordings (result_names.h).
-// `eventEpisode` and `eventEpoch` hold an entry per event table row (kEventRows).
+// `geometry` is the run's: sweeps, their length and count. The files go into `outputDirectory`
+// (empty: where `dataFile` points), or, with `names` (the batch's result names), into
+// names->directory under names kept apart from those of the batch's other recordings
+// (result_names.h). `eventEpisode` and `eventEpoch` hold an entry per event table row (kEventRows).
 // Returns 1 when every file due was written, 0 when any could not be created or written (each
 // failure was reported where it happened, through `host`). When a file of the episode stage cannot
 // be created, nothing more is written for this data file. An interrupted run (Ctrl-C,
@@ -35,6 +36,7 @@ int exportRowCount(const EventTable& table, std::size_t perEventEntries);
 int exportResults(const std::string& outputDirectory, const std::string& dataFile,
                   const EventTable& table, std::span<int32_t> eventEpisode,
                   std::span<int32_t> eventEpoch, const DetectParams& params,
-                  ProgressState& progress, Host& host, ResultNames* names = nullptr);
+                  const FrameGeometry& geometry, ProgressState& progress, Host& host,
+                  ResultNames* names = nullptr);
 
 }  // namespace mv

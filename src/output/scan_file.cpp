@@ -13,11 +13,12 @@
 namespace mv {
 
 int exportScanFile(const DetectParams& params, const EventTable& table, int count,
-                   const ScanSource& source, const ScanRecordingValues& recording,
-                   ProgressState& progress, Host& host, ResultNames* names) {
+                   const Recording& recording, ProgressState& progress, Host& host,
+                   ResultNames* names) {
+    const std::string& dataFile = recording.path();
     count = std::min(count, exportRowCount(table, table.timeMs.size()));
-    const ResultFile result = names ? claimResultFile(*names, source.path, ResultKind::scan, host)
-                                    : usualResultFile("", source.path, ResultKind::scan);
+    const ResultFile result = names ? claimResultFile(*names, dataFile, ResultKind::scan, host)
+                                    : usualResultFile("", dataFile, ResultKind::scan);
     const std::string& path = result.path;
     std::optional<OutputFile> file = createOutputFile(path);
     if (file) file->group = result.group;
@@ -28,11 +29,11 @@ int exportScanFile(const DetectParams& params, const EventTable& table, int coun
         return 0;
     }
     ScanHeader header;
-    header.sampleIntervalMs = params.rec.sampleIntervalMs;
-    header.countsToUnit = scanCountScale(source);
-    header.adcResolution = recording.adcResolution;
-    header.adcRange = recording.adcRange;
-    header.unitText = recording.unitText;
+    header.sampleIntervalMs = recording.sampleIntervalMs();
+    header.countsToUnit = recording.countScale();
+    header.adcResolution = recording.header().lADCResolution;
+    header.adcRange = recording.header().fADCRange;
+    header.unitText = recording.units().text[0];
     header.records = count;
     header.exportBlocks = scanRecordSamples(params.exportBlocks) / 256;
     if (!writeScanHeader(*file, header)) {
@@ -41,8 +42,8 @@ int exportScanFile(const DetectParams& params, const EventTable& table, int coun
             {FileProblem::Kind::error, path,
              "could not be written (" + std::generic_category().message(file->error) + ")"});
     }
-    if (!exportScanRecords(params, table, count, source, *file, progress, host) ||
-        progress.interrupted.load()) {
+    exportScanRecords(params, table, count, recording, *file, progress, host);
+    if (progress.interrupted.load()) {
         abandonOutputFile(*file);
         return 0;
     }

@@ -3,8 +3,6 @@
 // "Export Scan" is 'Y' and the frame loop was not cancelled.
 #pragma once
 
-#include <string>
-
 #include "detect/event_table.h"
 #include "output/result_names.h"
 #include "output/scan_records.h"
@@ -14,23 +12,16 @@
 
 namespace mv {
 
-// Header values that come from the recording rather than the parameters.
-struct ScanRecordingValues {
-    float adcRange = 0.0f;  // fADCRange, volts
-    int adcResolution = 0;  // lADCResolution, counts
-    std::string unitText;   // unit of the analysed channel (unitLabels[0])
-};
-
-// Creates the scan file beside `source.path` (with `names`, the name the batch's result names
-// give it), writes its header (sample interval and export
-// blocks from `params`, "NF=" = the event count) and the records, and puts it in place; a
+// Creates the scan file beside the recording (with `names`, the name the batch's result names
+// give it), writes its header (sample interval, scaling, range and unit from the recording,
+// export blocks from `params`, "NF=" = the event count) and the records, and puts it in place; a
 // cancel during the records leaves a file with fewer records than "NF=" announces, an interrupted
 // run (Ctrl-C) no file.
 // Failures: "Couldn't open Scan output file" (no file) and "Error writing scan file" (the records
 // follow) in `host`'s "Exiting on error" box; a failed write leaves no file. Returns 1 when the
 // file was put in place, else 0.
 int exportScanFile(const DetectParams& params, const EventTable& table, int count,
-                   const ScanSource& source, const ScanRecordingValues& recording,
-                   ProgressState& progress, Host& host, ResultNames* names = nullptr);
+                   const Recording& recording, ProgressState& progress, Host& host,
+                   ResultNames* names = nullptr);
 
 }  // namespace mv

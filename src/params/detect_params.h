@@ -1,4 +1,5 @@
-// The one record of user parameters, with the geometry of the recording being analysed.
+// The one record of user parameters. What a recording decides (its frame geometry and scaling)
+// lives with the recording (recording/recording.h, recording/frame_geometry.h).
 //
 // Invariant: yes/no fields hold 'Y' or 'N' (rasterFile and rasterWithEpisodes start as 0, which
 // reads as "no"); every test of such a field is a test for 'Y'. Reals are 32-bit, as they are
@@ -8,32 +9,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 namespace mv {
 
 inline constexpr int kFrameListSize = 672;
-inline constexpr int kBaseNameSize = 100;
 inline constexpr int kTracePanels = 16;
-
-// Geometry and scaling of the current data file, set by GetInfo and OpenRecording.
-struct RecordingInfo {
-    int32_t dataOffset = 0;         // byte position of the first sample of the analysed channel
-    int32_t frameSamples = 0;       // samples per frame
-    float frameDurationMs = 0.0f;   // frameSamples * sampleIntervalMs
-    int32_t readSamples = 0;        // frameSamples + 200 lead-in + 2048 look-ahead
-    float sampleIntervalMs = 0.0f;  // per-channel sample interval
-    int32_t panelCount = 0;         // trace panels: current and derivative
-    int32_t frameCount = 0;
-    int32_t detectionInitialised = 0;  // 0 asks detectFrame to reset its carried state
-    char fileBaseName[kBaseNameSize] = {};
-    float panelScale[2] = {};   // device units per data unit, per panel (frame display)
-    float panelOffset[2] = {};  // device offset, per panel (frame display)
-    int32_t autoscaleActive = 0;
-    std::FILE* dataFile = nullptr;  // open from OpenRecording to the end of the frame loop
-    float adcScale = 0.0f;          // pA per ADC count
-    float adcShift = 0.0f;          // pA added after scaling
-};
 
 struct DetectParams {
     char autoScaleMode = 'T';
@@ -43,7 +23,6 @@ struct DetectParams {
     float filterHz = 500.0f;
     float blankThreshold = 0.0f;
     float startLevelPct = 20.0f;
-    int32_t adcChannel = 15;
     int32_t calPosition = 15;
     float diffWindowMs = 2.0f;
     char exportType[3] = {'Y', 'Y', 'Y'};
@@ -73,7 +52,6 @@ struct DetectParams {
     float ignorePeriodMs = 100.0f;
     char overrideFrameLength = 'N';
     char episodeSummary = 'N';
-    int32_t episodicFrames = 0;
     char autoShiftBaseline = 'Y';
     float maxEventMs = 0.0f;
     float halfWidthLimitMs = 0.0f;
@@ -88,7 +66,6 @@ struct DetectParams {
     float traceMax[kTracePanels] = {5.0f};
     float traceMin[kTracePanels] = {};
     char frameList[kFrameListSize] = {};
-    RecordingInfo rec;
     char rasterFile = 0;
     char rasterWithEpisodes = 0;
     float directExcIgnoreMs = 0.0f;
@@ -97,6 +74,5 @@ struct DetectParams {
 inline bool isYes(char flag) {
     return flag == 'Y';
 }
-
 
 }  // namespace mv

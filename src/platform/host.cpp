@@ -42,10 +42,6 @@ void warningBox(Host& host, const std::string& format, const std::string& name) 
     host.showMessage("MORVELAN", text);
 }
 
-void DrawProgress(Host& host, ProgressState& progress) {
-    host.drawProgress(progress);
-}
-
 void updateTitle(Host& host, const std::string& name) {
     host.setTitle("MORVELAN - " + (name.empty() ? std::string("(untitled)") : name));
 }

@@ -86,7 +86,4 @@ void fileWarningBox(Host& host, const std::string& text, const FileProblem& prob
 // Sets the main window's title to "MORVELAN - name", or "MORVELAN - (untitled)" without a name.
 void updateTitle(Host& host, const std::string& name);
 
-// Hands the progress record's phaseText, statusText and percent to the host's display.
-void DrawProgress(Host& host, ProgressState& progress);
-
 }  // namespace mv

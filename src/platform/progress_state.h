@@ -4,7 +4,7 @@
 //
 // Threads: `lastButton` is written by the user-interface side and read and cleared by the worker,
 // so it is atomic; the texts and the percentage are written by the worker only and read by the
-// display through DrawProgress, which the worker calls.
+// display through Host::drawProgress, which the worker calls.
 #pragma once
 
 #include <atomic>

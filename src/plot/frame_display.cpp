@@ -67,9 +67,10 @@ std::string panelTitle(std::string_view unit) {
     return std::string(unit);
 }
 
-void drawFrame(PlotContext& plot, DetectParams& params, const FrameTraces& traces,
-               std::span<const double> timeAxis, const UnitLabels& unitLabels, int clear) {
-    RecordingInfo& rec = params.rec;
+void drawFrame(PlotContext& plot, const DetectParams& params, const FrameGeometry& geometry,
+               const FrameTraces& traces, std::span<const double> timeAxis,
+               const UnitLabels& unitLabels, int clear) {
+    plot.sampleIntervalMs = geometry.sampleIntervalMs;
     plot.viewLeft = 0.13f;
     plot.axisColour = 0;
     plot.textColour = 0;
@@ -80,8 +81,8 @@ void drawFrame(PlotContext& plot, DetectParams& params, const FrameTraces& trace
     const bool shown = isYes(params.sweepDisplay);
     if (clear == 1 && shown) clearPlot(plot);
 
-    const int samples = std::min<int>(rec.frameSamples, static_cast<int>(timeAxis.size()));
-    const int n = std::min(rec.panelCount, kDrawnPanels);
+    const int samples = std::min<int>(geometry.frameSamples, static_cast<int>(timeAxis.size()));
+    const int n = kDrawnPanels;
     if (samples >= 1 && n >= 1) {
         const float t0 = static_cast<float>(timeAxis[0]);
         const float tN = static_cast<float>(timeAxis[static_cast<size_t>(samples - 1)]);
@@ -112,8 +113,8 @@ void drawFrame(PlotContext& plot, DetectParams& params, const FrameTraces& trace
                     }
                     setLineStyle(plot, 0, 1);
                 }
-                rec.panelScale[s] = plot.scaleY;
-                rec.panelOffset[s] = plot.offsetY;
+                plot.panelScale[s] = plot.scaleY;
+                plot.panelOffset[s] = plot.offsetY;
                 if (panelSamples[s]) polylineData(plot, timeAxis.data(), panelSamples[s], samples);
                 if (params.calPosition > 0 && plot.canvas) {
                     drawCalibrationBars(plot, params.calPosition, t0, tN, lo, hi, unit);

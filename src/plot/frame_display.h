@@ -8,6 +8,7 @@
 
 #include "params/detect_params.h"
 #include "plot/plot_context.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_traces.h"
 #include "recording/unit_labels.h"
 
@@ -25,16 +26,17 @@ PanelArea panelArea(float B, float T, int n, int s);
 // POTENTIAL (mV) for one ending in 'V', else the unit itself (pA / ms).
 std::string panelTitle(std::string_view unit);
 
-// Draws frame `traces` (panel 0 the current, panel 1 the derivative, rec.panelCount panels, at
-// most 2) against `timeAxis` (the time in ms of each of the rec.frameSamples samples; shorter
-// spans shorten the trace), after clearing the surface when `clear` is 1, and presents it. With
-// sweepDisplay not 'Y' nothing is drawn: the surface is neither cleared nor presented. With
-// sweepDisplay 'Y' each panel's vertical mapping is stored in rec.panelScale / rec.panelOffset, and
-// the context is left with the time mapping, the top panel's vertical mapping, the plot area of the
-// whole window, viewLeft 0.13, black axes and text on white, horizontal text aligned (0, 0). With
-// showAxes not 'Y' the axes set their mappings but are not drawn. Worker thread; no allocation once
-// the context's scratch has grown to the frame length.
-void drawFrame(PlotContext& plot, DetectParams& params, const FrameTraces& traces,
-               std::span<const double> timeAxis, const UnitLabels& unitLabels, int clear);
+// Draws frame `traces` (panel 0 the current, panel 1 the derivative) against `timeAxis` (the
+// time in ms of each of the geometry's frameSamples samples; shorter spans shorten the trace),
+// after clearing the surface when `clear` is 1, and presents it. The context keeps the frame's
+// sample interval. With sweepDisplay not 'Y' nothing is drawn: the surface is neither cleared nor
+// presented. With sweepDisplay 'Y' each panel's vertical mapping is stored in plot.panelScale /
+// plot.panelOffset, and the context is left with the time mapping, the top panel's vertical
+// mapping, the plot area of the whole window, viewLeft 0.13, black axes and text on white,
+// horizontal text aligned (0, 0). With showAxes not 'Y' the axes set their mappings but are not
+// drawn. Worker thread; no allocation once the context's scratch has grown to the frame length.
+void drawFrame(PlotContext& plot, const DetectParams& params, const FrameGeometry& geometry,
+               const FrameTraces& traces, std::span<const double> timeAxis,
+               const UnitLabels& unitLabels, int clear);
 
 }  // namespace mv

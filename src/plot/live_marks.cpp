@@ -20,10 +20,10 @@ constexpr float kLabelRowPixels = 30;  // rows of text below the plot area's top
 // The derivative panel's vertical mapping for the marks drawn through the context; the
 // current panel's mapping comes back at the end of the scope.
 struct DerivativeMapping {
-    DerivativeMapping(PlotContext& plot, const RecordingInfo& rec)
+    explicit DerivativeMapping(PlotContext& plot)
         : plot(plot), scale(plot.scaleY), offset(plot.offsetY) {
-        plot.scaleY = rec.panelScale[1];
-        plot.offsetY = rec.panelOffset[1];
+        plot.scaleY = plot.panelScale[1];
+        plot.offsetY = plot.panelOffset[1];
     }
     ~DerivativeMapping() {
         plot.scaleY = scale;
@@ -54,7 +54,7 @@ int formatEventLabel(const LabelMark& m, char* out, int size) {
 }
 
 float LiveMarks::timeOf(double position) const {
-    return static_cast<float>(position * params_.rec.sampleIntervalMs);
+    return static_cast<float>(position * plot_.sampleIntervalMs);
 }
 
 float LiveMarks::xOf(double position) const {
@@ -66,11 +66,11 @@ float LiveMarks::xOfOnset(int onset) const {
 }
 
 float LiveMarks::yCurrent(float v) const {
-    return v * params_.rec.panelScale[0] + params_.rec.panelOffset[0];
+    return v * plot_.panelScale[0] + plot_.panelOffset[0];
 }
 
 float LiveMarks::yDerivative(float v) const {
-    return v * params_.rec.panelScale[1] + params_.rec.panelOffset[1];
+    return v * plot_.panelScale[1] + plot_.panelOffset[1];
 }
 
 float LiveMarks::plotTop() const {
@@ -88,7 +88,7 @@ void LiveMarks::triggerLevel(float diffTrigger) {
 }
 
 void LiveMarks::blankedTrigger(const BlankedTriggerMark& m) {
-    DerivativeMapping panel(plot_, params_.rec);
+    DerivativeMapping panel(plot_);
     setColour(plot_, kBlankingColour);
     if (m.transientInFrame) {
         lineData(plot_, timeOf(m.transient), m.transientSlope, timeOf(m.trigger), m.triggerSlope);
@@ -112,24 +112,24 @@ void LiveMarks::eventBaseline(const EventBaselineMark& m) {
 }
 
 void LiveMarks::invertedEvent(const InvertedMark& m) {
-    DerivativeMapping panel(plot_, params_.rec);
+    DerivativeMapping panel(plot_);
     switch (m.kind) {
-        case InvertedMarkKind::PostReject:
+        case InvertedMarkKind::postReject:
             setColour(plot_, kBlankingColour);
             circleAtData(plot_, timeOf(m.position), m.slope, 5);
             circleAtData(plot_, timeOf(m.steepest), m.steepestSlope, 5);
             break;
-        case InvertedMarkKind::PreReject:
+        case InvertedMarkKind::preReject:
             setColour(plot_, kBlankingColour);
             circleAtData(plot_, timeOf(m.position), m.slope, 6);
             circleAtData(plot_, timeOf(m.steepest), m.steepestSlope, 5);
             textAtDevice(plot_, xOfOnset(m.onset), plotTop() + kLabelRowPixels, "PreInvThrReject");
             break;
-        case InvertedMarkKind::MustInvertFound:
+        case InvertedMarkKind::mustInvertFound:
             setColour(plot_, kBlankingColour);
             circleAtData(plot_, timeOf(m.position), m.slope, 5);
             break;
-        case InvertedMarkKind::MustInvertMissing:
+        case InvertedMarkKind::mustInvertMissing:
             setColour(plot_, kMustInvertColour);
             circleAtData(plot_, timeOf(m.position), m.slope, 5);
             break;

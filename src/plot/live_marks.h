@@ -3,8 +3,9 @@
 // window, peak-to-baseline and onset lines, trigger mark and label; and the event-by-event review.
 //
 // Horizontal positions come from the context's time mapping (x = t * scaleX + offsetX, frame
-// position u at time u x sample interval); vertical positions from the panel scales and offsets
-// drawFrame stored in params.rec (panel 0 the current, panel 1 the derivative). Marks of the
+// position u at time u x the sample interval drawFrame kept in the context); vertical positions
+// from the panel scales and offsets drawFrame stored in the context (panel 0 the current,
+// panel 1 the derivative). Marks of the
 // derivative panel that map through the context (circles, the blanking line) switch the vertical
 // mapping to panel 1 and restore it. Pen, colour, alignment and font size stay as the last mark
 // set them: the trigger level and running baseline lines use the pen drawFrame or the blanking
@@ -35,9 +36,9 @@ int formatEventLabel(const LabelMark& m, char* out, int size);
 using ReviewWait = std::function<void(DetectParams& params, ProgressState& progress)>;
 
 struct LiveMarks final : DetectMarks {
-    // Draws through `plot` with the geometry, panel mappings and display settings of `params`,
-    // which must outlive the marks (the run's parameter record). `wait`, when given, is the
-    // review's wait after each event.
+    // Draws through `plot` (with the mappings of the frame drawn last) and the display settings of
+    // `params`, which must outlive the marks (the run's parameter record). `wait`, when given, is
+    // the review's wait after each event.
     LiveMarks(PlotContext& plot, const DetectParams& params, ReviewWait wait = {})
         : plot_(plot), params_(params), wait_(std::move(wait)) {}
 

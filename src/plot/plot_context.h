@@ -51,6 +51,11 @@ struct PlotContext {
     int32_t textScaling = 1;    // 1: setTextStyle sizes the text after the client diagonal
     // Device point where the current path (moveToData / lineToData) stands.
     DevicePoint pathAt;
+    // The frame drawFrame drew last: its sample interval (ms) and each panel's vertical mapping
+    // (panel 0 the current, 1 the derivative), for the marks drawn over it.
+    float sampleIntervalMs = 0.0f;
+    float panelScale[2] = {};
+    float panelOffset[2] = {};
     // Scratch points of polylineData; grows to the longest polyline and is then reused.
     std::vector<DevicePoint> scratch;
 };
@@ -59,7 +64,6 @@ struct PlotContext {
 // / 65, so ordinary text follows the image size (17 px at 1200 x 800); the event labels ask for
 // size 15 (12 px) and so stay inside their 30-pixel rows at any size.
 inline constexpr float kTextPixelsPerSize = 0.8f;
-
 
 Rgb colourOf(int index);  // palette colour of index 0..15; other indexes wrap modulo 16
 

@@ -1,21 +1,21 @@
 #include "quality/open_for_analysis.h"
 
+#include <utility>
+
 #include "detect/time_parameters.h"
-#include "recording/recording_geometry.h"
-#include "recording/unit_labels.h"
 
 namespace mv {
 
-bool openForAnalysis(DetectParams& p, const std::string& path, AbfHeader& h, std::string& error,
-                     Host& host) {
-    p.rec = RecordingInfo{};
-    UnitLabels labels;
-    if (GetInfo(p, path, host) != 1 || OpenRecording(p, path, h, labels, host) != 1) {
+std::optional<AnalysisRecording> openForAnalysis(DetectParams& p, const std::string& path,
+                                                 std::string& error, Host& host) {
+    FrameGeometry geometry;
+    std::optional<Recording> recording = examineRecording(p, path, host, &geometry);
+    if (!recording) {
         error = "cannot read the recording " + path;
-        return false;
+        return std::nullopt;
     }
-    clampTimeParameters(p, p.rec.sampleIntervalMs);
-    return true;
+    clampTimeParameters(p, geometry.sampleIntervalMs);
+    return AnalysisRecording{std::move(*recording), geometry};
 }
 
 }  // namespace mv

@@ -8,7 +8,6 @@
 #include "quality/open_for_analysis.h"
 #include "recording/frame_reader.h"
 #include "recording/frame_traces.h"
-#include "recording/recording_geometry.h"
 
 namespace mv {
 
@@ -17,24 +16,24 @@ bool analyseRecording(const DetectParams& inEffect, const std::string& path, Rec
     DetectParams p = inEffect;
     p.sweepDisplay = 'N';
     p.showEvents = 'N';
-    AbfHeader h;
-    if (!openForAnalysis(p, path, h, error, host)) return false;
+    const std::optional<AnalysisRecording> opened = openForAnalysis(p, path, error, host);
+    if (!opened) return false;
+    const FrameGeometry& g = opened->geometry;
     FrameTraces traces;
-    traces.allocate(p.rec.readSamples);
+    traces.allocate(g.readSamples);
     EventTable table;
     table.allocate();
     ProgressState progress;
     progress.interactive = false;
     NoMarks marks;
-    DetectionState detection;  // this analysis's own, fresh (p.rec starts uninitialised)
-    for (int k = 1; k <= p.rec.frameCount; ++k) {
-        if (!ReadFrame(h, p, k, traces)) host.beep();  // left unfiltered
-        detectFrame(p, detection, table, traces, k, marks, progress, host);
+    DetectionState detection;  // this analysis's own, fresh
+    for (int k = 1; k <= g.frameCount; ++k) {
+        if (!ReadFrame(opened->recording, g, p, k, traces)) host.beep();  // left unfiltered
+        detectFrame(p, g, detection, table, traces, k, marks, progress, host);
     }
-    CloseRecording(p);
     out = RecordingAnalysis{};
-    out.sampleIntervalMs = p.rec.sampleIntervalMs;
-    out.frames = p.rec.frameCount;
+    out.sampleIntervalMs = g.sampleIntervalMs;
+    out.frames = g.frameCount;
     const int n = table.count();
     out.events.reserve(static_cast<size_t>(n));
     for (int i = 1; i <= n; ++i) {

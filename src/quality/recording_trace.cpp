@@ -7,19 +7,19 @@
 #include "recording/abf_header.h"
 #include "recording/frame_reader.h"
 #include "recording/frame_traces.h"
-#include "recording/recording_geometry.h"
 
 namespace mv {
 
 namespace {
 
-SampleLayout layoutOf(const AbfHeader& h, const RecordingInfo& rec) {
+SampleLayout layoutOf(const Recording& recording) {
+    const AbfHeader& h = recording.header();
     SampleLayout layout;
     layout.dataStart = abfDataStart(h);
     layout.channels = h.nADCNumChannels > 0 ? h.nADCNumChannels : 1;
     layout.real = h.nDataFormat != 0;
-    layout.adcScale = rec.adcScale;
-    layout.adcShift = rec.adcShift;
+    layout.adcScale = recording.adcScale();
+    layout.adcShift = recording.adcShift();
     layout.channelSamples = abfChannelSamples(h);
     return layout;
 }
@@ -33,23 +33,24 @@ bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, b
         p.filterHz = 0.0f;
         p.autoShiftBaseline = 'N';
     }
-    AbfHeader h;
-    if (!openForAnalysis(p, path, h, error, host)) return false;
+    const std::optional<AnalysisRecording> opened = openForAnalysis(p, path, error, host);
+    if (!opened) return false;
+    const FrameGeometry& g = opened->geometry;
     out = RecordingTrace{};
-    out.sampleIntervalMs = p.rec.sampleIntervalMs;
-    out.frameSamples = p.rec.frameSamples;
-    out.frameCount = p.rec.frameCount;
-    out.layout = layoutOf(h, p.rec);
-    const int64_t total = std::min<int64_t>(
-        abfChannelSamples(h), static_cast<int64_t>(p.rec.frameSamples) * p.rec.frameCount);
+    out.sampleIntervalMs = g.sampleIntervalMs;
+    out.frameSamples = g.frameSamples;
+    out.frameCount = g.frameCount;
+    out.layout = layoutOf(opened->recording);
+    const int64_t total = std::min<int64_t>(opened->recording.sampleCount(),
+                                            static_cast<int64_t>(g.frameSamples) * g.frameCount);
     out.current.reserve(static_cast<size_t>(std::max<int64_t>(total, 0)));
     if (withDerivative) out.derivative.reserve(out.current.capacity());
     FrameTraces traces;
-    traces.allocate(p.rec.readSamples);
-    for (int k = 1; k <= p.rec.frameCount; ++k) {
-        if (!ReadFrame(h, p, k, traces)) host.beep();  // left unfiltered
-        const int64_t start = static_cast<int64_t>(k - 1) * p.rec.frameSamples;
-        const int n = static_cast<int>(std::min<int64_t>(p.rec.frameSamples, total - start));
+    traces.allocate(g.readSamples);
+    for (int k = 1; k <= g.frameCount; ++k) {
+        if (!ReadFrame(opened->recording, g, p, k, traces)) host.beep();  // left unfiltered
+        const int64_t start = static_cast<int64_t>(k - 1) * g.frameSamples;
+        const int n = static_cast<int>(std::min<int64_t>(g.frameSamples, total - start));
         if (n <= 0) break;
         out.current.insert(out.current.end(), traces.currentAt, traces.currentAt + n);
         if (withDerivative) {
@@ -57,18 +58,16 @@ bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, b
                                   traces.derivativeAt + n);
         }
     }
-    CloseRecording(p);
     return true;
 }
 
 bool readSampleLayout(const DetectParams& inEffect, const std::string& path, SampleLayout& layout,
                       float& sampleIntervalMs, std::string& error, Host& host) {
     DetectParams p = inEffect;
-    AbfHeader h;
-    if (!openForAnalysis(p, path, h, error, host)) return false;
-    CloseRecording(p);
-    layout = layoutOf(h, p.rec);
-    sampleIntervalMs = p.rec.sampleIntervalMs;
+    const std::optional<AnalysisRecording> opened = openForAnalysis(p, path, error, host);
+    if (!opened) return false;
+    layout = layoutOf(opened->recording);
+    sampleIntervalMs = opened->geometry.sampleIntervalMs;
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "quality/validation_report.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "base/c_number.h"
 #include "quality/event_matching.h"
 
 namespace mv {
@@ -10,13 +10,6 @@ namespace mv {
 namespace {
 
 constexpr double kSameEventMs = 0.5;
-
-// Shortest text of `v` with `decimals` decimals, independent of the locale.
-std::string fixed(double v, int decimals) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return std::string(buf, r.ptr);
-}
 
 // `text` right-aligned in `width` characters.
 std::string pad(const std::string& text, size_t width) {
@@ -110,20 +103,20 @@ std::string validationTsv(const ValidationResult& r) {
         "measured\trise_error_ms\t"
         "rise_spread_ms\n";
     for (const BinStats& b : r.bins) {
-        t += fixed(b.lowPa, 3) + '\t' + fixed(b.highPa, 3) + '\t' + std::to_string(b.injected) +
-             '\t' + std::to_string(b.found) + '\t' + fixed(b.recall, 4) + '\t' +
-             fixed(b.biasPa, 3) + '\t' + fixed(b.biasPct, 2) + '\t' + fixed(b.spreadPa, 3) + '\t' +
-             fixed(b.spreadPct, 2) + '\t' + std::to_string(b.riseMeasured) + '\t' +
-             fixed(b.riseErrorMs, 4) + '\t' + fixed(b.riseSpreadMs, 4) + '\n';
+        t += printF(b.lowPa, 3) + '\t' + printF(b.highPa, 3) + '\t' + std::to_string(b.injected) +
+             '\t' + std::to_string(b.found) + '\t' + printF(b.recall, 4) + '\t' +
+             printF(b.biasPa, 3) + '\t' + printF(b.biasPct, 2) + '\t' + printF(b.spreadPa, 3) +
+             '\t' + printF(b.spreadPct, 2) + '\t' + std::to_string(b.riseMeasured) + '\t' +
+             printF(b.riseErrorMs, 4) + '\t' + printF(b.riseSpreadMs, 4) + '\n';
     }
     return t;
 }
 
 std::string validationSummary(const ValidationResult& r) {
     std::string s = "Event shape:        " + r.shapeName + "\n";
-    s += "Noise SD (current): " + fixed(r.noiseSdPa, 3) + " pA\n";
+    s += "Noise SD (current): " + printF(r.noiseSdPa, 3) + " pA\n";
     s += "Injected:           " + std::to_string(r.plan.events.size()) + " events (seed " +
-         std::to_string(r.seed) + "), true 10-90 % rise " + fixed(r.trueRiseMs, 3) + " ms\n";
+         std::to_string(r.seed) + "), true 10-90 % rise " + printF(r.trueRiseMs, 3) + " ms\n";
     if (static_cast<int>(r.plan.events.size()) < r.plan.requested) {
         s += "                    (" + std::to_string(r.plan.requested) +
              " asked for; the recording has no room for more)\n";
@@ -131,14 +124,14 @@ std::string validationSummary(const ValidationResult& r) {
     s +=
         "Amplitude (pA)        injected  recall  bias (pA)  bias (%)  spread (pA)  rise err (ms)\n";
     for (const BinStats& b : r.bins) {
-        s += pad(fixed(b.lowPa, 2), 8) + " - " + fixed(b.highPa, 2) +
-             std::string(fixed(b.highPa, 2).size() < 8 ? 8 - fixed(b.highPa, 2).size() : 0, ' ') +
-             "  " + pad(std::to_string(b.injected), 8) + "  " + pad(fixed(b.recall, 3), 6) + "  " +
-             pad(fixed(b.biasPa, 3), 9) + "  " + pad(fixed(b.biasPct, 1), 8) + "  " +
-             pad(fixed(b.spreadPa, 3), 11) + "  " + pad(fixed(b.riseErrorMs, 3), 13) + "\n";
+        s += pad(printF(b.lowPa, 2), 8) + " - " + printF(b.highPa, 2) +
+             std::string(printF(b.highPa, 2).size() < 8 ? 8 - printF(b.highPa, 2).size() : 0, ' ') +
+             "  " + pad(std::to_string(b.injected), 8) + "  " + pad(printF(b.recall, 3), 6) + "  " +
+             pad(printF(b.biasPa, 3), 9) + "  " + pad(printF(b.biasPct, 1), 8) + "  " +
+             pad(printF(b.spreadPa, 3), 11) + "  " + pad(printF(b.riseErrorMs, 3), 13) + "\n";
     }
     s += "False detections:   " + std::to_string(r.falseDetections) + " (" +
-         fixed(r.falsePerMinute, 2) + " per minute; " + std::to_string(r.originalDetections) +
+         printF(r.falsePerMinute, 2) + " per minute; " + std::to_string(r.originalDetections) +
          " events in the recording, " + std::to_string(r.copyDetections) + " in the copy)\n";
     return s;
 }

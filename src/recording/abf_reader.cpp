@@ -12,10 +12,6 @@
 
 namespace mv {
 
-int abfLibraryInit() {
-    return 1;
-}
-
 void abfInitHeader(AbfHeader& h) {
     h = AbfHeader{};
     for (int i = 0; i < kAbfAdcCount; ++i) {

@@ -1,9 +1,9 @@
-// The ABF reader: header reads and the frame-count rules, behind six operations.
+// The ABF reader: header reads and the frame-count rules.
 //
 // Reads ABF 1.x files (abf1_header.cpp) and ABF 2.x files (abf2_header.cpp), both into the
 // ABF 1.x fields of AbfHeader. abfOpenRead reads and checks the header and keeps the file open
-// until abfClose; the samples
-// themselves are read by ReadFrame with plain file reads. Error numbers are AbfError values;
+// until abfClose, or until a Recording (recording.h) takes it over; the samples themselves are
+// read by the Recording with positioned reads. Error numbers are AbfError values;
 // abfErrorText (abf_errors.h) turns them into text. No global state: calls on different handles
 // may run on different threads.
 #pragma once
@@ -27,10 +27,6 @@ inline constexpr int32_t kAbfMaxFrameSamples = 1 << 24;
 struct AbfHandle {
     std::FILE* file = nullptr;
 };
-
-// Library set-up; the reader keeps no library-wide state, so there is nothing to prepare and
-// every call returns 1.
-int abfLibraryInit();
 
 // Sets every field to the value a field missing from the file takes: numbers 0, units blank,
 // sampling sequence -1, telegraphs off with gain 1.

@@ -9,10 +9,11 @@
 
 namespace mv {
 
-bool decideAutoscale(DetectParams& p, const AbfHeader& h) {
+bool decideAutoscale(DetectParams& p, const Recording& recording) {
     bool due = true;
     if (p.autoScaleMode == 'F') {
-        const float full = static_cast<float>(h.lADCResolution) * p.rec.adcScale;
+        const float full =
+            static_cast<float>(recording.header().lADCResolution) * recording.adcScale();
         p.traceMax[0] = p.traceMax[1] = full;
         p.traceMin[0] = p.traceMin[1] = -full;
         due = false;
@@ -29,9 +30,9 @@ bool decideAutoscale(DetectParams& p, const AbfHeader& h) {
     return due;
 }
 
-void autoscalePass(Host& host, DetectParams& p, const AbfHeader& h, FrameTraces& traces,
+void autoscalePass(Host& host, DetectParams& p, const Recording& recording,
+                   const FrameGeometry& geometry, FrameTraces& traces,
                    const std::vector<int>& frames, ProgressState& progress) {
-    p.rec.autoscaleActive = 1;
     progress.phaseText = "Autoscaling";
     std::fill(std::begin(p.traceMax), std::end(p.traceMax), -1e30f);
     std::fill(std::begin(p.traceMin), std::end(p.traceMin), 1e30f);
@@ -42,12 +43,13 @@ void autoscalePass(Host& host, DetectParams& p, const AbfHeader& h, FrameTraces&
     if (p.autoScaleMode == 'T') m = 10;
     m = std::min(m, n);
 
-    const int panels = std::min(p.rec.panelCount, 2);
-    const int samples = p.rec.frameSamples;
+    constexpr int panels = 2;  // current and derivative
+    const int samples = geometry.frameSamples;
     ProgressReporter reporter(host, progress, m);
     for (int i = 0; i < m; ++i) {
         const int frame = frames[static_cast<size_t>(i)];
-        if (!ReadFrame(h, p, frame, traces)) host.beep();  // left unfiltered
+        if (!ReadFrame(recording, geometry, p, frame, traces, true))
+            host.beep();  // left unfiltered
         const float* trace[2] = {traces.currentAt, traces.derivativeAt};
         for (int j = 0; j < panels; ++j) {
             float hi = p.traceMax[j], lo = p.traceMin[j];
@@ -74,7 +76,6 @@ void autoscalePass(Host& host, DetectParams& p, const AbfHeader& h, FrameTraces&
         }
     }
     p.autoScaleMode = 'S';
-    p.rec.autoscaleActive = 0;
 }
 
 }  // namespace mv

@@ -7,8 +7,9 @@
 #include "params/detect_params.h"
 #include "platform/host.h"
 #include "platform/progress_state.h"
-#include "recording/abf_header.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_traces.h"
+#include "recording/recording.h"
 
 namespace mv {
 
@@ -16,13 +17,14 @@ namespace mv {
 // to +- the full ADC range in pA (no pass); 'E' becomes 'S' (no pass); unusable limits
 // (max not above min in either panel) turn the mode into 'T'; 'A', 'O' and 'T' want a pass, 'S'
 // does not.
-bool decideAutoscale(DetectParams& params, const AbfHeader& h);
+bool decideAutoscale(DetectParams& params, const Recording& recording);
 
 // Reads the first 1 ('O'), 10 ('T') or all frames of `frames` and widens traceMax/traceMin of
 // each panel over the frame positions 0 .. frameSamples - 1; then the mode becomes 'S'. A Cancel
 // ends the pass early (the run goes on with the limits found so far), unless the whole run was
 // interrupted. Progress: "Autoscaling", "Frame %3d".
-void autoscalePass(Host& host, DetectParams& params, const AbfHeader& h, FrameTraces& traces,
+void autoscalePass(Host& host, DetectParams& params, const Recording& recording,
+                   const FrameGeometry& geometry, FrameTraces& traces,
                    const std::vector<int>& frames, ProgressState& progress);
 
 }  // namespace mv

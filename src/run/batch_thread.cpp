@@ -74,10 +74,7 @@ void adoptRunResults(DetectParams& program, const DetectParams& worker) {
     program.firstFrame = worker.firstFrame;
     program.lastFrame = worker.lastFrame;
     program.frameLength = worker.frameLength;
-    program.episodicFrames = worker.episodicFrames;
-    program.adcChannel = worker.adcChannel;
     program.fileInfoLoaded = worker.fileInfoLoaded;
-    program.rec = worker.rec;
     program.sweepDisplay = worker.sweepDisplay;
     program.showTraces = worker.showTraces;
     program.showEvents = worker.showEvents;

@@ -80,8 +80,8 @@ class BatchThread {
 };
 
 // Takes over into the program's record what a run decided: the scaling mode and display
-// limits, the time parameters as clamped to the sample interval, the frame list and its range
-// and the geometry read from the last header, and the display switches the review changed.
+// limits, the time parameters as clamped to the sample interval, the frame length, the frame
+// list and its range from the last header, and the display switches the review changed.
 void adoptRunResults(DetectParams& program, const DetectParams& worker);
 
 }  // namespace mv

@@ -1,8 +1,10 @@
 #include "run/batch_worker.h"
 
+#include <optional>
+
 #include "base/path_names.h"
 #include "platform/host.h"
-#include "recording/recording_geometry.h"
+#include "recording/frame_geometry.h"
 
 namespace mv {
 
@@ -13,7 +15,6 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
     ProgressState& progress = ctx.progress;
     DetectionState detection;
     int result = 1;
-    params.rec.detectionInitialised = 0;
     out.resultNames = ResultNames{selection.outputDirectory, {}, 0};
     for (const std::string& path : selection.files) {
         if (progress.interrupted.load()) {
@@ -25,7 +26,11 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
             params.fileInfoLoaded = 0;
             params.autoScaleMode = 'T';
         }
-        if (!params.fileInfoLoaded) GetInfo(params, path, ctx.host);
+        // Opened once for the file: examined first (frame length and list from the header)
+        // unless that was done when it was chosen.
+        std::optional<Recording> recording =
+            params.fileInfoLoaded ? openRecording(path, ctx.host, "Error opening file\n")
+                                  : examineRecording(params, path, ctx.host);
         // Cleared once, before the user can press anything for this file: a press from here on
         // is kept. An interrupted batch keeps its Cancel.
         if (!progress.interrupted.load()) progress.lastButton.store(0);
@@ -35,7 +40,10 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
 
         FileOutcome file;
         file.path = path;
-        file.result = RunFile(params, path, ctx, detection, &file.report, &out.resultNames);
+        file.result =
+            recording ? RunFile(params, *recording, ctx, detection, &file.report, &out.resultNames)
+                      : 0;
+        recording.reset();
         result = file.result;
         file.detection = detection;
         ctx.host.showControlWindow(false);

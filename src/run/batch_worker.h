@@ -19,8 +19,8 @@ struct BatchSelection {
     // never changes its current directory).
     std::vector<std::string> files;
     // One file chosen in the open dialog: its header was read at Open (fileInfoLoaded), and the
-    // frame list and scaling mode the user set since are kept. Otherwise every file gets its
-    // own GetInfo, the frame list 1..N and scaling mode 'T'.
+    // frame list and scaling mode the user set since are kept. Otherwise every file is examined
+    // (examineRecording: frame length and the frame list 1..N) and gets scaling mode 'T'.
     bool singleFile = false;
     // Show the summary in a "Quillon" box after each file (the dialog's statusBoxOn).
     bool statusBox = false;
@@ -31,7 +31,7 @@ struct BatchSelection {
 // What became of one file of the batch.
 struct FileOutcome {
     std::string path;
-    int result = 0;  // RunFile's: 1 processed (or cancelled), 0 not opened
+    int result = 0;  // RunFile's: 1 processed (or cancelled), 0 not opened or not run
     RunReport report;
     DetectionState detection;  // the batch's detection state after the file
 };

@@ -22,10 +22,13 @@ using FrameShown = std::function<void(const std::string& path, int frameNumber)>
 
 // Called on the worker thread when the frame loop of `path` has run to its end (not cancelled),
 // after its result files: the events stored, the parameters the run used (time parameters
-// clamped) and the number of frames analysed. The console's summaries take the events here.
+// clamped), the recording's frames and the number of frames analysed. The console's summaries
+// take the events here.
 struct EventTable;
-using FileAnalysed = std::function<void(const std::string& path, const EventTable& table,
-                                        const DetectParams& params, int frames)>;
+struct FrameGeometry;
+using FileAnalysed =
+    std::function<void(const std::string& path, const EventTable& table,
+                       const DetectParams& params, const FrameGeometry& geometry, int frames)>;
 
 struct RunContext {
     Host& host;

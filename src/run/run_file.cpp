@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "base/c_number.h"
 #include "detect/detect_frame.h"
 #include "detect/event_table.h"
 #include "detect/time_parameters.h"
@@ -14,12 +16,10 @@
 #include "platform/host.h"
 #include "platform/progress_reporter.h"
 #include "plot/frame_display.h"
-#include "recording/abf_header.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_reader.h"
 #include "recording/frame_traces.h"
-#include "recording/recording_geometry.h"
 #include "recording/time_axis.h"
-#include "recording/unit_labels.h"
 #include "run/autoscale.h"
 #include "run/step_control.h"
 
@@ -31,24 +31,25 @@ bool cancelRequested(const ProgressState& progress) {
     return progress.lastButton.load() == kButtonCancel || progress.interrupted.load();
 }
 
-ScanSource scanSourceOf(const AbfHeader& h, const DetectParams& p, const std::string& path) {
-    ScanSource s;
-    s.path = path;
-    s.dataStart = abfDataStart(h);
-    s.dataEnd = h.dataSectionEnd;
-    s.channelCount = h.nADCNumChannels > 0 ? h.nADCNumChannels : 1;
-    s.channelIndex = 0;  // the first sampled channel is the analysed one
-    s.realSamples = h.nDataFormat != 0;
-    s.adcScale = p.rec.adcScale;
-    s.adcShift = p.rec.adcShift;
-    return s;
+// Says once per file where the recording holds samples that are not finite.
+void reportNonFinite(const Recording& recording, Host& host) {
+    const NonFiniteSamples found = recording.findNonFinite();
+    if (found.count == 0) return;
+    const double seconds = static_cast<double>(found.first) * recording.sampleIntervalMs() / 1000.0;
+    const std::string reason = std::to_string(found.count) +
+                               " samples are not finite (NaN or infinite), the first at sample " +
+                               std::to_string(found.first) + " (" + printG(seconds, 6) +
+                               " s); each is read as the last finite sample before it";
+    fileWarningBox(host, recording.path() + ": " + reason,
+                   {FileProblem::Kind::warning, recording.path(), reason});
 }
 
 // The frame loop. Returns true when it ran to the end, false when cancelled.
-bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& frames,
-                   FrameTraces& traces, const std::vector<double>& timeAxis,
-                   const UnitLabels& labels, EventTable& table, const RunContext& ctx,
-                   DetectionState& detection, RunReport& report, const std::string& path) {
+bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeometry& geometry,
+                   const std::vector<int>& frames, FrameTraces& traces,
+                   const std::vector<double>& timeAxis, EventTable& table, const RunContext& ctx,
+                   DetectionState& detection, RunReport& report) {
+    const std::string& path = recording.path();
     ProgressState& progress = ctx.progress;
     PlotContext& plot = ctx.plot;
     progress.phaseText = "Detecting";
@@ -69,10 +70,10 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
             break;
         }
         const int frame = frames[static_cast<size_t>(i)];
-        if (!ReadFrame(h, p, frame, traces)) ctx.host.beep();  // left unfiltered
+        if (!ReadFrame(recording, geometry, p, frame, traces)) ctx.host.beep();  // left unfiltered
         const bool shown = p.sweepDisplay == 'Y';
-        drawFrame(plot, p, traces, timeAxis, labels, 1);
-        detectFrame(p, detection, table, traces, frame, ctx.marks, progress, ctx.host);
+        drawFrame(plot, p, geometry, traces, timeAxis, recording.units(), 1);
+        detectFrame(p, geometry, detection, table, traces, frame, ctx.marks, progress, ctx.host);
         if (shown) {
             // The frame with its marks is finished: show it (drawFrame showed it bare).
             if (plot.canvas) plot.canvas->present();
@@ -102,10 +103,11 @@ bool detectionPass(DetectParams& p, const AbfHeader& h, const std::vector<int>& 
 // interruption at any point of the writing leaves the recording's previous results as they were.
 // A file that could not be written is reported where it failed; the others are put in place
 // (the run is not marked done).
-void writeResults(DetectParams& p, const std::string& path, const RunContext& ctx,
-                  const AbfHeader& h, const UnitLabels& labels, const EventTable& table,
-                  RunReport& report, ResultNames* names) {
+void writeResults(DetectParams& p, const Recording& recording, const FrameGeometry& geometry,
+                  const RunContext& ctx, const EventTable& table, RunReport& report,
+                  ResultNames* names) {
     ProgressState& progress = ctx.progress;
+    const std::string& path = recording.path();
     std::vector<int32_t> eventEpisode(kEventRows, 0), eventEpoch(kEventRows, 0);
     // Without the batch's names, this run's own (the usual names beside the data file).
     ResultNames own;
@@ -113,14 +115,10 @@ void writeResults(DetectParams& p, const std::string& path, const RunContext& ct
     OutputGroup group;
     batch.group = &group;
     bool written = exportResults(batch.directory, path, table, eventEpisode, eventEpoch, p,
-                                 progress, ctx.host, &batch) != 0;
+                                 geometry, progress, ctx.host, &batch) != 0;
     if (p.exportScan == 'Y' && !cancelRequested(progress)) {
-        ScanRecordingValues values;
-        values.adcRange = h.fADCRange;
-        values.adcResolution = h.lADCResolution;
-        values.unitText = labels.text[0];
-        written = exportScanFile(p, table, table.count(), scanSourceOf(h, p, path), values,
-                                 progress, ctx.host, &batch) != 0 &&
+        written = exportScanFile(p, table, table.count(), recording, progress, ctx.host,
+                                 &batch) != 0 &&
                   written;
     }
     batch.group = nullptr;
@@ -132,74 +130,79 @@ void writeResults(DetectParams& p, const std::string& path, const RunContext& ct
         return;
     }
     report.outputFailed = !commitOutputGroup(group, ctx.host) || !written;
-    if (ctx.fileAnalysed) ctx.fileAnalysed(path, table, p, report.frames);
+    if (ctx.fileAnalysed) ctx.fileAnalysed(path, table, p, geometry, report.frames);
 }
 
 // The run of an opened recording, from the time axis to the result files. Throws
 // std::bad_alloc when a buffer cannot be had.
-void runOpened(DetectParams& p, const std::string& path, const RunContext& ctx,
-               DetectionState& detection, const AbfHeader& h, const UnitLabels& labels,
-               EventTable& table, RunReport& report, ResultNames* names) {
+void runOpened(DetectParams& p, const Recording& recording, const FrameGeometry& geometry,
+               const RunContext& ctx, DetectionState& detection, EventTable& table,
+               RunReport& report, ResultNames* names) {
     ProgressState& progress = ctx.progress;
     PlotContext& plot = ctx.plot;
     std::vector<double> timeAxis;
-    fillTimeAxis(timeAxis, h, p.rec.readSamples);
+    fillTimeAxis(timeAxis, recording.header(), geometry.readSamples);
     FrameTraces traces;
-    traces.allocate(p.rec.readSamples);
+    traces.allocate(geometry.readSamples);
     table.timeMs[0] = 0.0f;
     table.rejectedTriggers = 0;
 
     // The whole list once: an open range is completed in the parameter text, as the count call
     // does, and the frames are not re-parsed for every frame.
-    const std::vector<int> frames =
-        frameListEntries(p.frameList, 1, p.rec.frameCount > 0 ? p.rec.frameCount : 1, ctx.host);
+    const std::vector<int> frames = frameListEntries(
+        p.frameList, 1, geometry.frameCount > 0 ? geometry.frameCount : 1, ctx.host);
 
-    clampTimeParameters(p, p.rec.sampleIntervalMs);
+    clampTimeParameters(p, geometry.sampleIntervalMs);
     layoutPlot(plot);
     plot.axesOn = p.showAxes == 'Y' ? 1 : 0;
-    const bool passDue = decideAutoscale(p, h);
+    const bool passDue = decideAutoscale(p, recording);
 
-    if (passDue) autoscalePass(ctx.host, p, h, traces, frames, progress);
-    const bool completed =
-        detectionPass(p, h, frames, traces, timeAxis, labels, table, ctx, detection, report, path);
-    CloseRecording(p);
+    if (passDue) autoscalePass(ctx.host, p, recording, geometry, traces, frames, progress);
+    const bool completed = detectionPass(p, recording, geometry, frames, traces, timeAxis, table,
+                                         ctx, detection, report);
     progress.stepping.store(0);
     ctx.host.layoutControlButtons(progress);
 
     report.cancelled = !completed || progress.lastButton.load() == kButtonCancel;
     report.events = table.count();
-    if (!report.cancelled) writeResults(p, path, ctx, h, labels, table, report, names);
+    if (!report.cancelled) writeResults(p, recording, geometry, ctx, table, report, names);
 }
 
 }  // namespace
 
-int RunFile(DetectParams& p, const std::string& path, const RunContext& ctx,
+int RunFile(DetectParams& p, const Recording& recording, const RunContext& ctx,
             DetectionState& detection, RunReport* reportOut, ResultNames* names) {
     RunReport report;
-    UnitLabels labels;
-    AbfHeader h;
     int result = 1;
     try {
-        EventTable table;
-        table.allocate();
-        if (!OpenRecording(p, path, h, labels, ctx.host)) {
+        FrameGeometry geometry;
+        if (!frameGeometryFor(recording, p, geometry, ctx.host, "Error opening file\n")) {
             result = 0;
         } else {
-            try {
-                runOpened(p, path, ctx, detection, h, labels, table, report, names);
-            } catch (const std::bad_alloc&) {
-                CloseRecording(p);
-                throw;
-            }
+            EventTable table;
+            table.allocate();
+            reportNonFinite(recording, ctx.host);
+            runOpened(p, recording, geometry, ctx, detection, table, report, names);
         }
     } catch (const std::bad_alloc&) {
         // Nothing of this file was written; the batch goes on with the next.
         ctx.progress.stepping.store(0);
-        errorBox(ctx.host, "Could not allocate memory for sweeps: " + path);
+        errorBox(ctx.host, "Could not allocate memory for sweeps: " + recording.path());
         result = 0;
     }
     if (reportOut) *reportOut = report;
     return result;
+}
+
+int RunFile(DetectParams& p, const std::string& path, const RunContext& ctx,
+            DetectionState& detection, RunReport* reportOut, ResultNames* names) {
+    const std::optional<Recording> recording =
+        openRecording(path, ctx.host, "Error opening file\n");
+    if (!recording) {
+        if (reportOut) *reportOut = RunReport{};
+        return 0;
+    }
+    return RunFile(p, *recording, ctx, detection, reportOut, names);
 }
 
 }  // namespace mv

@@ -9,6 +9,7 @@
 #include "detect/detection_state.h"
 #include "output/result_names.h"
 #include "params/detect_params.h"
+#include "recording/recording.h"
 #include "run/run_context.h"
 
 namespace mv {
@@ -23,11 +24,19 @@ struct RunReport {
     int events = 0;             // events stored
 };
 
-// Runs `path` with the parameters and geometry in `params` (GetInfo has run) in `context`;
-// `detection` is the batch's detection state. The result files go where `names` (the batch's
-// result names) says, beside the data file without it. Returns 1 when the file was processed, also
-// when cancelled, and 0 when the recording could not be opened or its buffers not allocated. Memory
-// is fixed per file (about 4 MB of event storage plus the traces); a frame allocates nothing.
+// Runs `recording` with the parameters in `params` in `context`, cut into frames as the
+// parameters say (frameGeometry; the frame list as the header examination left it);
+// `detection` is the batch's detection state. Samples that are not finite are reported once, as
+// a warning with their count and first position. The result files go where `names` (the batch's
+// result names) says, beside the data file without it. Returns 1 when the file was processed,
+// also when cancelled, and 0 when it has no frames for these parameters or its buffers could not
+// be allocated. Memory is fixed per file (about 4 MB of event storage plus the traces); a frame
+// allocates nothing.
+int RunFile(DetectParams& params, const Recording& recording, const RunContext& context,
+            DetectionState& detection, RunReport* report = nullptr, ResultNames* names = nullptr);
+
+// Opens `path` ("Error opening file\n" when it cannot be) and runs it as above; 0 when it could
+// not be opened.
 int RunFile(DetectParams& params, const std::string& path, const RunContext& context,
             DetectionState& detection, RunReport* report = nullptr, ResultNames* names = nullptr);
 

@@ -1,11 +1,12 @@
 #include "shell/recording_summary.h"
 
 #include <cstdarg>
+#include <optional>
 
 #include "base/c_number.h"
 #include "platform/host.h"
 #include "recording/abf_header.h"
-#include "recording/recording_geometry.h"
+#include "recording/frame_geometry.h"
 #include "recording/unit_labels.h"
 
 namespace mv {
@@ -48,17 +49,15 @@ void appendLine(std::string& text, const char* format, ...) {
 bool describeRecording(const DetectParams& params, const std::string& path, std::string& text,
                        std::string& error) {
     DetectParams p = params;
-    p.rec.dataFile = nullptr;
-    AbfHeader h;
-    UnitLabels labels;
     CollectingHost collect;
-    const bool ok =
-        GetInfo(p, path, collect) == 1 && OpenRecording(p, path, h, labels, collect) == 1;
-    CloseRecording(p);
-    if (!ok) {
+    FrameGeometry geometry;
+    const std::optional<Recording> recording = examineRecording(p, path, collect, &geometry);
+    if (!recording) {
         error = collect.messages.empty() ? path + " cannot be read" : collect.messages;
         return false;
     }
+    const AbfHeader& h = recording->header();
+    const UnitLabels& labels = recording->units();
     const bool int16Data = h.nDataFormat == 0;
     const char* mode = h.nOperationMode == kAbfEpisodic ? "episodic"
                        : h.nOperationMode == 3          ? "gap-free"
@@ -75,20 +74,20 @@ bool describeRecording(const DetectParams& params, const std::string& path, std:
     appendLine(text, "header bytes: %d", h.headerBytes);
     appendLine(text, "operation mode: %d (%s)", h.nOperationMode, mode);
     appendLine(text, "channels: %d", h.nADCNumChannels);
-    appendLine(text, "analysed channel: %d", p.adcChannel);
+    appendLine(text, "analysed channel: %d", recording->analysedChannel());
     appendLine(text, "sample interval (ms): %s",
-               printG(static_cast<double>(p.rec.sampleIntervalMs), 6).c_str());
-    appendLine(text, "frame length: %d", p.rec.frameSamples);
-    appendLine(text, "frame count: %d", p.rec.frameCount);
-    appendLine(text, "episodic frames: %d", p.episodicFrames);
+               printG(static_cast<double>(geometry.sampleIntervalMs), 6).c_str());
+    appendLine(text, "frame length: %d", geometry.frameSamples);
+    appendLine(text, "frame count: %d", geometry.frameCount);
+    appendLine(text, "episodic frames: %d", geometry.episodicFrames ? 1 : 0);
     appendLine(text, "units: %s", labels.text[0]);
     appendLine(text, "derivative units: %s", labels.text[1]);
     appendLine(text, "scale (pA per count): %s%s",
-               printG(static_cast<double>(p.rec.adcScale), 7).c_str(),
+               printG(static_cast<double>(recording->adcScale()), 7).c_str(),
                int16Data ? "" : " (not applied: the samples are reals in user units)");
-    appendLine(text, "shift: %s", printG(static_cast<double>(p.rec.adcShift), 6).c_str());
+    appendLine(text, "shift: %s", printG(static_cast<double>(recording->adcShift()), 6).c_str());
     appendLine(text, "data format: %s", int16Data ? "int16" : "float32");
-    appendLine(text, "data offset: %d", p.rec.dataOffset);
+    appendLine(text, "data offset: %lld", static_cast<long long>(abfDataStart(h)));
     appendLine(text, "samples in the data section: %d", h.lActualAcqLength);
     appendLine(text, "samples of the analysed channel: %lld",
                static_cast<long long>(abfChannelSamples(h)));

@@ -9,8 +9,8 @@
 
 namespace mv {
 
-// Runs GetInfo and OpenRecording on `path` with a copy of `params` (so nothing of the caller's
-// changes and no file stays open) and returns the lines: file version, operation mode,
+// Examines `path` as a batch does (examineRecording) with a copy of `params` (so nothing of the
+// caller's changes and no file stays open) and returns the lines: file version, operation mode,
 // channels, analysed channel, sample interval, frame length and count, episodic frames, units,
 // scale and shift, data format and offset, samples. On failure returns false with the message
 // the run would show, on one line, in `error`. Messages are kept from the host meanwhile.

@@ -52,7 +52,6 @@ int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
             ParamEntry (&table)[kParamRows], PageLayout& pages, Host& host) {
     int ok = 1;
     params.frameList[0] = '\0';
-    params.rec.detectionInitialised = 0;
     shell.dataDirectory = defaultDataDirectory();
 
     if (!buildParamTable(dialog, params, table, pages, host)) ok = 0;
@@ -84,6 +83,11 @@ int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
     }
     sizeDialogFromFont(dialog);
     return ok;
+}
+
+int startUp(ProgramState& program, Host& host) {
+    return startUp(program.shell, program.params, program.dialog, program.table, program.pages,
+                   host);
 }
 
 }  // namespace mv

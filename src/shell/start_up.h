@@ -7,11 +7,12 @@
 #include "params/dialog_descriptor.h"
 #include "params/param_table.h"
 #include "platform/host.h"
+#include "shell/program_state.h"
 #include "shell/shell_state.h"
 
 namespace mv {
 
-// In this order: empties the frame list and resets the detection state flag; sets the data
+// In this order: empties the frame list; sets the data
 // directory to ~/lab; builds the parameter table over `params`; gives `dialog` the parameter
 // dialog's settings (page 0, "comic sans ms" 13, caption "Quillon", Go and Open buttons, mode
 // 'H', "mvl" files of type "MORVELAN" in ~/labparms); reads the settings file if it exists (an
@@ -21,6 +22,9 @@ namespace mv {
 // that cannot be read is left untouched.
 int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
             ParamEntry (&table)[kParamRows], PageLayout& pages, Host& host);
+
+// The same for a program's state (its shell state, record, dialog descriptor and table).
+int startUp(ProgramState& program, Host& host);
 
 // Dialog width and height from the font size: the integer parts of size / 13.1 * 240 and
 // size / 13.1 * 260 (238 and 258 for 13), kept within the int32 range.

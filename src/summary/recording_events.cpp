@@ -4,19 +4,21 @@
 
 #include "detect/event_table.h"
 #include "params/detect_params.h"
+#include "recording/frame_geometry.h"
 #include "platform/host.h"
 
 namespace mv {
 
 RecordingEvents recordingEventsOf(const std::string& path, const EventTable& table,
-                                  const DetectParams& params, int frames, Host& host) {
+                                  const DetectParams& params, const FrameGeometry& geometry,
+                                  int frames, Host& host) {
     RecordingEvents r;
     r.recording = path;
     r.triggerLevel = params.diffTrigger;
     r.rejectedTriggers = table.rejectedTriggers;
-    r.sampleIntervalMs = params.rec.sampleIntervalMs;
+    r.sampleIntervalMs = geometry.sampleIntervalMs;
     r.durationMs =
-        static_cast<double>(frames) * params.rec.frameSamples * params.rec.sampleIntervalMs;
+        static_cast<double>(frames) * geometry.frameSamples * geometry.sampleIntervalMs;
     const int n = table.count();
     r.events.reserve(static_cast<size_t>(std::max(n, 0)));
     for (int i = 1; i <= n; ++i) {

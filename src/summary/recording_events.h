@@ -11,6 +11,7 @@ namespace mv {
 
 struct EventTable;
 struct DetectParams;
+struct FrameGeometry;
 struct Host;
 
 struct SummaryEvent {
@@ -33,10 +34,12 @@ struct RecordingEvents {
     std::vector<SummaryEvent> events;  // in time order
 };
 
-// The stored events of a finished run of `path` (`frames` frames analysed with `params`); the
-// sample layout read from the file's header (`host` hears of a file that no longer opens).
+// The stored events of a finished run of `path` (`frames` frames of `geometry` analysed with
+// `params`); the sample layout read from the file's header (`host` hears of a file that no
+// longer opens).
 RecordingEvents recordingEventsOf(const std::string& path, const EventTable& table,
-                                  const DetectParams& params, int frames, Host& host);
+                                  const DetectParams& params, const FrameGeometry& geometry,
+                                  int frames, Host& host);
 
 // The direction of the events: that of most amplitudes, or of the trigger when there are none.
 int eventSign(const RecordingEvents& r);

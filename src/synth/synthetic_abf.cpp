@@ -86,7 +86,7 @@ std::string syntheticAbfBytes(const SyntheticAbf& rec) {
     const int headerBytes = shortHeader ? kAbfShortHeader : kAbfLongHeader;
     const int headerBlocks = headerBytes / kAbfBlockBytes;
     const int32_t block = std::max(rec.dataSectionBlock, headerBlocks);
-    const int sampleBytes = rec.format == SampleFormat::Int16 ? 2 : 4;
+    const int sampleBytes = rec.format == SampleFormat::int16 ? 2 : 4;
     const int64_t perChannel =
         rec.samples.empty() ? 0 : static_cast<int64_t>(rec.samples[0].size());
     const int64_t stored = perChannel * channels;
@@ -104,7 +104,7 @@ std::string syntheticAbfBytes(const SyntheticAbf& rec) {
     storeI32(at(bytes, abf1::kActualEpisodes),
              static_cast<int32_t>(episodic ? perChannel / rec.sweepSamples : stored / 8192));
     storeI32(at(bytes, abf1::kDataSectionPtr), block);
-    storeI16(at(bytes, abf1::kDataFormat), rec.format == SampleFormat::Int16 ? 0 : 1);
+    storeI16(at(bytes, abf1::kDataFormat), rec.format == SampleFormat::int16 ? 0 : 1);
     storeI16(at(bytes, abf1::kAdcNumChannels), static_cast<int16_t>(channels));
     storeF32(at(bytes, abf1::kAdcSampleInterval),
              rec.sampleIntervalUs / static_cast<float>(std::max(channels, 1)));

@@ -28,12 +28,12 @@ struct SyntheticChannel {
     float telegraphAdditGain = 1.0f;
 };
 
-enum class SampleFormat { Int16, Float32 };
+enum class SampleFormat { int16, float32 };
 
 struct SyntheticAbf {
     float fileVersion = 1.83f;
     int16_t operationMode = 3;  // 3 gap-free, 5 episodic
-    SampleFormat format = SampleFormat::Int16;
+    SampleFormat format = SampleFormat::int16;
     // Interval between two samples of one channel; the header stores it divided by the number
     // of channels (the interval of the interleaved stream).
     float sampleIntervalUs = 50.0f;

@@ -60,7 +60,7 @@ int16_t toRaw(float value, float factor, float shift) {
 
 std::string syntheticAbf2Bytes(const SyntheticAbf& rec, SyntheticAbf2Layout* layout) {
     const int channels = static_cast<int>(rec.samplingSeq.size());
-    const int sampleBytes = rec.format == SampleFormat::Int16 ? 2 : 4;
+    const int sampleBytes = rec.format == SampleFormat::int16 ? 2 : 4;
     const int64_t perChannel =
         rec.samples.empty() ? 0 : static_cast<int64_t>(rec.samples[0].size());
     const int64_t stored = perChannel * channels;
@@ -116,7 +116,7 @@ std::string syntheticAbf2Bytes(const SyntheticAbf& rec, SyntheticAbf2Layout* lay
     storeU32(at(bytes, 8), 512);
     storeU32(at(bytes, 12), static_cast<uint32_t>(sweeps));
     storeU32(at(bytes, 16), 20240102);  // start date, not read
-    storeU16(at(bytes, 30), rec.format == SampleFormat::Int16 ? 0 : 1);
+    storeU16(at(bytes, 30), rec.format == SampleFormat::int16 ? 0 : 1);
     storeU32(at(bytes, 60), 1);  // creator name: string 1
     storeU32(at(bytes, 72), 2);  // protocol path: string 2
     storeSection(bytes, 0, protocolBlock, 512, 1);

@@ -40,7 +40,7 @@ SyntheticEvent fastTransient(double onsetMs, float amplitudePa) {
 
 double eventPeakMs(const SyntheticEvent& e) {
     const double rise = e.riseTauMs, decay = e.decayTauMs;
-    if (e.shape == EventShape::Alpha) return decay;
+    if (e.shape == EventShape::alpha) return decay;
     if (rise <= 0.0) return 0.0;
     if (rise == decay) return decay;
     return rise * decay / (decay - rise) * std::log(decay / rise);
@@ -50,7 +50,7 @@ double eventValue(const SyntheticEvent& e, double t) {
     if (t < 0.0) return 0.0;
     const double a = e.amplitudePa, rise = e.riseTauMs, decay = e.decayTauMs;
     if (decay <= 0.0) return 0.0;
-    if (e.shape == EventShape::Alpha || rise == decay) {
+    if (e.shape == EventShape::alpha || rise == decay) {
         return a * (t / decay) * std::exp(1.0 - t / decay);
     }
     if (rise <= 0.0) return a * std::exp(-t / decay);

@@ -12,8 +12,8 @@
 namespace mv {
 
 enum class EventShape {
-    DifferenceOfExponentials,  // A (e^(-t/decay) - e^(-t/rise)) scaled so its peak is A
-    Alpha,                     // A (t/decay) e^(1 - t/decay): peak A at t = decay
+    differenceOfExponentials,  // A (e^(-t/decay) - e^(-t/rise)) scaled so its peak is A
+    alpha,                     // A (t/decay) e^(1 - t/decay): peak A at t = decay
 };
 
 struct SyntheticEvent {
@@ -21,7 +21,7 @@ struct SyntheticEvent {
     float amplitudePa = -20.0f;  // signed peak; inward currents are negative
     float riseTauMs = 0.5f;      // rise time constant (difference of exponentials only)
     float decayTauMs = 5.0f;     // decay time constant; for Alpha the time to peak
-    EventShape shape = EventShape::DifferenceOfExponentials;
+    EventShape shape = EventShape::differenceOfExponentials;
 };
 
 // A fast transient (an artefact, an action current): rise 0.05 ms, decay 0.3 ms. Give it the

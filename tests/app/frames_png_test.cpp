@@ -42,7 +42,7 @@ struct FramesPng : ::testing::Test {
         trace.sampleCount = 3 * 2048;
         trace.noiseSdPa = 1.0f;
         for (double t : {20.0, 60.0, 130.0, 170.0, 250.0, 280.0}) {
-            trace.events.push_back({t, -40.0f, 0.5f, 5.0f, EventShape::DifferenceOfExponentials});
+            trace.events.push_back({t, -40.0f, 0.5f, 5.0f, EventShape::differenceOfExponentials});
         }
         EXPECT_TRUE(
             writeSyntheticAbf(recording, singleChannelRecording(synthesizeTrace(trace), 50.0f)));

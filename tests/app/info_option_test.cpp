@@ -66,7 +66,7 @@ TEST(InfoOption, DescribesAnAbf2File) {
     test::TempDir dir;
     SyntheticAbf rec;
     rec.operationMode = 3;
-    rec.format = SampleFormat::Float32;
+    rec.format = SampleFormat::float32;
     rec.sampleIntervalUs = 100.0f;
     rec.samplingSeq = {6, 1};
     rec.samples.assign(2, std::vector<float>(5000, 0.0f));

@@ -133,10 +133,10 @@ TEST_P(Bounds, StaysInsideTheStretch) {
     const BoundsCase& c = GetParam();
     DetectRun run(c.dt, c.frameSamples);
     test::inwardParams(run.params);
-    run.params.episodicFrames = 1;
+    run.geometry.episodicFrames = true;
     c.set(run.params);
     run.clamp = c.clamp;
-    if (c.clamp) clampTimeParameters(run.params, run.params.rec.sampleIntervalMs);
+    if (c.clamp) clampTimeParameters(run.params, run.dt());
     if (!c.clamp) run.readDiffWindowMs = 2.0f;
     // With the sweep display on every processed trigger draws its onset line: the count proves
     // that the walks under test actually ran (the drawing walks run too).
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Allocation, ACallAllocatesNothing) {
     DetectRun run;
     test::inwardParams(run.params);
-    run.params.episodicFrames = 1;
+    run.geometry.episodicFrames = true;
     run.params.invertedAmpPct = 60.0f;
     run.params.postRejectMs = 2.0f;
     run.params.blankAfterMs = 1.0f;

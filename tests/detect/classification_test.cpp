@@ -128,8 +128,6 @@ class DecaySearch : public ::testing::Test {
   protected:
     static constexpr int kN = 2048;
     void SetUp() override {
-        params.rec.sampleIntervalMs = 0.1f;
-        params.rec.frameSamples = kN;
         params.decayCompletePa = 1.0f;
         traces.allocate(kN + kStretchExtra);
         n.peakAverage = 1;
@@ -147,7 +145,7 @@ class DecaySearch : public ::testing::Test {
         ev.type = type;
         ev.hasNext = hasNext;
         ev.next = next;
-        const Stretch x{traces.currentAt, traces.derivativeAt, kN};
+        const Stretch x{traces.currentAt, traces.derivativeAt, kN, 0.1f};
         searchDecay(x, params, -1, n, state, ev);
         return ev;
     }

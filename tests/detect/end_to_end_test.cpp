@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "recording/frame_geometry.h"
 #include "recording/frame_reader.h"
-#include "recording/recording_geometry.h"
 #include "recording/unit_labels.h"
 #include "support/detect_harness.h"
 #include "support/temp_dir.h"
@@ -22,17 +22,15 @@ constexpr float kIntervalUs = 50.0f;
 // Opens `path` for a run with the given parameters and detects every frame through ReadFrame.
 void detectFile(test::DetectRun& run, const std::string& path) {
     test::RecordingHost host;
-    AbfHeader h;
-    UnitLabels labels;
-    ASSERT_EQ(GetInfo(run.params, path, host), 1);
-    ASSERT_EQ(OpenRecording(run.params, path, h, labels, host), 1);
-    clampTimeParameters(run.params, run.params.rec.sampleIntervalMs);
-    run.traces.allocate(run.params.rec.readSamples);
-    for (int k = 1; k <= run.params.rec.frameCount; ++k) {
-        ReadFrame(h, run.params, k, run.traces);
+    const std::optional<Recording> recording =
+        examineRecording(run.params, path, host, &run.geometry);
+    ASSERT_TRUE(recording);
+    clampTimeParameters(run.params, run.geometry.sampleIntervalMs);
+    run.traces.allocate(run.geometry.readSamples);
+    for (int k = 1; k <= run.geometry.frameCount; ++k) {
+        ReadFrame(*recording, run.geometry, run.params, k, run.traces);
         run.detect(k);
     }
-    CloseRecording(run.params);
 }
 
 SyntheticTrace poissonEvents(double seconds, double ratePerS, double minGapMs, uint32_t seed) {
@@ -57,7 +55,7 @@ TEST(EndToEnd, ReaderTracesEqualTheHarnessTraces) {
     const SyntheticTrace plan = poissonEvents(3.0, 20.0, 3.0, 4);
     const std::vector<float> samples = synthesizeTrace(plan);
     SyntheticAbf file = singleChannelRecording(samples, kIntervalUs);
-    file.format = SampleFormat::Float32;
+    file.format = SampleFormat::float32;
     test::TempDir dir;
     const std::string path = dir.file("float.abf");
     ASSERT_TRUE(writeSyntheticAbf(path, file));
@@ -70,7 +68,7 @@ TEST(EndToEnd, ReaderTracesEqualTheHarnessTraces) {
 
     test::DetectRun direct;
     test::inwardParams(direct.params);
-    direct.frames(samples, 1, viaReader.params.rec.frameCount);
+    direct.frames(samples, 1, viaReader.geometry.frameCount);
 
     ASSERT_GT(direct.count(), 40);
     ASSERT_EQ(viaReader.count(), direct.count());

@@ -15,14 +15,12 @@ class Flanks : public ::testing::Test {
   protected:
     void SetUp() override {
         traces.allocate(kN + kStretchExtra);
-        params.rec.sampleIntervalMs = kDt;
-        params.rec.frameSamples = kN;
         params.diffTrigger = -5.0f;
         params.startLevelPct = 20.0f;  // start level: 1 pA/ms
         n.typeIIIBaseline = 20;
         n.diffSpan = 21;
     }
-    Stretch x() const { return {traces.currentAt, traces.derivativeAt, kN}; }
+    Stretch x() const { return {traces.currentAt, traces.derivativeAt, kN, kDt}; }
     void derivative(int from, int to, float v) {
         for (int t = from; t <= to; ++t) traces.derivativeAt[t] = v;
     }

@@ -62,7 +62,7 @@ TEST(FrameBoundary, TriggerAtPositionZeroYieldsNoEventInEitherFrame) {
     test::inwardParams(run.params);
     const auto rec = stepAt(kN);
     run.frame(rec, 1);
-    const Stretch x{run.traces.currentAt, run.traces.derivativeAt, kN};
+    const Stretch x{run.traces.currentAt, run.traces.derivativeAt, kN, kDt};
     DetectionState state;
     TriggerList list;
     scanTriggers(x, run.params, -1, truncCount(run.params.triggerDurationMs, kDt), state, list,
@@ -121,7 +121,7 @@ TEST(Carry, AcrossFilesOfOneBatchAndResetAtTheNext) {
         run.frame(file1, 1);
         ASSERT_EQ(run.detection.decayComplete, 0);
         run.nextFile();
-        if (c.newBatch) run.params.rec.detectionInitialised = 0;
+        if (c.newBatch) run.detection = DetectionState{};
         run.frame(recording({{30.0, -50.0, 0.5, 5.0}, {70.0, -50.0, 0.5, 5.0}}, c.file2Baseline),
                   1);
         EXPECT_EQ(run.types(), c.types) << c.file2Baseline << " " << c.newBatch;

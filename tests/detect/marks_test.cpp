@@ -73,7 +73,7 @@ TEST(Marks, CancelInTheFifthReviewLeavesTheRestOfTheFrame) {
     test::inwardParams(run.params);
     run.params.sweepDisplay = 'Y';
     run.params.showEvents = 'Y';
-    run.params.episodicFrames = 1;
+    run.geometry.episodicFrames = true;
     run.params.ignorePeriodMs = 0.0f;
     run.params.sweepTriggerDelayMs = 100.0f;
     SyntheticTrace plan;

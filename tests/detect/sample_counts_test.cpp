@@ -20,7 +20,6 @@ TEST(SampleCounts, QuotientOfTheStoredValuesInDoublePrecision) {
 
 TEST(SampleCounts, EachParameterWithItsRounding) {
     DetectParams p;
-    p.rec.sampleIntervalMs = 0.1f;
     p.triggerDurationMs = 2.0f;  // trunc: 19
     p.diffWindowMs = 2.0f;       // trunc(19.9999997 + 1.5) = 21 = round + 1
     p.baselineMs = 10.0f;        // round: 100
@@ -28,7 +27,7 @@ TEST(SampleCounts, EachParameterWithItsRounding) {
     p.peakAverageMs = 1.0f;      // round: 10
     p.peakSearchMs = 3.0f;       // round: 30
     p.typeIDeadMs = 0.04f;       // round(0.4): 0
-    const SampleCounts n = sampleCounts(p);
+    const SampleCounts n = sampleCounts(p, 0.1f);
     EXPECT_EQ(n.triggerRun, 19);
     EXPECT_EQ(n.diffSpan, 21);
     EXPECT_EQ(n.typeIBaseline, 100);
@@ -37,7 +36,7 @@ TEST(SampleCounts, EachParameterWithItsRounding) {
     EXPECT_EQ(n.peakSearch, 30);
     EXPECT_EQ(n.typeIDead, 0);
     p.peakAverageMs = 0.01f;  // below half a sample: still one sample averaged
-    EXPECT_EQ(sampleCounts(p).peakAverage, 1);
+    EXPECT_EQ(sampleCounts(p, 0.1f).peakAverage, 1);
 }
 
 TEST(SampleCounts, WindowEnds) {

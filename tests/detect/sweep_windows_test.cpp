@@ -12,9 +12,8 @@ struct Params {
     float ignoreMs, delayMs, directMs, durationMs;
 };
 
-DetectParams sweepParams(const Params& p, float dt) {
+DetectParams sweepParams(const Params& p) {
     DetectParams params;
-    params.rec.sampleIntervalMs = dt;
     params.ignorePeriodMs = p.ignoreMs;
     params.sweepTriggerDelayMs = p.delayMs;
     params.directExcIgnoreMs = p.directMs;
@@ -42,7 +41,7 @@ TEST(SweepWindows, Bounds) {
         {{0, 500, 0, 0}, 0.3f, 8000, {0, 1666, 1666, 8000, 0, 0, false}},
     };
     for (const Case& c : cases) {
-        const SweepWindows w = sweepWindows(sweepParams(c.p, c.dt), c.n);
+        const SweepWindows w = sweepWindows(sweepParams(c.p), c.dt, c.n);
         EXPECT_EQ(w.a, c.want.a);
         EXPECT_EQ(w.b, c.want.b);
         EXPECT_EQ(w.c, c.want.c);
@@ -72,8 +71,8 @@ class SweepMeans : public ::testing::Test {
         table.allocate();
     }
     void store(const Params& p, int episode, int n = kN) {
-        const Stretch x{traces.currentAt, traces.derivativeAt, n};
-        DetectParams params = sweepParams(p, 0.5f);
+        const Stretch x{traces.currentAt, traces.derivativeAt, n, 0.5f};
+        DetectParams params = sweepParams(p);
         storeSweepMeans(x, params, episode, table);
     }
     FrameTraces traces;
@@ -121,7 +120,7 @@ TEST_F(SweepMeans, WindowsAreCutAtTheEndOfTheStretch) {
 
 TEST(SweepWindowsInDetection, RunAtTheEndOfEveryEpisodicCall) {
     test::DetectRun run(0.5f, 4000);
-    run.params.episodicFrames = 1;
+    run.geometry.episodicFrames = true;
     run.params.ignorePeriodMs = 100.0f;
     run.params.sweepTriggerDelayMs = 500.0f;
     SyntheticTrace plan;
@@ -131,7 +130,7 @@ TEST(SweepWindowsInDetection, RunAtTheEndOfEveryEpisodicCall) {
     run.frame(synthesizeTrace(plan), 2);
     EXPECT_EQ(run.table.episodePrePa[2], -7.0f);
     EXPECT_EQ(run.table.episodeTriggeredPa[2], -7.0f);
-    run.params.episodicFrames = 0;
+    run.geometry.episodicFrames = false;
     run.frame(synthesizeTrace(plan), 3);
     EXPECT_EQ(run.table.episodePrePa[3], 0.0f);
 }

@@ -16,8 +16,6 @@ class TriggerScan : public ::testing::Test {
     test::RecordingHost host;
     static constexpr int kN = 2048;
     void SetUp() override {
-        params.rec.sampleIntervalMs = 0.1f;
-        params.rec.frameSamples = kN;
         params.diffTrigger = -5.0f;
         traces.allocate(kN + kStretchExtra);
     }
@@ -25,7 +23,7 @@ class TriggerScan : public ::testing::Test {
         for (int t = from; t <= to; ++t) traces.derivativeAt[t] = v;
     }
     std::vector<int> scan(int triggerRun, DetectMarks* marks = nullptr) {
-        const Stretch x{traces.currentAt, traces.derivativeAt, kN};
+        const Stretch x{traces.currentAt, traces.derivativeAt, kN, 0.1f};
         const int s = params.diffTrigger < 0.0f ? -1 : 1;
         scanTriggers(x, params, s, triggerRun, state, list, marks, host);
         return {list.position.begin(), list.position.begin() + list.count};
@@ -101,7 +99,6 @@ TEST_F(TriggerScan, CarriedStates) {
 
 TEST_F(TriggerScan, FullListReportsTheDroppedTriggersOnceAndNeverWritesPastIt) {
     constexpr int kLong = 30000;
-    params.rec.frameSamples = kLong;
     traces.allocate(kLong + kStretchExtra);
     // A trigger every 3 samples from position 1 (m = 1: two samples beyond, one re-arming).
     int expected = 0;
@@ -110,7 +107,7 @@ TEST_F(TriggerScan, FullListReportsTheDroppedTriggersOnceAndNeverWritesPastIt) {
         ++expected;
     }
     test::RecordingHost host;
-    const Stretch x{traces.currentAt, traces.derivativeAt, kLong};
+    const Stretch x{traces.currentAt, traces.derivativeAt, kLong, 0.1f};
     scanTriggers(x, params, -1, 1, state, list, nullptr, host);
     EXPECT_EQ(list.count, kMaxTriggers);
     EXPECT_EQ(list.inFrame, kMaxTriggers);

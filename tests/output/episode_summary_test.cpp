@@ -21,6 +21,7 @@ struct Fixture {
     test::TempDir dir;
     test::RecordingHost host;
     DetectParams params;
+    FrameGeometry geometry;
     ProgressState progress;
     test::EpisodeArrays arrays;
     std::string dataFile = dir.file("08901003.abf");
@@ -34,14 +35,14 @@ struct Fixture {
     });
 
     Fixture() {
-        params.episodicFrames = 1;
+        geometry.episodicFrames = true;
         params.episodeSummary = 'Y';
         params.rasterFile = 'Y';
         params.rasterWithEpisodes = 'Y';
         params.exportSummary = 'N';
         params.exportAscii = 'Y';
-        params.rec.frameDurationMs = 1000.0f;
-        params.lastFrame = 4;
+        geometry.frameDurationMs = 1000.0f;
+        geometry.frameCount = 4;
         params.sweepTriggerDelayMs = 200.0f;
         params.sweepTriggerDurationMs = 0.0f;
         params.ignorePeriodMs = 0.0f;
@@ -60,8 +61,8 @@ struct Fixture {
         }
     }
     int run() {
-        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress,
-                             host);
+        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, geometry,
+                             progress, host);
     }
     std::string pathLine(const char* name) const { return dir.file(name) + "\r\n"; }
 };
@@ -147,7 +148,7 @@ TEST(EpisodeSummary, RasterFilesOnlyWhenAsked) {
 
 TEST(EpisodeSummary, NotWrittenForContinuousRecordings) {
     Fixture f;
-    f.params.episodicFrames = 0;
+    f.geometry.episodicFrames = false;
     ASSERT_EQ(f.run(), 1);
     EXPECT_TRUE(test::readFileBytes(f.dir.file("08901Z03.PRN")).empty());
     const std::string table = test::readFileBytes(f.dir.file("08901003.PRN"));

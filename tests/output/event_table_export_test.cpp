@@ -33,6 +33,7 @@ struct Fixture {
     test::TempDir dir;
     test::RecordingHost host;
     DetectParams params;
+    FrameGeometry geometry;
     ProgressState progress;
     test::EpisodeArrays arrays;
     std::string dataFile = dir.file("cell1.abf");
@@ -43,8 +44,8 @@ struct Fixture {
         params.exportAscii = 'Y';
     }
     int run(const EventTable& table) {
-        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress,
-                             host);
+        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, geometry,
+                             progress, host);
     }
     std::string pathLine() const { return dir.file("cell1.PRN") + "\r\n"; }
 };

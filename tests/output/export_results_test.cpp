@@ -17,6 +17,7 @@ struct Fixture {
     test::TempDir dir;
     test::RecordingHost host;
     DetectParams params;
+    FrameGeometry geometry;
     ProgressState progress;
     test::EpisodeArrays arrays;
     std::string dataFile = dir.file("08901003.abf");
@@ -24,16 +25,16 @@ struct Fixture {
                                         Row{1500.0f, '2', -12.0f, 1.0f, 2.0f, 3.0f, 6.0f, -40.0f}});
 
     Fixture() {
-        params.episodicFrames = 1;
+        geometry.episodicFrames = true;
         params.episodeSummary = 'Y';
         params.rasterFile = 'Y';
         params.rasterWithEpisodes = 'Y';
-        params.rec.frameDurationMs = 1000.0f;
-        params.lastFrame = 2;
+        geometry.frameDurationMs = 1000.0f;
+        geometry.frameCount = 2;
     }
     int run() {
-        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress,
-                             host);
+        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, geometry,
+                             progress, host);
     }
 };
 

@@ -5,11 +5,14 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "output/event_rows.h"
 #include "output/scan_header.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
+#include "synth/synthetic_abf.h"
 
 namespace mv {
 namespace {
@@ -44,16 +47,25 @@ std::string headerBlock(const char* entries) {
     return block;
 }
 
-// 1000 samples of 16-bit counts 1000 + i at byte 1024, between a header and a trailer that
-// must never show up in a record; 0.1 ms per sample; one 256-sample block per record (25
-// samples before the event).
+// 1000 samples of 16-bit counts 1000 + i (0.5 pA per count) in a recording whose data section
+// is followed by bytes that must never show up in a record; 0.1 ms per sample; one 256-sample
+// block per record (25 samples before the event).
+SyntheticAbf countsRecording() {
+    std::vector<float> pA;
+    for (int i = 0; i < 1000; ++i) pA.push_back(0.5f * static_cast<float>(1000 + i));
+    SyntheticAbf abf = singleChannelRecording(pA, 100.0f);
+    abf.adc[0].units = "(pA)";
+    abf.adc[0].instrumentScaleFactor = 10.0f / (0.5f * 32768.0f);  // 0.5 pA per count
+    abf.trailingBytes = 512;
+    return abf;
+}
+
 struct Fixture {
     test::TempDir dir;
     test::RecordingHost host;
     DetectParams params;
     ProgressState progress;
-    ScanSource source;
-    ScanRecordingValues recording;
+    std::string path = dir.file("08901003.abf");
     EventTable table = test::makeTable({
         //  time   type  amp     rise  w25   half  w90   charge
         Row{1.0f, '1', -20.0f, 0.5f, 1.5f, 2.0f, 4.0f, -60.0f},
@@ -61,23 +73,16 @@ struct Fixture {
         Row{98.0f, '3', -40.0f, 0.7f, 1.7f, 2.2f, -1.0f, -80.0f},
     });
 
-    Fixture() {
-        std::string data(1024, '\xab');
-        for (int i = 0; i < 1000; ++i) putInt16(data, 1000 + i);
-        data.append(512, '\x7f');
-        source.path = dir.file("08901003.abf");
-        test::writeFileBytes(source.path, data);
-        source.dataStart = 1024;
-        source.dataEnd = 1024 + 2000;
-        source.adcScale = 0.5f;
-        params.rec.sampleIntervalMs = 0.1f;
+    explicit Fixture(const SyntheticAbf& abf = countsRecording()) {
+        EXPECT_TRUE(writeSyntheticAbf(path, abf));
         params.exportBlocks = 1;
-        recording.adcRange = 10.0f;
-        recording.adcResolution = 32768;
-        recording.unitText = "(pA)";
     }
     int run() {
-        return exportScanFile(params, table, table.count(), source, recording, progress, host);
+        RecordingOpenError error;
+        const std::optional<Recording> recording = Recording::open(path, error);
+        EXPECT_TRUE(recording) << error.error;
+        if (!recording) return -1;
+        return exportScanFile(params, table, table.count(), *recording, progress, host);
     }
     std::string scan() const { return test::readFileBytes(dir.file("08901003d.sca")); }
 };
@@ -175,23 +180,21 @@ TEST(ScanFile, NoEvents) {
     EXPECT_NE(scan.find("NF= 0.          \\"), std::string::npos);
 }
 
-TEST(ScanFile, RealSamplesOfOneOfTwoChannelsBackToCounts) {
-    // Two interleaved 4-byte real channels; the second is analysed. Its samples are counts
+TEST(ScanFile, RealSamplesOfTheFirstOfTwoChannelsBackToCounts) {
+    // Two interleaved 4-byte real channels; the first is analysed. Its samples are counts
     // -500 + 3i scaled by 0.25 and shifted by 1; the file ends before the header's data end.
-    Fixture f;
-    std::string data(512, '\0');
-    for (int i = 0; i < 600; ++i) {
-        putFloat(data, 1.0e6f);
-        putFloat(data, static_cast<float>(-500 + 3 * i) * 0.25f + 1.0f);
+    SyntheticAbf abf;
+    abf.format = SampleFormat::float32;
+    abf.sampleIntervalUs = 100.0f;
+    abf.samplingSeq = {0, 1};
+    abf.samples.assign(2, std::vector<float>(700, 1.0e6f));
+    for (int i = 0; i < 700; ++i) {
+        abf.samples[0][static_cast<size_t>(i)] = static_cast<float>(-500 + 3 * i) * 0.25f + 1.0f;
     }
-    test::writeFileBytes(f.source.path, data);
-    f.source.dataStart = 512;
-    f.source.dataEnd = 1 << 30;
-    f.source.channelCount = 2;
-    f.source.channelIndex = 1;
-    f.source.realSamples = true;
-    f.source.adcScale = 0.25f;
-    f.source.adcShift = 1.0f;
+    abf.adc[0].instrumentScaleFactor = 10.0f / (0.25f * 32768.0f);
+    abf.adc[0].instrumentOffset = 1.0f;
+    abf.truncateTo = 6144 + 600 * 8;
+    Fixture f(abf);
     f.table = test::makeTable({Row{1.0f, '1', -5.0f}, Row{58.0f, '2', -5.0f}});
     ASSERT_EQ(f.run(), 1);
     const std::string scan = f.scan();
@@ -207,23 +210,33 @@ TEST(ScanFile, RealSamplesOfOneOfTwoChannelsBackToCounts) {
 }
 
 TEST(ScanFile, Failures) {
-    {
-        Fixture f;
-        f.source.path = f.dir.file("missing/08901003.abf");
-        EXPECT_EQ(f.run(), 0);
-        ASSERT_EQ(f.host.messages.size(), 1u);
-        EXPECT_EQ(f.host.messages[0].caption, "Exiting on error");
-        EXPECT_EQ(f.host.messages[0].text, "Couldn't open Scan output file");
-    }
-    {
-        // The data file went away: no scan file, and the reason is named.
-        Fixture f;
-        std::filesystem::remove(f.source.path);
-        EXPECT_EQ(f.run(), 0);
-        ASSERT_EQ(f.host.messages.size(), 1u);
-        EXPECT_NE(f.host.messages[0].text.find(f.source.path), std::string::npos);
-        EXPECT_TRUE(f.scan().empty());
-    }
+    Fixture f;
+    RecordingOpenError error;
+    const std::optional<Recording> recording = Recording::open(f.path, error);
+    ASSERT_TRUE(recording);
+    // The results folder cannot take the file: no file.
+    std::filesystem::remove(f.path);
+    std::filesystem::create_directory(f.dir.file("08901003d.sca"));
+    EXPECT_EQ(exportScanFile(f.params, f.table, f.table.count(), *recording, f.progress, f.host),
+              0);
+    ASSERT_EQ(f.host.messages.size(), 1u);
+    EXPECT_EQ(f.host.messages[0].caption, "Exiting on error");
+    EXPECT_EQ(f.host.messages[0].text, "Couldn't open Scan output file");
+}
+
+TEST(ScanFile, DataFileRemovedAfterOpeningIsStillRead) {
+    // The recording holds its file open: the records come from it, whatever became of its name.
+    Fixture f;
+    RecordingOpenError error;
+    const std::optional<Recording> recording = Recording::open(f.path, error);
+    ASSERT_TRUE(recording);
+    std::filesystem::remove(f.path);
+    EXPECT_EQ(exportScanFile(f.params, f.table, f.table.count(), *recording, f.progress, f.host),
+              1);
+    EXPECT_TRUE(f.host.messages.empty());
+    const std::string scan = f.scan();
+    ASSERT_EQ(scan.size(), 512u + 3 * 1024u);
+    EXPECT_EQ(int16At(scan, 512 + 1024 + 512), 1475);  // event 2 at sample 500, 25 before
 }
 
 TEST(ScanHeader, NumberNotation) {

@@ -28,6 +28,7 @@ struct Fixture {
     test::TempDir dir;
     test::RecordingHost host;
     DetectParams params;
+    FrameGeometry geometry;
     ProgressState progress;
     test::EpisodeArrays arrays;
     std::string dataFile = dir.file("cell1.abf");
@@ -37,8 +38,8 @@ struct Fixture {
         params.exportAscii = 'N';
     }
     int run(const EventTable& table) {
-        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, progress,
-                             host);
+        return exportResults("", dataFile, table, arrays.episode, arrays.epoch, params, geometry,
+                             progress, host);
     }
 };
 

@@ -113,7 +113,6 @@ TEST(ParamTable, DefaultsOfTheRecord) {
     EXPECT_FLOAT_EQ(p.traceMax[1], 0.0f);
     EXPECT_EQ(p.rasterFile, 0);
     EXPECT_FALSE(isYes(p.rasterFile));
-    EXPECT_EQ(p.adcChannel, 15);
     EXPECT_STREQ(p.frameList, "");
 }
 

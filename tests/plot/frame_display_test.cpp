@@ -56,7 +56,10 @@ struct FrameFixture : ::testing::Test {
         params.zeroLines = 'Y';
         params.calPosition = 0;
     }
-    void draw() { drawFrame(r.plot, params, frame.traces, frame.timeAxis, frame.unitLabels, 1); }
+    void draw() {
+        drawFrame(r.plot, params, frame.geometry, frame.traces, frame.timeAxis, frame.unitLabels,
+                  1);
+    }
     std::vector<Primitive> polylines(size_t points) const {
         std::vector<Primitive> out;
         for (const auto& p : r.canvas.all(Kind::Polyline)) {
@@ -72,7 +75,7 @@ struct FrameFixture : ::testing::Test {
 
 TEST_F(FrameFixture, PanelsMapTheirLimitsToTheirEdges) {
     draw();
-    const RecordingInfo& rec = params.rec;
+    const PlotContext& rec = r.plot;
     // Current panel 0.48 .. 0.895 of the height, derivative panel 0 .. 0.415.
     EXPECT_NEAR(-60.0f * rec.panelScale[0] + rec.panelOffset[0], 416.0f, 0.01f);
     EXPECT_NEAR(20.0f * rec.panelScale[0] + rec.panelOffset[0], 84.0f, 0.01f);
@@ -108,8 +111,8 @@ TEST_F(FrameFixture, LeavesTheTopPanelsMappingAndTheWholePlotArea) {
     setTextStyle(r.plot, 1);
     setTextAlign(r.plot, 2, 2);
     draw();
-    EXPECT_FLOAT_EQ(r.plot.scaleY, params.rec.panelScale[0]);
-    EXPECT_FLOAT_EQ(r.plot.offsetY, params.rec.panelOffset[0]);
+    EXPECT_FLOAT_EQ(r.plot.scaleY, r.plot.panelScale[0]);
+    EXPECT_FLOAT_EQ(r.plot.offsetY, r.plot.panelOffset[0]);
     EXPECT_FLOAT_EQ(r.plot.viewBottom, 0.0f);
     EXPECT_FLOAT_EQ(r.plot.viewTop, 0.96f);
     EXPECT_FLOAT_EQ(r.plot.viewLeft, 0.13f);
@@ -162,7 +165,7 @@ TEST_F(FrameFixture, CalibrationBarsByPosition) {
         ASSERT_EQ(bars.size(), 2u);
         const Primitive& bar = bars[1];  // the current panel's, drawn last
         const float sx = r.plot.scaleX, ox = r.plot.offsetX;
-        const float sy = params.rec.panelScale[0], oy = params.rec.panelOffset[0];
+        const float sy = r.plot.panelScale[0], oy = r.plot.panelOffset[0];
         auto px = [&](float t) { return static_cast<int>(t * sx + ox + 0.5f); };
         auto py = [&](float v) { return static_cast<int>(v * sy + oy + 0.5f); };
         EXPECT_NEAR(bar.points[0].x, px(c.x0), 1) << c.position;
@@ -216,7 +219,7 @@ TEST_F(FrameFixture, AxesOffStillMapsAndDrawsTheTraces) {
     draw();
     EXPECT_TRUE(r.canvas.all(Kind::Text).empty());
     EXPECT_EQ(polylines(2048).size(), 2u);
-    EXPECT_NEAR(20.0f * params.rec.panelScale[0] + params.rec.panelOffset[0], 84.0f, 0.01f);
+    EXPECT_NEAR(20.0f * r.plot.panelScale[0] + r.plot.panelOffset[0], 84.0f, 0.01f);
     EXPECT_EQ(r.plot.axesOn, 1);
 }
 
@@ -224,18 +227,18 @@ TEST_F(FrameFixture, AxesOffStillMapsAndDrawsTheTraces) {
 // for no image work).
 TEST_F(FrameFixture, SweepDisplayOffDrawsNothing) {
     params.sweepDisplay = 'N';
-    params.rec.panelScale[0] = 123.0f;
+    r.plot.panelScale[0] = 123.0f;
     draw();
     EXPECT_TRUE(r.canvas.drawn.empty());
     EXPECT_EQ(r.canvas.presents, 0);
-    EXPECT_FLOAT_EQ(params.rec.panelScale[0], 123.0f);
+    EXPECT_FLOAT_EQ(r.plot.panelScale[0], 123.0f);
 }
 
 TEST_F(FrameFixture, WithoutACanvasOnlyTheMappingsAreSet) {
     attachCanvas(r.plot, nullptr);
     draw();
     EXPECT_TRUE(r.canvas.drawn.empty());
-    EXPECT_NEAR(20.0f * params.rec.panelScale[0] + params.rec.panelOffset[0], 84.0f, 0.01f);
+    EXPECT_NEAR(20.0f * r.plot.panelScale[0] + r.plot.panelOffset[0], 84.0f, 0.01f);
 }
 
 }  // namespace

@@ -43,11 +43,11 @@ struct HookFixture : ::testing::Test {
         plot.offsetX = 200;
         plot.scaleY = -2;
         plot.offsetY = 300;
-        params.rec.sampleIntervalMs = 0.1f;
-        params.rec.panelScale[0] = -2;
-        params.rec.panelOffset[0] = 300;
-        params.rec.panelScale[1] = -4;
-        params.rec.panelOffset[1] = 600;
+        plot.sampleIntervalMs = 0.1f;
+        plot.panelScale[0] = -2;
+        plot.panelOffset[0] = 300;
+        plot.panelScale[1] = -4;
+        plot.panelOffset[1] = 600;
         params.diffTrigger = -5;
         params.triggerDurationMs = 1;
         params.liveStats = 'Y';
@@ -124,10 +124,10 @@ TEST_F(HookFixture, InvertedEventMarks) {
         Rgb colour;
         bool text;
     } cases[] = {
-        {InvertedMarkKind::PostReject, 2, 5, kBlue, false},
-        {InvertedMarkKind::PreReject, 2, 6, kBlue, true},
-        {InvertedMarkKind::MustInvertFound, 1, 5, kBlue, false},
-        {InvertedMarkKind::MustInvertMissing, 1, 5, kBrown, false},
+        {InvertedMarkKind::postReject, 2, 5, kBlue, false},
+        {InvertedMarkKind::preReject, 2, 6, kBlue, true},
+        {InvertedMarkKind::mustInvertFound, 1, 5, kBlue, false},
+        {InvertedMarkKind::mustInvertMissing, 1, 5, kBrown, false},
     };
     for (const auto& c : cases) {
         canvas.drawn.clear();
@@ -332,7 +332,6 @@ struct ShownFrames : ::testing::Test {
         layoutPlot(plot);
         DetectParams& p = run.params;
         test::inwardParams(p);
-        p.rec.panelCount = 2;
         p.showAxes = 'Y';
         p.sweepDisplay = 'Y';
         p.showEvents = 'N';
@@ -347,10 +346,10 @@ struct ShownFrames : ::testing::Test {
     }
     // Draws and detects frame k; `marked` is where detection's primitives start.
     void frame(const std::vector<float>& recording, int k) {
-        clampTimeParameters(run.params, run.params.rec.sampleIntervalMs);
+        clampTimeParameters(run.params, run.dt());
         test::loadFrame(recording, run.frameSamples(), k, run.dt(), run.params.diffWindowMs,
                         run.traces);
-        drawFrame(plot, run.params, run.traces, timeAxis, labels, 1);
+        drawFrame(plot, run.params, run.geometry, run.traces, timeAxis, labels, 1);
         marked = canvas.drawn.size();
         run.detect(k, &tee);
     }
@@ -459,8 +458,7 @@ TEST_F(ShownFrames, NoTriggerMarkWithinADifferentiationWindowOfTheFramesEnd) {
     ASSERT_LT(seen.labels[0].trigger + w, run.frameSamples());
     ASSERT_GE(seen.labels[1].trigger + w, run.frameSamples());
 
-    const float yLevel =
-        run.params.diffTrigger * run.params.rec.panelScale[1] + run.params.rec.panelOffset[1];
+    const float yLevel = run.params.diffTrigger * plot.panelScale[1] + plot.panelOffset[1];
     auto triggerMarkAt = [&](int trigger) {
         const int x = static_cast<int>(xOf(trigger) + 0.5f);
         for (const auto& l : marks(Kind::Line)) {
@@ -513,7 +511,7 @@ TEST_F(ShownFrames, ResultsIdenticalWithAndWithoutTheDrawing) {
     }
     EXPECT_TRUE(blue);
     EXPECT_TRUE(magenta);
-    EXPECT_EQ(plot.scaleY, run.params.rec.panelScale[0]);  // the current panel's mapping is back
+    EXPECT_EQ(plot.scaleY, plot.panelScale[0]);  // the current panel's mapping is back
 }
 
 }  // namespace

@@ -1,17 +1,19 @@
 // ABF 2 files the reader must refuse: each gives its own text after the fixed message, result 0,
-// through the file reader (GetInfo, OpenRecording) and the in-memory one (abfParseHeader) alike.
-// Field offsets are written out here rather than taken from the reader's layout header.
+// through the file reader (examineRecording, the opening of a run) and the in-memory one
+// (abfParseHeader) alike. Field offsets are written out here rather than taken from the reader's
+// layout header.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "base/little_endian.h"
 #include "params/detect_params.h"
 #include "recording/abf_reader.h"
-#include "recording/recording_geometry.h"
+#include "recording/frame_geometry.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "synth/synthetic_abf2.h"
@@ -196,17 +198,15 @@ TEST(Abf2BadInput, EachCaseIsRefusedWithItsReason) {
         test::writeFileBytes(path, m.bytes);
         test::RecordingHost host;
         DetectParams p;
-        p.rec.frameCount = 77;
-        EXPECT_EQ(GetInfo(p, path, host), 0);
+        p.lastFrame = 77;
+        EXPECT_FALSE(examineRecording(p, path, host));
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].text,
                   "Error opening file in GetInfo\n" + path + " " + c.problem);
-        EXPECT_EQ(p.rec.frameCount, 77);
-        UnitLabels labels;
-        EXPECT_EQ(OpenRecording(p, path, h, labels, host), 0);
+        EXPECT_EQ(p.lastFrame, 77);
+        EXPECT_FALSE(openRecording(path, host, "Error opening file\n"));
         ASSERT_EQ(host.messages.size(), 2u);
         EXPECT_EQ(host.messages[1].text, "Error opening file\n" + path + " " + c.problem);
-        EXPECT_EQ(p.rec.dataFile, nullptr);
     }
 }
 

@@ -5,14 +5,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/little_endian.h"
 #include "params/detect_params.h"
 #include "recording/abf_reader.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_reader.h"
-#include "recording/recording_geometry.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "synth/synthetic_abf.h"
@@ -49,7 +50,7 @@ std::vector<Pair> pairs() {
     out.push_back({"three channels, telegraph on the first", multi});
 
     SyntheticAbf real = singleChannelRecording(ramp(2500, 1.5f, -300.0f), 20.0f);
-    real.format = SampleFormat::Float32;
+    real.format = SampleFormat::float32;
     real.signalType = 1;
     real.adc[0].signalGain = 2.0f;
     real.adc[0].instrumentOffset = 3.0f;
@@ -74,6 +75,8 @@ std::vector<Pair> pairs() {
 
 struct Opened {
     DetectParams p;
+    std::optional<Recording> r;
+    FrameGeometry g;
     AbfHeader h;
     UnitLabels labels;
 };
@@ -82,8 +85,10 @@ void open(const std::string& path, Opened& o) {
     test::RecordingHost host;
     o.p.autoShiftBaseline = 'N';
     o.p.filterHz = 0.0f;
-    ASSERT_EQ(GetInfo(o.p, path, host), 1);
-    ASSERT_EQ(OpenRecording(o.p, path, o.h, o.labels, host), 1);
+    o.r = examineRecording(o.p, path, host, &o.g);
+    ASSERT_TRUE(o.r);
+    o.h = o.r->header();
+    o.labels = o.r->units();
 }
 
 TEST(Abf2Reader, SameRecordingReadsAsItsAbf1Twin) {
@@ -130,14 +135,14 @@ TEST(Abf2Reader, SameRecordingReadsAsItsAbf1Twin) {
             EXPECT_EQ(h2.fTelegraphAdditGain[ch], h1.fTelegraphAdditGain[ch]);
         }
         // Everything after the reader sees the same recording; only the data lies elsewhere.
-        EXPECT_EQ(b.p.rec.frameSamples, a.p.rec.frameSamples);
-        EXPECT_EQ(b.p.rec.frameCount, a.p.rec.frameCount);
-        EXPECT_EQ(b.p.rec.readSamples, a.p.rec.readSamples);
-        EXPECT_EQ(b.p.rec.sampleIntervalMs, a.p.rec.sampleIntervalMs);
-        EXPECT_EQ(b.p.rec.adcScale, a.p.rec.adcScale);
-        EXPECT_EQ(b.p.rec.adcShift, a.p.rec.adcShift);
-        EXPECT_EQ(b.p.episodicFrames, a.p.episodicFrames);
-        EXPECT_EQ(b.p.adcChannel, a.p.adcChannel);
+        EXPECT_EQ(b.g.frameSamples, a.g.frameSamples);
+        EXPECT_EQ(b.g.frameCount, a.g.frameCount);
+        EXPECT_EQ(b.g.readSamples, a.g.readSamples);
+        EXPECT_EQ(b.g.sampleIntervalMs, a.g.sampleIntervalMs);
+        EXPECT_EQ(b.r->adcScale(), a.r->adcScale());
+        EXPECT_EQ(b.r->adcShift(), a.r->adcShift());
+        EXPECT_EQ(b.g.episodicFrames, a.g.episodicFrames);
+        EXPECT_EQ(b.r->analysedChannel(), a.r->analysedChannel());
         EXPECT_STREQ(b.p.frameList, a.p.frameList);
         EXPECT_STREQ(b.labels.text[0], a.labels.text[0]);
         EXPECT_STREQ(b.labels.text[1], a.labels.text[1]);
@@ -145,17 +150,17 @@ TEST(Abf2Reader, SameRecordingReadsAsItsAbf1Twin) {
                                                             abfSampleBytes(h2));
 
         FrameTraces ta, tb;
-        ta.allocate(a.p.rec.readSamples);
-        tb.allocate(b.p.rec.readSamples);
-        for (int n : {1, 2, a.p.rec.frameCount}) {
+        ta.allocate(a.g.readSamples);
+        tb.allocate(b.g.readSamples);
+        for (int n : {1, 2, a.g.frameCount}) {
             SCOPED_TRACE(n);
-            ReadFrame(a.h, a.p, n, ta);
-            ReadFrame(b.h, b.p, n, tb);
+            ReadFrame(*a.r, a.g, a.p, n, ta);
+            ReadFrame(*b.r, b.g, b.p, n, tb);
             ASSERT_EQ(ta.current, tb.current);
             ASSERT_EQ(ta.derivative, tb.derivative);
         }
-        CloseRecording(a.p);
-        CloseRecording(b.p);
+        a.r.reset();
+        b.r.reset();
     }
 }
 
@@ -170,24 +175,24 @@ TEST(Abf2Reader, ThreeChannelsWorkedValues) {
     open(path, o);
     EXPECT_EQ(o.h.nADCNumChannels, 3);
     EXPECT_FLOAT_EQ(o.h.fADCSampleInterval, 50.0f / 3.0f);
-    EXPECT_FLOAT_EQ(o.p.rec.sampleIntervalMs, 0.05f);
+    EXPECT_FLOAT_EQ(o.g.sampleIntervalMs, 0.05f);
     EXPECT_EQ(o.h.nADCSamplingSeq[0], 2);
     EXPECT_EQ(o.h.nADCSamplingSeq[1], 0);
     EXPECT_EQ(o.h.nADCSamplingSeq[2], 5);
     EXPECT_EQ(o.h.nADCSamplingSeq[3], -1);
-    EXPECT_EQ(o.p.adcChannel, 2);
-    EXPECT_EQ(o.p.rec.frameSamples, 400);
-    EXPECT_EQ(o.p.rec.frameCount, 3);
+    EXPECT_EQ(o.r->analysedChannel(), 2);
+    EXPECT_EQ(o.g.frameSamples, 400);
+    EXPECT_EQ(o.g.frameCount, 3);
     // 10 V / (0.01 V/pA × 1 × telegraph 2) / 32768
-    EXPECT_FLOAT_EQ(o.p.rec.adcScale, 0.0152587890625f);
+    EXPECT_FLOAT_EQ(o.r->adcScale(), 0.0152587890625f);
     EXPECT_EQ(std::string(o.h.sADCUnits[5], 8), "mV      ");
     EXPECT_EQ(std::string(o.h.sADCUnits[1], 8), "        ");  // no ADC record
     EXPECT_EQ(o.h.fInstrumentScaleFactor[1], 0.0f);
     FrameTraces t;
-    t.allocate(o.p.rec.readSamples);
-    ReadFrame(o.h, o.p, 2, t);
+    t.allocate(o.g.readSamples);
+    ReadFrame(*o.r, o.g, o.p, 2, t);
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(t.currentAt[i], 0.1f * (400 + i), 0.0077f) << i;
-    CloseRecording(o.p);
+    o.r.reset();
 }
 
 // Units strings by index: cut to 8 bytes, blank-padded, 8-bit bytes kept, index 0 for none,
@@ -226,7 +231,7 @@ TEST(Abf2Reader, UnitsStringsByIndex) {
         open(path, o);
         EXPECT_EQ(std::string(o.h.sADCUnits[0], 8), c.field);
         EXPECT_STREQ(o.labels.text[0], c.label);
-        CloseRecording(o.p);
+        o.r.reset();
     }
 }
 
@@ -242,10 +247,11 @@ TEST(Abf2Reader, NonEpisodicModesAreContinuous) {
         ASSERT_TRUE(writeSyntheticAbf2(path, rec));
         test::RecordingHost host;
         DetectParams p;
-        ASSERT_EQ(GetInfo(p, path, host), 1);
-        EXPECT_EQ(p.episodicFrames, 0);
-        EXPECT_EQ(p.rec.frameSamples, 2048);
-        EXPECT_EQ(p.rec.frameCount, 3);
+        FrameGeometry g;
+        ASSERT_TRUE(examineRecording(p, path, host, &g));
+        EXPECT_FALSE(g.episodicFrames);
+        EXPECT_EQ(g.frameSamples, 2048);
+        EXPECT_EQ(g.frameCount, 3);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -14,8 +15,8 @@
 #include "params/detect_params.h"
 #include "recording/abf1_layout.h"
 #include "recording/abf_reader.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_reader.h"
-#include "recording/recording_geometry.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "synth/synthetic_abf.h"
@@ -123,6 +124,14 @@ std::vector<BadCase> badCases() {
     };
 }
 
+// What a run does first: open the recording and cut it into frames under `p`, each failure
+// reported as "Error opening file".
+bool openForRun(const DetectParams& p, const std::string& path, Host& host) {
+    const std::optional<Recording> r = openRecording(path, host, "Error opening file\n");
+    FrameGeometry g;
+    return r && frameGeometryFor(*r, p, g, host, "Error opening file\n");
+}
+
 TEST(AbfBadInput, EachCaseIsRefusedWithItsReasonAndChangesNothing) {
     test::TempDir dir;
     for (const BadCase& c : badCases()) {
@@ -132,27 +141,22 @@ TEST(AbfBadInput, EachCaseIsRefusedWithItsReasonAndChangesNothing) {
         DetectParams p;
         p.overrideFrameLength = c.overrideFrameLength;
         p.frameLength = c.frameLength;
-        p.rec.frameCount = 77;
-        p.rec.frameSamples = 555;
+        p.lastFrame = 77;
         std::snprintf(p.frameList, sizeof p.frameList, "3..9");
         test::RecordingHost host;
 
-        EXPECT_EQ(GetInfo(p, path, host), 0);
+        EXPECT_FALSE(examineRecording(p, path, host));
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].caption, "Error");
         EXPECT_EQ(host.messages[0].text,
                   "Error opening file in GetInfo\n" + path + " " + c.problem);
-        EXPECT_EQ(p.rec.frameCount, 77);
-        EXPECT_EQ(p.rec.frameSamples, 555);
+        EXPECT_EQ(p.lastFrame, 77);
         EXPECT_EQ(p.frameLength, c.frameLength);
         EXPECT_STREQ(p.frameList, "3..9");
 
-        AbfHeader h;
-        UnitLabels labels;
-        EXPECT_EQ(OpenRecording(p, path, h, labels, host), 0);
+        EXPECT_FALSE(openForRun(p, path, host));
         ASSERT_EQ(host.messages.size(), 2u);
         EXPECT_EQ(host.messages[1].text, "Error opening file\n" + path + " " + c.problem);
-        EXPECT_EQ(p.rec.dataFile, nullptr);
     }
 }
 
@@ -161,8 +165,8 @@ TEST(AbfBadInput, MissingFileAndDirectory) {
     test::RecordingHost host;
     DetectParams p;
     const std::string missing = dir.file("absent.abf");
-    EXPECT_EQ(GetInfo(p, missing, host), 0);
-    EXPECT_EQ(GetInfo(p, dir.path.string(), host), 0);
+    EXPECT_FALSE(examineRecording(p, missing, host));
+    EXPECT_FALSE(examineRecording(p, dir.path.string(), host));
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[0].text,
               "Error opening file in GetInfo\n" + missing + " cannot be opened for reading");
@@ -204,26 +208,24 @@ TEST(AbfBadInput, FileEndingInsideTheDataIsReadWithZeros) {
     DetectParams p;
     p.autoShiftBaseline = 'N';
     p.filterHz = 0.0f;
-    ASSERT_EQ(GetInfo(p, path, host), 1);
-    EXPECT_EQ(p.rec.frameCount, 3);  // counted from the header, not from the file's length
-    AbfHeader h;
-    UnitLabels labels;
-    ASSERT_EQ(OpenRecording(p, path, h, labels, host), 1);
+    FrameGeometry g;
+    const std::optional<Recording> r = examineRecording(p, path, host, &g);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(g.frameCount, 3);  // counted from the header, not from the file's length
     FrameTraces t;
-    t.allocate(p.rec.readSamples);
-    ReadFrame(h, p, 2, t);
+    t.allocate(g.readSamples);
+    ReadFrame(*r, g, p, 2, t);
     // Frame 2 starts at sample 2048; samples 2048..2999 are in the file, 3000.. are not.
     for (int i = -200; i < 952; ++i) {
         ASSERT_NEAR(t.currentAt[i], pA[static_cast<std::size_t>(2048 + i)], 0.02f) << i;
     }
     // Past the end of the file the last sample read is repeated.
-    for (int i = 952; i < p.rec.frameSamples + kLookAhead; ++i)
+    for (int i = 952; i < g.frameSamples + kLookAhead; ++i)
         ASSERT_EQ(t.currentAt[i], t.currentAt[951]) << i;
     // A frame wholly past the end of the file has no sample to repeat: raw 0 throughout, flat,
     // so that nothing can be detected there.
-    ReadFrame(h, p, 3, t);
-    for (int i = -200; i < p.rec.frameSamples + kLookAhead; ++i) ASSERT_EQ(t.currentAt[i], 7.0f);
-    CloseRecording(p);
+    ReadFrame(*r, g, p, 3, t);
+    for (int i = -200; i < g.frameSamples + kLookAhead; ++i) ASSERT_EQ(t.currentAt[i], 7.0f);
     EXPECT_TRUE(host.messages.empty());
 }
 

@@ -223,7 +223,6 @@ TEST(AbfHandle, OpenReadCloseAndCloseAgain) {
     EXPECT_EQ(error, 0);
     EXPECT_EQ(abfClose(handle, error), 0);
     EXPECT_EQ(error, kAbfErrNotOpen);
-    EXPECT_EQ(abfLibraryInit(), 1);
 }
 
 }  // namespace

@@ -5,10 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "recording/abf_reader.h"
-#include "recording/recording_geometry.h"
+#include "recording/frame_geometry.h"
 #include "recording/time_axis.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
@@ -36,8 +37,9 @@ struct Opened {
     test::TempDir dir;
     std::string path;
     DetectParams p;
+    std::optional<Recording> r;
+    FrameGeometry g;
     AbfHeader h;
-    UnitLabels labels;
     FrameTraces t;
     test::RecordingHost host;
 
@@ -47,20 +49,20 @@ struct Opened {
         p.frameLength = frameLength;
         p.autoShiftBaseline = 'N';
         p.filterHz = 0.0f;
-        EXPECT_EQ(GetInfo(p, path, host), 1);
-        EXPECT_EQ(OpenRecording(p, path, h, labels, host), 1);
-        t.allocate(p.rec.readSamples);
+        r = examineRecording(p, path, host, &g);
+        EXPECT_TRUE(r);
+        if (r) h = r->header();
+        t.allocate(g.readSamples);
     }
-    ~Opened() { CloseRecording(p); }
-    int end() const { return p.rec.frameSamples + kLookAhead; }  // one past the last position
+    int end() const { return g.frameSamples + kLookAhead; }  // one past the last position
 };
 
 TEST(ReadFrame, SamplesLeadInAndLookAheadOfEachFrame) {
     Opened o(singleChannelRecording(counts(10000), 50.0f), 2048);
-    ASSERT_EQ(o.p.rec.frameCount, 5);
+    ASSERT_EQ(o.g.frameCount, 5);
     for (int n = 2; n <= 5; ++n) {
         SCOPED_TRACE(n);
-        ReadFrame(o.h, o.p, n, o.t);
+        ReadFrame(*o.r, o.g, o.p, n, o.t);
         const int64_t start = static_cast<int64_t>(n - 1) * 2048;
         for (int i = -200; i < o.end(); ++i) {
             const int64_t sample = start + i;
@@ -72,7 +74,7 @@ TEST(ReadFrame, SamplesLeadInAndLookAheadOfEachFrame) {
 
 TEST(ReadFrame, FrameOneLeadInTakesTheFirstSample) {
     Opened o(singleChannelRecording(counts(5000, 3), 50.0f));
-    ReadFrame(o.h, o.p, 1, o.t);
+    ReadFrame(*o.r, o.g, o.p, 1, o.t);
     for (int i = -200; i < 0; ++i) ASSERT_EQ(o.t.currentAt[i], countValue(3)) << i;
     for (int i = 0; i < 100; ++i) ASSERT_EQ(o.t.currentAt[i], countValue(3 + i));
 }
@@ -91,7 +93,7 @@ TEST(ReadFrame, FrameOneOfAManyChannelFileWithAShortHeader) {
     Opened o(rec);
     ASSERT_EQ(o.h.headerBytes, 2048);
     o.p.autoShiftBaseline = 'Y';
-    ReadFrame(o.h, o.p, 1, o.t);
+    ReadFrame(*o.r, o.g, o.p, 1, o.t);
     float sum = 0.0f;
     for (int i = 0; i < 20; ++i) sum += countValue(3 + i);
     const float b = sum / 20.0f;
@@ -106,7 +108,7 @@ TEST(ReadFrame, BaselineShiftMakesTheFirstTwentySamplesAverageZero) {
     o.p.autoShiftBaseline = 'Y';
     for (int n : {1, 2, 3}) {
         SCOPED_TRACE(n);
-        ReadFrame(o.h, o.p, n, o.t);
+        ReadFrame(*o.r, o.g, o.p, n, o.t);
         const int start = (n - 1) * 2048;
         float sum = 0.0f, shifted = 0.0f;
         for (int i = 0; i < 20; ++i) {
@@ -129,7 +131,7 @@ TEST(ReadFrame, PositionsPastTheDataRepeatTheLastSample) {
     rec.adc[0].instrumentOffset = -12.5f;
     for (float& v : rec.samples[0]) v += -12.5f;
     Opened o(rec);
-    ReadFrame(o.h, o.p, 2, o.t);  // samples 1848 .. 6143; 3000 and on are missing
+    ReadFrame(*o.r, o.g, o.p, 2, o.t);  // samples 1848 .. 6143; 3000 and on are missing
     const float last = o.t.currentAt[3000 - 2048 - 1];
     EXPECT_NEAR(last, countValue(2999) - 12.5f, 1e-5f);
     for (int i = 3000 - 2048; i < o.end(); ++i) ASSERT_EQ(o.t.currentAt[i], last) << i;
@@ -137,7 +139,7 @@ TEST(ReadFrame, PositionsPastTheDataRepeatTheLastSample) {
     EXPECT_EQ(o.t.realEnd, kLeadIn + 3000 - 2048);
     // With the baseline shift the repeated value is shifted with the rest.
     o.p.autoShiftBaseline = 'Y';
-    ReadFrame(o.h, o.p, 2, o.t);
+    ReadFrame(*o.r, o.g, o.p, 2, o.t);
     float sum = 0.0f;
     for (int i = 0; i < 20; ++i) sum += countValue(2048 + i) - 12.5f;
     for (int i = 3000 - 2048; i < o.end(); ++i) {
@@ -152,8 +154,8 @@ TEST(ReadFrame, LeadInBeforeTheDataRepeatsTheFirstSample) {
     rec.adc[0].instrumentOffset = 40.0f;
     for (float& v : rec.samples[0]) v += 40.0f;
     Opened o(rec, 64);
-    ASSERT_EQ(o.p.rec.frameSamples, 64);
-    ReadFrame(o.h, o.p, 2, o.t);  // positions -200 .. -65 lie before the data
+    ASSERT_EQ(o.g.frameSamples, 64);
+    ReadFrame(*o.r, o.g, o.p, 2, o.t);  // positions -200 .. -65 lie before the data
     for (int i = -200; i < -64; ++i) ASSERT_EQ(o.t.currentAt[i], o.t.currentAt[-64]) << i;
     EXPECT_NEAR(o.t.currentAt[-64], countValue(5) + 40.0f, 1e-4f);
     for (int i = -64; i < 100; ++i) {
@@ -167,7 +169,7 @@ TEST(ReadFrame, ReadsStopAtTheEndOfTheDataSection) {
     SyntheticAbf rec = singleChannelRecording(counts(3000), 50.0f);
     rec.trailingBytes = 4000;  // 0x55 bytes: 21845 counts if they were read
     Opened o(rec);
-    ReadFrame(o.h, o.p, 2, o.t);
+    ReadFrame(*o.r, o.g, o.p, 2, o.t);
     for (int i = 3000 - 2048; i < o.end(); ++i) ASSERT_EQ(o.t.currentAt[i], countValue(2999)) << i;
 }
 
@@ -180,10 +182,10 @@ TEST(ReadFrame, MultiChannelReadsOnlyTheFirstSampledChannel) {
                    std::vector<float>(9000, -700.0f * kCount)};
     rec.trailingBytes = 1000;
     Opened o(rec);
-    ASSERT_EQ(o.p.rec.frameSamples, 3000);
-    ASSERT_EQ(o.p.rec.frameCount, 3);
+    ASSERT_EQ(o.g.frameSamples, 3000);
+    ASSERT_EQ(o.g.frameCount, 3);
     for (int n = 1; n <= 3; ++n) {
-        ReadFrame(o.h, o.p, n, o.t);
+        ReadFrame(*o.r, o.g, o.p, n, o.t);
         for (int i = 0; i < o.end(); ++i) {
             const int64_t sample = static_cast<int64_t>(n - 1) * 3000 + i;
             ASSERT_EQ(o.t.currentAt[i], countValue(std::min<int64_t>(sample, 8999)))
@@ -194,7 +196,7 @@ TEST(ReadFrame, MultiChannelReadsOnlyTheFirstSampledChannel) {
 
 TEST(ReadFrame, RealSamplesAreUsedAsStored) {
     SyntheticAbf rec = singleChannelRecording({}, 50.0f);
-    rec.format = SampleFormat::Float32;
+    rec.format = SampleFormat::float32;
     rec.adc[0].instrumentScaleFactor = 0.5f;  // would scale 16-bit data; not real data
     rec.adc[0].instrumentOffset = 4.0f;
     std::vector<float> pA(4000);
@@ -202,7 +204,7 @@ TEST(ReadFrame, RealSamplesAreUsedAsStored) {
     rec.samples = {pA};
     rec.trailingBytes = 64;
     Opened o(rec);
-    ReadFrame(o.h, o.p, 2, o.t);
+    ReadFrame(*o.r, o.g, o.p, 2, o.t);
     for (int i = -200; i < o.end(); ++i) {
         const int sample = 2048 + i;
         ASSERT_EQ(o.t.currentAt[i], pA[static_cast<std::size_t>(std::min(sample, 3999))]);
@@ -213,14 +215,12 @@ TEST(ReadFrame, FilterCoversTheFrameDuringAutoscaleAndTheStretchOtherwise) {
     std::vector<float> pA = counts(8000);
     Opened o(singleChannelRecording(pA, 100.0f));
     o.p.filterHz = 1000.0f;  // sigma 1.325, m 5
-    o.p.rec.autoscaleActive = 1;
-    ReadFrame(o.h, o.p, 2, o.t);
+    ReadFrame(*o.r, o.g, o.p, 2, o.t, true);
     const std::vector<float> duringAutoscale = o.t.current;
-    o.p.rec.autoscaleActive = 0;
-    ReadFrame(o.h, o.p, 2, o.t);
-    const int frame = o.p.rec.frameSamples;
+    ReadFrame(*o.r, o.g, o.p, 2, o.t);
+    const int frame = o.g.frameSamples;
     // Beyond the frame span m the autoscale read is left unfiltered.
-    for (int i = frame; i < o.p.rec.readSamples; ++i) {
+    for (int i = frame; i < o.g.readSamples; ++i) {
         ASSERT_EQ(duringAutoscale[static_cast<std::size_t>(i)],
                   pA[static_cast<std::size_t>(1848 + i)]);
     }
@@ -232,7 +232,7 @@ TEST(ReadFrame, FilterCoversTheFrameDuringAutoscaleAndTheStretchOtherwise) {
     // Outside a run's autoscale pass the look-ahead is filtered too (the sawtooth's corners
     // are rounded off).
     int changed = 0;
-    for (int i = frame; i < o.p.rec.readSamples; ++i) {
+    for (int i = frame; i < o.g.readSamples; ++i) {
         changed +=
             o.t.current[static_cast<std::size_t>(i)] != pA[static_cast<std::size_t>(1848 + i)];
     }
@@ -242,7 +242,7 @@ TEST(ReadFrame, FilterCoversTheFrameDuringAutoscaleAndTheStretchOtherwise) {
 TEST(ReadFrame, FilterZeroLeavesTheSamplesAlone) {
     Opened o(singleChannelRecording(counts(5000), 50.0f));
     o.p.filterHz = 0.0f;
-    ReadFrame(o.h, o.p, 2, o.t);
+    ReadFrame(*o.r, o.g, o.p, 2, o.t);
     for (int i = -200; i < 5000 - 2048; ++i) ASSERT_EQ(o.t.currentAt[i], countValue(2048 + i));
 }
 
@@ -263,11 +263,11 @@ TEST(ReadFrame, DerivativeIsTheBackwardDifferenceOverK) {
     for (const DerivativeCase& c : cases) {
         SCOPED_TRACE(c.diffWindowMs);
         o.p.diffWindowMs = c.diffWindowMs;
-        ReadFrame(o.h, o.p, 1, o.t);
+        ReadFrame(*o.r, o.g, o.p, 1, o.t);
         const float* d = o.t.derivative.data();
         for (int i = 0; i < c.k; ++i) ASSERT_EQ(d[i], 0.0f);
-        const float h = static_cast<float>(c.k) * o.p.rec.sampleIntervalMs;
-        for (int i = c.k; i < o.p.rec.readSamples; ++i) {
+        const float h = static_cast<float>(c.k) * o.g.sampleIntervalMs;
+        for (int i = c.k; i < o.g.readSamples; ++i) {
             ASSERT_EQ(d[i], (o.t.current[static_cast<std::size_t>(i)] -
                              o.t.current[static_cast<std::size_t>(i - c.k)]) /
                                 h)
@@ -281,8 +281,8 @@ TEST(ReadFrame, DerivativeIsTheBackwardDifferenceOverK) {
 TEST(ReadFrame, SizesTracesThatAreTooSmall) {
     Opened o(singleChannelRecording(counts(5000), 50.0f));
     FrameTraces small;
-    ReadFrame(o.h, o.p, 1, small);
-    ASSERT_EQ(small.current.size(), static_cast<std::size_t>(o.p.rec.readSamples));
+    ReadFrame(*o.r, o.g, o.p, 1, small);
+    ASSERT_EQ(small.current.size(), static_cast<std::size_t>(o.g.readSamples));
     EXPECT_EQ(small.currentAt[5], countValue(5));
 }
 
@@ -293,8 +293,8 @@ TEST(TimeAxis, PerChannelIntervalInMs) {
     rec.samples.assign(4, counts(3000));
     Opened o(rec);
     std::vector<double> axis;
-    fillTimeAxis(axis, o.h, o.p.rec.readSamples);
-    ASSERT_EQ(axis.size(), static_cast<std::size_t>(o.p.rec.readSamples));
+    fillTimeAxis(axis, o.h, o.g.readSamples);
+    ASSERT_EQ(axis.size(), static_cast<std::size_t>(o.g.readSamples));
     EXPECT_EQ(axis[0], 0.0);
     EXPECT_DOUBLE_EQ(axis[1], 0.05);
     EXPECT_DOUBLE_EQ(axis[2000], 100.0);

@@ -9,11 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "recording/abf_reader.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_reader.h"
-#include "recording/recording_geometry.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 
@@ -190,33 +191,33 @@ TEST(RealRecordings, GeometryUnitsAndFirstSamples) {
         DetectParams p;
         p.autoShiftBaseline = 'N';
         p.filterHz = 0.0f;
-        ASSERT_EQ(GetInfo(p, path, host), 1);
-        EXPECT_EQ(p.rec.frameSamples, f.frameLength);
-        EXPECT_EQ(p.rec.frameCount, f.frameCount);
-        expectRelative(p.rec.sampleIntervalMs, f.intervalMs, "interval", 0);
-        AbfHeader h;
-        UnitLabels labels;
-        ASSERT_EQ(OpenRecording(p, path, h, labels, host), 1);
+        FrameGeometry g;
+        const std::optional<Recording> r = examineRecording(p, path, host, &g);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(g.frameSamples, f.frameLength);
+        EXPECT_EQ(g.frameCount, f.frameCount);
+        expectRelative(g.sampleIntervalMs, f.intervalMs, "interval", 0);
+        const AbfHeader& h = r->header();
+        const UnitLabels& labels = r->units();
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(h.nADCNumChannels, f.channels);
         EXPECT_EQ(abfChannelSamples(h), f.channelSamples);
         EXPECT_STREQ(labels.text[0], f.units);
         FrameTraces t;
-        t.allocate(p.rec.readSamples);
-        ReadFrame(h, p, 1, t);
+        t.allocate(g.readSamples);
+        ReadFrame(*r, g, p, 1, t);
         for (int i = 0; i < 5; ++i) expectRelative(t.currentAt[i], f.first[i], "first", i);
-        ReadFrame(h, p, 2, t);
+        ReadFrame(*r, g, p, 2, t);
         for (int i = 0; i < 3; ++i) expectRelative(t.currentAt[i], f.frameTwo[i], "frame 2", i);
 
         // The last frame ends with the channel's last sample, which the positions after it
         // repeat; what follows the data section (tags, synch arrays, padding) is not read.
-        ReadFrame(h, p, f.frameCount, t);
+        ReadFrame(*r, g, p, f.frameCount, t);
         const int lastPosition = f.channelSamples - 1 - (f.frameCount - 1) * f.frameLength;
         expectRelative(t.currentAt[lastPosition], f.last, "last", lastPosition);
-        for (int i = lastPosition + 1; i < p.rec.frameSamples + kLookAhead; ++i) {
+        for (int i = lastPosition + 1; i < g.frameSamples + kLookAhead; ++i) {
             ASSERT_EQ(t.currentAt[i], t.currentAt[lastPosition]) << i;
         }
-        CloseRecording(p);
     }
 }
 
@@ -306,25 +307,24 @@ TEST(RealRecordings, Abf2AndItsAbf13ResaveGiveTheSameFrames) {
         p2.filterHz = p1.filterHz = filterHz;
         const std::string abf2 = dir + "/171116sh_0020.abf";
         const std::string abf1 = dir + "/171116sh_0020_saved.abf";
-        ASSERT_EQ(GetInfo(p2, abf2, host), 1);
-        ASSERT_EQ(GetInfo(p1, abf1, host), 1);
-        AbfHeader h2, h1;
-        UnitLabels l2, l1;
-        ASSERT_EQ(OpenRecording(p2, abf2, h2, l2, host), 1);
-        ASSERT_EQ(OpenRecording(p1, abf1, h1, l1, host), 1);
-        EXPECT_EQ(p2.rec.frameCount, p1.rec.frameCount);
-        EXPECT_EQ(p2.rec.frameSamples, p1.rec.frameSamples);
-        EXPECT_EQ(p2.rec.sampleIntervalMs, p1.rec.sampleIntervalMs);
-        EXPECT_STREQ(l2.text[0], l1.text[0]);
+        FrameGeometry g2, g1;
+        const std::optional<Recording> r2 = examineRecording(p2, abf2, host, &g2);
+        const std::optional<Recording> r1 = examineRecording(p1, abf1, host, &g1);
+        ASSERT_TRUE(r2);
+        ASSERT_TRUE(r1);
+        EXPECT_EQ(g2.frameCount, g1.frameCount);
+        EXPECT_EQ(g2.frameSamples, g1.frameSamples);
+        EXPECT_EQ(g2.sampleIntervalMs, g1.sampleIntervalMs);
+        EXPECT_STREQ(r2->units().text[0], r1->units().text[0]);
         FrameTraces t2, t1;
-        t2.allocate(p2.rec.readSamples);
-        t1.allocate(p1.rec.readSamples);
+        t2.allocate(g2.readSamples);
+        t1.allocate(g1.readSamples);
         for (int n : {1, 2, 4, 7}) {
             SCOPED_TRACE(n);
-            ReadFrame(h2, p2, n, t2);
-            ReadFrame(h1, p1, n, t1);
+            ReadFrame(*r2, g2, p2, n, t2);
+            ReadFrame(*r1, g1, p1, n, t1);
             double worst = 0.0, worstSlope = 0.0;
-            for (int i = -kLeadIn; i < p2.rec.frameSamples + kLookAhead; ++i) {
+            for (int i = -kLeadIn; i < g2.frameSamples + kLookAhead; ++i) {
                 worst = std::max(worst, std::fabs(double(t2.currentAt[i]) - t1.currentAt[i]));
                 worstSlope = std::max(worstSlope,
                                       std::fabs(double(t2.derivativeAt[i]) - t1.derivativeAt[i]));
@@ -333,8 +333,6 @@ TEST(RealRecordings, Abf2AndItsAbf13ResaveGiveTheSameFrames) {
             EXPECT_LE(worst, 0.031);
             EXPECT_LE(worstSlope, 0.031);
         }
-        CloseRecording(p2);
-        CloseRecording(p1);
     }
 }
 

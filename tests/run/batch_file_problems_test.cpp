@@ -66,16 +66,13 @@ struct BatchProblems : ::testing::Test {
 TEST_F(BatchProblems, AFileThatCannotBeReadKeepsItsBoxesAndGivesItsReason) {
     const std::string missing = dir.file("missing.abf");
     batch({missing});
-    // The boxes are those the desktop program always showed.
-    ASSERT_EQ(host.messages.size(), 3u);
+    // The file is opened once: one box with the reason, then the file's failure.
+    ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[0].text,
               "Error opening file in GetInfo\n" + missing + " cannot be opened for reading");
-    EXPECT_EQ(host.messages[1].text,
-              "Error opening file\n" + missing + " cannot be opened for reading");
-    EXPECT_EQ(host.messages[2].text, "Error in Morvelan");
+    EXPECT_EQ(host.messages[1].text, "Error in Morvelan");
     const std::string reason = "cannot be opened for reading (No such file or directory)";
     expectProblems(host.problems, {{Kind::error, missing, reason},
-                                   {Kind::error, missing, reason},
                                    {Kind::notAnalysed, missing, "could not be analysed"}});
 }
 

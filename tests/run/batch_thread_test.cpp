@@ -63,11 +63,10 @@ TEST_F(BatchThreadTest, TheWorkerRunsOnItsOwnCopyAndTheProgramAdoptsTheRunsDecis
     adoptRunResults(run.params, done.params);
     EXPECT_STREQ(run.params.frameList, "1..10");
     EXPECT_EQ(run.params.lastFrame, 10);
-    EXPECT_EQ(run.params.rec.frameCount, 10);
     EXPECT_EQ(run.params.autoScaleMode, 'S');
     EXPECT_EQ(run.params.traceMax[0], done.params.traceMax[0]);
     EXPECT_LT(run.params.traceMin[0], run.params.traceMax[0]);
-    EXPECT_EQ(run.params.peakAverageMs, done.params.rec.sampleIntervalMs);
+    EXPECT_EQ(run.params.peakAverageMs, 0.05f);  // one sample interval
     // What the run does not decide stays the program's.
     EXPECT_EQ(run.params.diffTrigger, before.diffTrigger);
 }

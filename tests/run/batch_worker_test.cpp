@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "detect/detection_state.h"
-#include "run/examine_file.h"
+#include "recording/frame_geometry.h"
 #include "support/example_recordings.h"
 #include "support/run_harness.h"
 #include "support/temp_dir.h"
@@ -92,26 +92,18 @@ TEST_F(BatchTest, CancelOnTheSecondOfThreeFilesLeavesTheOthersAlone) {
 }
 
 TEST_F(BatchTest, DetectionStateIsResetOncePerBatchNotPerFile) {
-    const BatchSelection s = cells({"aaa.abf", "bbb.abf"});
-    std::vector<int32_t> initialisedAtStart;
-    host.onDraw = [&] {
-        const auto& p = host.shown.back();
-        if (p.phase == "Detecting" && p.status.empty()) {
-            initialisedAtStart.push_back(run.params.rec.detectionInitialised);
-        }
-    };
     BatchOutcome outcome;
-    batch(s, outcome);
-    // The first file starts from the batch reset; the second carries the first file's state.
-    EXPECT_EQ(initialisedAtStart, (std::vector<int32_t>{0, 1}));
+    batch(cells({"aaa.abf", "bbb.abf"}), outcome);
     ASSERT_EQ(outcome.files.size(), 2u);
     EXPECT_NE(outcome.files[0].detection.runningBaseline, kNoBaseline);
 
-    // A new batch starts afresh.
-    initialisedAtStart.clear();
+    // A new batch starts afresh: the same recording (ccc is aaa) leaves the state it left as the
+    // first file of the first batch.
     BatchOutcome again;
     batch(cells({"ccc.abf"}), again);
-    EXPECT_EQ(initialisedAtStart, std::vector<int32_t>{0});
+    ASSERT_EQ(again.files.size(), 1u);
+    EXPECT_EQ(again.files[0].detection.runningBaseline, outcome.files[0].detection.runningBaseline);
+    EXPECT_EQ(again.files[0].detection.decayComplete, outcome.files[0].detection.decayComplete);
 }
 
 TEST_F(BatchTest, AFileThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
@@ -122,11 +114,11 @@ TEST_F(BatchTest, AFileThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
     s.files.push_back(good.files[0]);
     BatchOutcome outcome;
     EXPECT_EQ(batch(s, outcome), 1);
-    ASSERT_EQ(host.messages.size(), 3u);
+    // Opened once: one report of the reason, then the file's failure.
+    ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[0].text.rfind("Error opening file in GetInfo\n", 0), 0u);
-    EXPECT_EQ(host.messages[1].text.rfind("Error opening file\n", 0), 0u);
-    EXPECT_EQ(host.messages[2].caption, "Error");
-    EXPECT_EQ(host.messages[2].text, "Error in Morvelan");
+    EXPECT_EQ(host.messages[1].caption, "Error");
+    EXPECT_EQ(host.messages[1].text, "Error in Morvelan");
     EXPECT_EQ(outcome.failed, 1);
     EXPECT_EQ(outcome.files[0].result, 0);
     EXPECT_EQ(currentTitle(), "MORVELAN - aaa.abf->Done");
@@ -152,14 +144,16 @@ TEST_F(BatchTest, EachFileOfAListGetsItsOwnGeometryFrameListAndScaling) {
     EXPECT_EQ(outcome.files[1].report.frames, 3);
     EXPECT_STREQ(run.params.frameList, "1..3");
     EXPECT_EQ(test::statusesIn(host, "Autoscaling").size(), 10u + 3u);
-    EXPECT_EQ(run.params.rec.frameCount, 3);
+    EXPECT_EQ(run.params.lastFrame, 3);
 }
 
 TEST_F(BatchTest, ASingleChosenFileKeepsWhatWasSetAfterItWasOpened) {
     const BatchSelection chosen = cells({"aaa.abf", "bbb.abf"});
     BatchSelection s = chosen;
     s.singleFile = true;
-    ASSERT_EQ(examineFile(run.params, run.rows, kParamRows, s.files[0], host), 1);
+    // As the Open command leaves a single chosen file (shell/examine_file.h).
+    ASSERT_TRUE(examineRecording(run.params, s.files[0], host));
+    run.params.fileInfoLoaded = 1;
     std::snprintf(run.params.frameList, sizeof run.params.frameList, "2..4");
     run.params.autoScaleMode = 'O';
     run.params.traceMax[0] = run.params.traceMax[1] = 10.0f;  // usable limits keep the mode

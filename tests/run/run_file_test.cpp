@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "recording/recording_geometry.h"
+#include "recording/frame_geometry.h"
 #include "support/example_recordings.h"
 #include "support/run_harness.h"
 #include "support/temp_dir.h"
@@ -40,9 +41,9 @@ struct RunFileTest : ::testing::Test {
 
     void SetUp() override { ASSERT_TRUE(test::writeExample(cell, test::gapFreeExample())); }
 
-    // GetInfo, then the run; the report of the run.
+    // The header examined, then the run; the report of the run.
     RunReport go(const std::string& path) {
-        EXPECT_EQ(GetInfo(run.params, path, host), 1);
+        EXPECT_TRUE(examineRecording(run.params, path, host));
         return goAsSet(path);
     }
     // The run with the geometry and frame list as they are.
@@ -101,7 +102,7 @@ TEST_F(RunFileTest, AutoscaleScansTheFramesItsModeAsksFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.mode) + " " + c.frames);
         host.shown.clear();
-        ASSERT_EQ(GetInfo(run.params, flat, host), 1);
+        ASSERT_TRUE(examineRecording(run.params, flat, host));
         std::snprintf(run.params.frameList, sizeof run.params.frameList, "%s", c.frames);
         run.params.autoScaleMode = c.mode;
         run.params.traceMax[0] = 7.0f;
@@ -138,8 +139,8 @@ TEST_F(RunFileTest, AutoscaleLimitsNeverSeePastTheData) {
     // Two frames of 2048, the second 96 samples short, flat at -300 pA (raw 0 reads as 0 pA).
     ASSERT_TRUE(
         writeSyntheticAbf(far, singleChannelRecording(std::vector<float>(4000, -300.0f), 50.0f)));
-    ASSERT_EQ(GetInfo(run.params, far, host), 1);
-    ASSERT_EQ(run.params.rec.frameCount, 2);
+    ASSERT_TRUE(examineRecording(run.params, far, host));
+    ASSERT_EQ(run.params.lastFrame, 2);
     run.params.autoScaleMode = 'A';
     run.params.autoShiftBaseline = 'N';
     goAsSet(far);
@@ -169,7 +170,7 @@ TEST_F(RunFileTest, InterruptDuringAutoscaleEndsTheRun) {
     host.onDraw = [&] {
         if (host.shown.back().phase == "Autoscaling") run.progress.interrupted.store(true);
     };
-    ASSERT_EQ(GetInfo(run.params, cell, host), 1);
+    ASSERT_TRUE(examineRecording(run.params, cell, host));
     run.params.autoScaleMode = 'A';
     const RunReport report = goAsSet(cell);
     run.progress.interrupted.store(false);
@@ -286,7 +287,7 @@ TEST_F(RunFileTest, CancelOrInterruptWhileWritingPutsNoResultInPlace) {
 }
 
 TEST_F(RunFileTest, AFileThatCannotBeOpenedGivesZero) {
-    ASSERT_EQ(GetInfo(run.params, cell, host), 1);
+    ASSERT_TRUE(examineRecording(run.params, cell, host));
     test::writeFileBytes(dir.file("notes.abf"), "not a recording");
     RunReport report;
     EXPECT_EQ(RunFile(run.params, dir.file("notes.abf"), run.context(host), run.detection, &report),
@@ -295,6 +296,34 @@ TEST_F(RunFileTest, AFileThatCannotBeOpenedGivesZero) {
     EXPECT_EQ(host.messages[0].caption, "Error");
     EXPECT_EQ(host.messages[0].text.rfind("Error opening file\n", 0), 0u);
     EXPECT_EQ(files(), (std::vector<std::string>{"cell01.abf", "notes.abf"}));
+}
+
+// A float recording with stretches of infinite and NaN samples (as files converted by other
+// software can hold) gives no event of infinite size: the samples read as the last finite one,
+// and the file's run says once how many there are and where the first is.
+TEST_F(RunFileTest, SamplesThatAreNotFiniteAreReadAsTheLastFiniteOneAndReportedOnce) {
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> pA(40000, -20.0f);
+    for (int i = 10000; i < 10050; ++i) pA[static_cast<size_t>(i)] = -inf;
+    pA[20000] = std::numeric_limits<float>::quiet_NaN();
+    pA[30000] = inf;
+    SyntheticAbf abf = singleChannelRecording(pA, 50.0f);
+    abf.format = SampleFormat::float32;
+    const std::string path = dir.file("float.abf");
+    ASSERT_TRUE(writeSyntheticAbf(path, abf));
+    run.params.diffTrigger = -5.0f;
+    const RunReport report = go(path);
+    EXPECT_EQ(report.events, 0);
+    const std::string table = test::readFileBytes(dir.file("FLOAT.PRN"));
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table.find("inf"), std::string::npos);
+    EXPECT_EQ(table.find("nan"), std::string::npos);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].caption, "MORVELAN");
+    EXPECT_NE(host.messages[0].text.find("52 samples are not finite (NaN or infinite), the first "
+                                         "at sample 10000 (0.5 s)"),
+              std::string::npos)
+        << host.messages[0].text;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "detect/time_parameters.h"
 #include "params/detect_params.h"
 #include "platform/progress_state.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_traces.h"
 #include "support/test_host.h"
 #include "support/trace_builder.h"
@@ -34,22 +35,21 @@ struct StoredEvent {
 
 struct DetectRun {
     explicit DetectRun(float dt = 0.05f, int frameSamples = 2048) {
-        params.rec.sampleIntervalMs = dt;
-        params.rec.frameSamples = frameSamples;
-        params.rec.readSamples = frameSamples + kStretchExtra;
-        params.rec.detectionInitialised = 0;  // a new batch
+        geometry.sampleIntervalMs = dt;
+        geometry.frameSamples = frameSamples;
+        geometry.readSamples = frameSamples + kStretchExtra;
         params.sweepDisplay = 'N';
         table.allocate();
         traces.allocate(frameSamples + kStretchExtra);
     }
-    float dt() const { return params.rec.sampleIntervalMs; }
-    int frameSamples() const { return params.rec.frameSamples; }
+    float dt() const { return geometry.sampleIntervalMs; }
+    int frameSamples() const { return geometry.frameSamples; }
 
     test::RecordingHost host;  // what detection reports
 
     // Detects frame k (from 1) of `recording`.
     void frame(const std::vector<float>& recording, int k, DetectMarks* marks = nullptr) {
-        if (clamp) clampTimeParameters(params, params.rec.sampleIntervalMs);
+        if (clamp) clampTimeParameters(params, geometry.sampleIntervalMs);
         const float window = readDiffWindowMs > 0.0f ? readDiffWindowMs : params.diffWindowMs;
         loadFrame(recording, frameSamples(), k, dt(), window, traces);
         detect(k, marks);
@@ -60,7 +60,8 @@ struct DetectRun {
     }
     // Detects frame k on the traces as they are.
     void detect(int k, DetectMarks* marks = nullptr) {
-        detectFrame(params, detection, table, traces, k, marks ? *marks : none, progress, host);
+        detectFrame(params, geometry, detection, table, traces, k, marks ? *marks : none, progress,
+                    host);
     }
     // A new file of the same batch: a fresh table, the detection state carried.
     void nextFile() { table.allocate(); }
@@ -79,6 +80,7 @@ struct DetectRun {
     }
 
     DetectParams params;
+    FrameGeometry geometry;
     DetectionState detection;  // carried from frame to frame and file to file
     EventTable table;
     FrameTraces traces;

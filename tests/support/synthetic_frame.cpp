@@ -37,16 +37,17 @@ SyntheticFrame makeSyntheticFrame(int samples, float intervalMs,
              f.traces.current[static_cast<size_t>(i - k)]) /
             h;
     }
+    f.geometry.frameSamples = samples;
+    f.geometry.frameCount = 1;
+    f.geometry.readSamples = samples + kStretchExtra;
+    f.geometry.sampleIntervalMs = intervalMs;
+    f.geometry.frameDurationMs = static_cast<float>(samples) * intervalMs;
     return f;
 }
 
 void useSyntheticFrame(DetectParams& params, const SyntheticFrame& frame, float intervalMs) {
+    (void)intervalMs;
     const int samples = static_cast<int>(frame.timeAxis.size());
-    params.rec.frameSamples = samples;
-    params.rec.readSamples = samples + kStretchExtra;
-    params.rec.sampleIntervalMs = intervalMs;
-    params.rec.frameDurationMs = samples * intervalMs;
-    params.rec.panelCount = 2;
     const float* panels[2] = {frame.traces.currentAt, frame.traces.derivativeAt};
     for (int s = 0; s < 2; ++s) {
         const auto [lo, hi] = std::minmax_element(panels[s], panels[s] + samples);

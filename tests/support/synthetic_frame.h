@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "params/detect_params.h"
+#include "recording/frame_geometry.h"
 #include "recording/frame_traces.h"
 #include "recording/unit_labels.h"
 
@@ -24,6 +25,7 @@ struct SyntheticFrame {
     FrameTraces traces;
     std::vector<double> timeAxis;  // ms of each frame sample, from 0
     UnitLabels unitLabels{{"pA", "pA / ms"}};
+    FrameGeometry geometry;  // one frame of the samples, at the interval
 };
 
 // `samples` samples every `intervalMs`: a baseline of `baselinePa` with +-1 pA of deterministic
@@ -33,8 +35,7 @@ SyntheticFrame makeSyntheticFrame(int samples, float intervalMs,
                                   std::span<const SyntheticEvent> events, float baselinePa = 0.0f,
                                   float diffWindowMs = 2.0f, uint32_t seed = 1);
 
-// Sets the frame geometry of `params` for `frame` (2 panels) and display limits that enclose its
-// current and derivative.
+// Sets display limits in `params` that enclose the current and derivative of `frame`.
 void useSyntheticFrame(DetectParams& params, const SyntheticFrame& frame, float intervalMs);
 
 }  // namespace mv::test

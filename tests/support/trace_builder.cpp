@@ -39,7 +39,7 @@ PscShape pscShape(const SyntheticEvent& e) {
     // A d e.
     const double r = e.riseTauMs;
     const double d = e.decayTauMs;
-    if (e.shape == EventShape::Alpha || r == d) {
+    if (e.shape == EventShape::alpha || r == d) {
         s.chargePaMs = e.amplitudePa * d * std::exp(1.0);
     } else {
         const double tp = s.peakMs;

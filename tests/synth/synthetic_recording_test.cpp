@@ -27,7 +27,7 @@ TEST(SyntheticEvents, ShapesPeakAtTheirAmplitude) {
     EXPECT_NEAR(eventValue(doe, 30.0) / eventValue(doe, 25.0), std::exp(-1.0), 1e-3);
 
     SyntheticEvent alpha = doe;
-    alpha.shape = EventShape::Alpha;
+    alpha.shape = EventShape::alpha;
     alpha.amplitudePa = 25.0f;
     alpha.decayTauMs = 2.0f;
     EXPECT_EQ(eventPeakMs(alpha), 2.0);

@@ -21,6 +21,7 @@
 #include "app/console/help_text.h"
 #include "app/console/overrides.h"
 #include "app/console/program.h"
+#include "app/console/qt_start.h"
 #include "app/console/quality_commands.h"
 #include "app/console/recording_summaries.h"
 #include "app/console/single_file.h"
@@ -37,7 +38,7 @@
 #include "plot/plot_context.h"
 #include "run/batch_thread.h"
 #include "run/batch_worker.h"
-#include "run/examine_file.h"
+#include "shell/examine_file.h"
 #include "shell/recording_summary.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
@@ -78,7 +79,7 @@ int usageError(const std::string& text) {
 int applyOverrides(mv::Program& program, const std::vector<std::string>& overrides) {
     for (const std::string& item : overrides) {
         const std::string error =
-            mv::applyOverride(program.dialog, item, mv::FrameListCheck::Later);
+            mv::applyOverride(program.dialog, item, mv::FrameListCheck::later);
         if (!error.empty()) return usageError(error);
     }
     return kExitOk;
@@ -194,7 +195,7 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
     mv::adoptRunResults(program.params, done.params);
     if (program.dialog.table && program.dialog.pages) {
         mv::setFramesRange(program.dialog.table, mv::tableRowCount(*program.dialog.pages),
-                           program.params.rec.frameCount);
+                           program.params.lastFrame);
     }
     gInterruptTarget.store(nullptr);
     if (summaries) summaries->finish(files);
@@ -323,8 +324,7 @@ int main(int argc, char** argv) {
     mv::Program program;
     // Settings file first (created on first use); command-line choices apply to this run only
     // and are never written back.
-    mv::startUp(program.shell, program.params, program.dialog, program.table, program.pages,
-                program.startHost);
+    mv::startUp(program, program.startHost);
     if (!infoFiles.empty())
         return mv::printRecordingInfo(program.params, infoFiles, stdout, stderr);
     mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
@@ -333,11 +333,10 @@ int main(int argc, char** argv) {
     // Created here, on the main thread, which the Qt application object behind the canvas needs.
     std::optional<mv::BatchSummaries> summaries;
     if (summaryOptions.requested()) {
-        if (summaryOptions.plots && !mv::ensureGuiApplication()) {
+        if (summaryOptions.plots && !mv::startGuiApplication()) {
             std::fprintf(stderr, "morvelan: --plots: no canvas to draw on\n");
             return kExitFailed;
         }
-        std::setlocale(LC_NUMERIC, "C");
         if (summaryOptions.plotsFormat == "svg" && !mv::svgAvailable()) {
             std::fprintf(stderr,
                          "morvelan: --plots-format svg: this build has no SVG writer; PNG only\n");
@@ -353,7 +352,10 @@ int main(int argc, char** argv) {
         }
     }
     if (const int rc = applyOverrides(program, overrides); rc != kExitOk) return rc;
-    if (quality.requested()) return mv::runQualityCommand(program, quality, saveParams);
+    if (quality.requested()) {
+        mv::startGuiApplication();  // the injection check draws its picture
+        return mv::runQualityCommand(program, quality, saveParams);
+    }
     if (!saveParams.empty()) return saveParameters(program, saveParams);
     if (files.empty()) {
         std::fprintf(stderr, "%s", app.help().c_str());
@@ -366,10 +368,8 @@ int main(int argc, char** argv) {
     // Created here, on the main thread, which the Qt application object needs.
     std::optional<mv::FramePictures> pictures;
     if (!framesDir.empty()) {
+        mv::startGuiApplication();
         pictures.emplace(framesDir, size, program.plot, thread.workerParams(), console);
-        // The Qt application object behind the pictures has set the user's locale: numbers as
-        // text keep the C locale's decimal point.
-        std::setlocale(LC_NUMERIC, "C");
         if (!pictures->ok()) {
             std::fprintf(stderr, "morvelan: %s\n", pictures->error().c_str());
             return kExitFailed;

@@ -16,7 +16,7 @@ bool checkedLikeTheDialog(const ParamEntry& row, FrameListCheck frames) {
         case PT_REAL:
             return true;
         case PT_TEXT:
-            return (row.typeFlags & PT_RANGE) != 0 && frames == FrameListCheck::Now;
+            return (row.typeFlags & PT_RANGE) != 0 && frames == FrameListCheck::now;
         default:
             return false;
     }

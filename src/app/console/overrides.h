@@ -10,8 +10,8 @@
 namespace mv {
 
 enum class FrameListCheck {
-    Later,  // the recording's frames are not known yet: the list is stored as a file would
-    Now,    // the "Frames" row holds the recording's range: the list is checked against it
+    later,  // the recording's frames are not known yet: the list is stored as a file would
+    now,    // the "Frames" row holds the recording's range: the list is checked against it
 };
 
 // Applies one override to the rows of `dialog`. Returns an empty string on success, otherwise

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/console/console_host.h"
+#include "base/c_number.h"
 #include "base/number_format.h"
 #include "output/output_file.h"
 #include "output/output_names.h"

@@ -96,7 +96,9 @@ BatchSummaries::~BatchSummaries() = default;
 
 FileAnalysed BatchSummaries::fileAnalysed() {
     return [this](const std::string& path, const EventTable& table, const DetectParams& params,
-                  int frames) { pending_ = recordingEventsOf(path, table, params, frames, host_); };
+                  const FrameGeometry& geometry, int frames) {
+        pending_ = recordingEventsOf(path, table, params, geometry, frames, host_);
+    };
 }
 
 std::string BatchSummaries::resultBase(const std::string& recording) {

@@ -5,7 +5,7 @@
 #include "params/dialog_descriptor.h"
 #include "params/param_files.h"
 #include "params/param_table.h"
-#include "run/examine_file.h"
+#include "shell/examine_file.h"
 
 namespace mv {
 
@@ -23,7 +23,7 @@ std::string prepareSingleFile(Program& program, const std::string& path,
             continue;
         }
         // The frame list is checked now that the "Frames" row holds the recording's range.
-        std::string error = applyOverride(dialog, item, FrameListCheck::Now);
+        std::string error = applyOverride(dialog, item, FrameListCheck::now);
         if (!error.empty()) return error;
     }
     return {};

@@ -7,7 +7,7 @@
 #include "app/gui/main_window.h"
 #include "params/param_table.h"
 #include "platform/host.h"
-#include "run/examine_file.h"
+#include "shell/examine_file.h"
 
 namespace mv {
 
@@ -79,7 +79,7 @@ void MainWindow::endOfBatch() {
     const BatchResult done = batch_.join();
     running_ = false;
     adoptRunResults(program_.params, done.params);
-    setFramesRange(program_.table, tableRowCount(program_.pages), program_.params.rec.frameCount);
+    setFramesRange(program_.table, tableRowCount(program_.pages), program_.params.lastFrame);
     // Work the worker queued last (its final title, the control window's hiding) comes first.
     host_->runQueued();
     host_->collectFileProblems(false);

@@ -5,8 +5,8 @@
 #include "app/gui/main_window.h"
 #include "params/param_table.h"
 #include "platform/host.h"
-#include "recording/recording_geometry.h"
-#include "run/examine_file.h"
+#include "recording/frame_geometry.h"
+#include "shell/examine_file.h"
 
 namespace mv {
 
@@ -64,8 +64,8 @@ void MainWindow::edit() {
     // The frame length or its override changed: the first selected file's geometry again (with
     // nothing selected there is no file to read).
     if (outcome.geometryChanged && !selection_.firstEntry.empty()) {
-        if (GetInfo(params, selection_.firstEntry, *host_)) {
-            setFramesRange(program_.table, tableRowCount(program_.pages), params.rec.frameCount);
+        if (examineRecording(params, selection_.firstEntry, *host_)) {
+            setFramesRange(program_.table, tableRowCount(program_.pages), params.lastFrame);
         }
     }
     if (mode == 'N' || (mode == 'H' && outcome.result == kDialogCancel)) {

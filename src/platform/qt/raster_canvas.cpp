@@ -1,12 +1,9 @@
 #include "platform/qt/raster_canvas.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPolygon>
 #include <QStringDecoder>
 #include <QTransform>
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 
 namespace mv {
@@ -28,26 +25,8 @@ QString decodeText(std::string_view text) {
 
 }  // namespace
 
-bool ensureGuiApplication() {
-    static std::mutex mutex;
-    std::lock_guard<std::mutex> lock(mutex);
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app) return qobject_cast<QGuiApplication*>(app) != nullptr;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "morvelan";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own globals may be gone by the time static objects are.
-    static QGuiApplication* gui = new QGuiApplication(argc, argv);
-    // The application object sets the user's locale; numbers as text stay in the C locale's
-    // form (a second guard: the program's number conversions ignore the locale anyway).
-    std::setlocale(LC_NUMERIC, "C");
-    return gui != nullptr;
-}
-
 RasterCanvas::RasterCanvas(int width, int height)
     : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
-    ensureGuiApplication();
     image_.fill(Qt::white);
     linePen_ = QPen(QColor(Qt::black), 0);
     textPen_ = QPen(QColor(Qt::black));

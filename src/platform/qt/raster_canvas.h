@@ -26,13 +26,7 @@
 
 namespace mv {
 
-// Fonts need a QGuiApplication. When the program has no Qt application object yet (the console,
-// tests, benchmarks), this creates one that lives until the program ends, on the offscreen platform
-// unless QT_QPA_PLATFORM names another. Call it on the main thread before any other thread draws;
-// the RasterCanvas constructor calls it too. Returns false when a plain QCoreApplication exists,
-// under which text cannot be drawn.
-bool ensureGuiApplication();
-
+// Fonts need a QGuiApplication: the program creates it (in its main) before the first canvas.
 struct RasterCanvas final : Canvas {
     // An image of width x height pixels (at least 1 x 1), filled white.
     RasterCanvas(int width, int height);

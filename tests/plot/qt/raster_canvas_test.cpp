@@ -48,7 +48,7 @@ TEST_F(RasterPlot, SyntheticFrameIsDrawnReadably) {
     params.sweepDisplay = 'Y';
     params.zeroLines = 'Y';
     params.calPosition = 4;
-    drawFrame(plot, params, frame.traces, frame.timeAxis, frame.unitLabels, 1);
+    drawFrame(plot, params, frame.geometry, frame.traces, frame.timeAxis, frame.unitLabels, 1);
     const QImage img = canvas.snapshot();
     ASSERT_EQ(img.size(), QSize(1200, 800));
 
@@ -68,7 +68,7 @@ TEST_F(RasterPlot, SyntheticFrameIsDrawnReadably) {
     // label column, but not cut at the edge only.
     EXPECT_GT(darkPixels(img, QRect(100, 780, 38, 20)), 20);
     // The current trace crosses every column of the plot area at the baseline level or below.
-    const int baselineY = static_cast<int>(params.rec.panelOffset[0]);
+    const int baselineY = static_cast<int>(plot.panelOffset[0]);
     EXPECT_GT(darkPixels(img, QRect(160, baselineY - 6, 1000, 12)), 800);
     // Time axis labels and title between the panels.
     EXPECT_GT(darkPixels(img, QRect(156, 416, 1020, 36)), 200);
@@ -146,7 +146,8 @@ TEST_F(RasterPlot, SnapshotsWhileAnotherThreadDraws) {
     std::atomic<bool> done{false};
     std::thread worker([&] {
         for (int i = 0; i < 20; ++i) {
-            drawFrame(plot, params, frame.traces, frame.timeAxis, frame.unitLabels, 1);
+            drawFrame(plot, params, frame.geometry, frame.traces, frame.timeAxis, frame.unitLabels,
+                      1);
         }
         done = true;
     });

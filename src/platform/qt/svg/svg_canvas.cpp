@@ -8,7 +8,6 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/qt/raster_canvas.h"
 
 namespace mv {
 
@@ -31,7 +30,6 @@ QString decodeText(std::string_view text) {
 
 SvgCanvas::SvgCanvas(const std::string& path, int width, int height, const std::string& title)
     : width_(std::max(width, 1)), height_(std::max(height, 1)) {
-    ensureGuiApplication();
     generator_.setFileName(QString::fromStdString(path));
     generator_.setSize(QSize(width_, height_));
     generator_.setViewBox(QRect(0, 0, width_, height_));

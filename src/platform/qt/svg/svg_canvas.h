@@ -1,7 +1,7 @@
 // The canvas as an SVG file (Qt's SVG generator): what the plot code draws becomes vector
 // drawing commands, text stays text. Same pen, fill, font and text placement as the raster
-// canvas, so a picture drawn on both looks the same. QtGui and QtSvg only; needs the Qt
-// application object (ensureGuiApplication) for the fonts.
+// canvas, so a picture drawn on both looks the same. QtGui and QtSvg only; needs the program's
+// QGuiApplication for the fonts.
 #pragma once
 
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "run/examine_file.h"
+#include "shell/examine_file.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(ExamineFile, UnreadableFileStillCountsAsExamined) {
     test::TempDir dir;
     test::RecordingHost host;
     Table t;
-    t.params.rec.frameCount = 12;
+    t.params.lastFrame = 12;
     EXPECT_EQ(examineFile(t.params, t.rows, kParamRows, dir.file("absent.abf"), host), 0);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(t.params.fileInfoLoaded, 1);

@@ -1,6 +1,6 @@
-#include "run/examine_file.h"
+#include "shell/examine_file.h"
 
-#include "recording/recording_geometry.h"
+#include "recording/frame_geometry.h"
 
 namespace mv {
 
@@ -13,11 +13,11 @@ void setFramesRange(ParamEntry* table, int rows, int32_t frameCount) {
 
 int examineFile(DetectParams& params, ParamEntry* table, int rows, const std::string& path,
                 Host& host) {
-    const int result = GetInfo(params, path, host);
+    const bool read = examineRecording(params, path, host).has_value();
     params.fileInfoLoaded = 1;
     params.autoScaleMode = 'T';
-    setFramesRange(table, rows, params.rec.frameCount);
-    return result;
+    setFramesRange(table, rows, params.lastFrame);
+    return read ? 1 : 0;
 }
 
 }  // namespace mv

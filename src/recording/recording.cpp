@@ -1,0 +1,296 @@
+#include "recording/recording.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "recording/abf_reader.h"
+
+namespace mv {
+
+static_assert(std::endian::native == std::endian::little,
+              "samples are converted with plain loads of little-endian data");
+
+namespace {
+
+constexpr std::size_t kMaxReadBuffer = 256 * 1024;  // bytes read per file read at most
+
+// pread until `size` bytes are in or the file ends; returns the bytes read.
+std::size_t readAt(int fd, unsigned char* buffer, std::size_t size, int64_t offset) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd, buffer + done, size - done,
+                                    static_cast<off_t>(offset + static_cast<int64_t>(done)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+// Converts `scans` scans of raw bytes (first channel of each) to values.
+void convertScans(const unsigned char* raw, int scans, int scanBytes, bool int16Data, float scale,
+                  float shift, float* out) {
+    if (int16Data) {
+        for (int k = 0; k < scans; ++k) {
+            int16_t v;
+            std::memcpy(&v, raw + static_cast<std::size_t>(k) * scanBytes, sizeof v);
+            out[k] = static_cast<float>(v) * scale + shift;
+        }
+    } else {
+        for (int k = 0; k < scans; ++k) {
+            std::memcpy(&out[k], raw + static_cast<std::size_t>(k) * scanBytes, sizeof(float));
+        }
+    }
+}
+
+bool allFinite(const float* values, int count) {
+    bool finite = true;
+    for (int k = 0; k < count; ++k) finite &= std::isfinite(values[k]);
+    return finite;
+}
+
+}  // namespace
+
+std::optional<Recording> Recording::open(const std::string& path, RecordingOpenError& error) {
+    error = {};
+    AbfHeader h;
+    abfInitHeader(h);
+    AbfHandle handle;
+    // Any valid request: the frame geometry is decided later from the parameters.
+    int32_t samplesPerFrame = kAbfMaxContinuousFrame;
+    int32_t frameCount = 0;
+    errno = 0;
+    if (!abfOpenRead(path, handle, 0, h, samplesPerFrame, frameCount, error.error)) {
+        error.systemError = errno;
+        return std::nullopt;
+    }
+    Recording r;
+    r.file_ = handle.file;
+    r.fd_ = fileno(handle.file);
+    r.path_ = path;
+    r.header_ = h;
+    abfAdcToUserFactors(h, r.analysedChannel(), r.adcScale_, r.adcShift_);
+    setUnitLabels(r.units_, h.sADCUnits[r.analysedChannel()]);
+    return r;
+}
+
+Recording::Recording(Recording&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)),
+      fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      header_(other.header_),
+      adcScale_(other.adcScale_),
+      adcShift_(other.adcShift_),
+      units_(other.units_) {}
+
+Recording& Recording::operator=(Recording&& other) noexcept {
+    if (this != &other) {
+        if (file_) std::fclose(file_);
+        file_ = std::exchange(other.file_, nullptr);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        header_ = other.header_;
+        adcScale_ = other.adcScale_;
+        adcShift_ = other.adcShift_;
+        units_ = other.units_;
+    }
+    return *this;
+}
+
+Recording::~Recording() {
+    if (file_) std::fclose(file_);
+}
+
+int32_t Recording::sweepSamples() const {
+    return header_.nADCNumChannels > 0 ? header_.lNumSamplesPerEpisode / header_.nADCNumChannels
+                                       : 0;
+}
+
+int32_t Recording::sweepCount() const {
+    int32_t samples = kAbfMaxContinuousFrame, count = 0;
+    abfFrameGeometry(header_, samples, count);
+    return episodic() ? count : 0;
+}
+
+float Recording::countScale() const {
+    if (!realSamples()) return adcScale_;
+    return std::isfinite(adcScale_) && adcScale_ != 0 ? adcScale_ : 1.0f;
+}
+
+int Recording::readRaw(int64_t first, int count, float* out, std::vector<unsigned char>& buffer,
+                       bool scaled) const {
+    if (fd_ < 0 || count <= 0) return 0;
+    const bool int16Data = !realSamples();
+    const float scale = int16Data && scaled ? adcScale_ : 1.0f;
+    const float shift = int16Data && scaled ? adcShift_ : 0.0f;
+    const int scanBytes = header_.nADCNumChannels * abfSampleBytes(header_);
+    const int64_t position = abfDataStart(header_) + first * scanBytes;
+    const std::size_t wanted = static_cast<std::size_t>(count) * scanBytes;
+    if (buffer.size() < std::min(wanted, kMaxReadBuffer)) {
+        buffer.resize(std::min(wanted, kMaxReadBuffer));
+    }
+    const int chunkScans = static_cast<int>(buffer.size() / scanBytes);
+    int done = 0;
+    while (done < count) {
+        const int asked = std::min(chunkScans, count - done);
+        const std::size_t bytes =
+            readAt(fd_, buffer.data(), static_cast<std::size_t>(asked) * scanBytes,
+                   position + static_cast<int64_t>(done) * scanBytes);
+        const int got = static_cast<int>(bytes / static_cast<std::size_t>(scanBytes));
+        convertScans(buffer.data(), got, scanBytes, int16Data, scale, shift, out + done);
+        done += got;
+        if (got < asked) break;
+    }
+    if (!int16Data && !allFinite(out, done)) replaceNonFinite(first, out, done);
+    return done;
+}
+
+int Recording::readSamples(int64_t first, int count, float* out,
+                           std::vector<unsigned char>& buffer) const {
+    return readRaw(first, count, out, buffer, true);
+}
+
+void Recording::replaceNonFinite(int64_t first, float* out, int count) const {
+    int k = 0;
+    // Leading ones continue the recording's last finite sample before the stretch.
+    if (!std::isfinite(out[0])) {
+        int end = 0;
+        while (end < count && !std::isfinite(out[end])) ++end;
+        const float fill = finiteNear(first > 0 ? first - 1 : 0);
+        std::fill(out, out + end, std::isfinite(fill) ? fill : 0.0f);
+        k = end;
+    }
+    for (; k < count; ++k) {
+        if (!std::isfinite(out[k])) out[k] = out[k - 1];
+    }
+}
+
+// The finite sample at `position` or, when it is not finite, the nearest finite one before it,
+// else the nearest after it; NaN when the recording has none. Reads in small steps: this runs
+// only where a stretch starts inside non-finite samples.
+float Recording::finiteNear(int64_t position) const {
+    const int64_t total = sampleCount();
+    if (total <= 0) return std::nanf("");
+    position = std::clamp<int64_t>(position, 0, total - 1);
+    std::vector<unsigned char> buffer;
+    constexpr int kStep = 4096;
+    std::vector<float> values(kStep);
+    const int scanBytes = header_.nADCNumChannels * abfSampleBytes(header_);
+    buffer.resize(static_cast<std::size_t>(kStep) * scanBytes);
+    auto readPlain = [&](int64_t from, int n) {
+        const std::size_t bytes =
+            readAt(fd_, buffer.data(), static_cast<std::size_t>(n) * scanBytes,
+                   abfDataStart(header_) + from * scanBytes);
+        const int got = static_cast<int>(bytes / static_cast<std::size_t>(scanBytes));
+        convertScans(buffer.data(), got, scanBytes, false, 1.0f, 0.0f, values.data());
+        return got;
+    };
+    for (int64_t end = position + 1; end > 0;) {
+        const int64_t from = std::max<int64_t>(0, end - kStep);
+        const int got = readPlain(from, static_cast<int>(end - from));
+        for (int j = got - 1; j >= 0; --j) {
+            if (std::isfinite(values[j])) return values[j];
+        }
+        end = from;
+    }
+    for (int64_t from = position + 1; from < total; from += kStep) {
+        const int got = readPlain(from, static_cast<int>(std::min<int64_t>(kStep, total - from)));
+        for (int j = 0; j < got; ++j) {
+            if (std::isfinite(values[j])) return values[j];
+        }
+        if (got == 0) break;
+    }
+    return std::nanf("");
+}
+
+void Recording::readWindow(int64_t first, int count, float* out,
+                           std::vector<unsigned char>& buffer) const {
+    if (count <= 0) return;
+    const int64_t total = sampleCount();
+    const float missing = realSamples() ? 0.0f : 0.0f * adcScale_ + adcShift_;
+    int got = 0;
+    int64_t lo = 0;
+    if (total > 0) {
+        // The samples present that the window reaches, or the nearest one to it.
+        lo = std::clamp<int64_t>(first, 0, total - 1);
+        const int64_t hi = std::clamp<int64_t>(first + count - 1, 0, total - 1);
+        const int offset = static_cast<int>(std::clamp<int64_t>(lo - first, 0, count - 1));
+        const int n = static_cast<int>(std::min<int64_t>(hi - lo + 1, count - offset));
+        got = readSamples(lo, n, out + offset, buffer);
+        if (got > 0) {
+            const float before = out[offset];
+            const float after = out[offset + got - 1];
+            std::fill(out, out + offset, before);
+            std::fill(out + offset + got, out + count, after);
+            return;
+        }
+    }
+    std::fill(out, out + count, missing);
+}
+
+void Recording::readCountWindow(int64_t first, int count, int16_t* out,
+                                std::vector<unsigned char>& buffer,
+                                std::vector<float>& values) const {
+    if (count <= 0) return;
+    if (values.size() < static_cast<std::size_t>(count))
+        values.resize(static_cast<std::size_t>(count));
+    const int64_t total = sampleCount();
+    int got = 0;
+    int64_t lo = 0;
+    if (total > 0) {
+        lo = std::clamp<int64_t>(first, 0, total - 1);
+        const int64_t hi = std::clamp<int64_t>(first + count - 1, 0, total - 1);
+        got = readRaw(lo, static_cast<int>(hi - lo + 1), values.data(), buffer, false);
+    }
+    if (got <= 0) {
+        std::fill(out, out + count, int16_t{0});
+        return;
+    }
+    const float scale = countScale();
+    for (int j = 0; j < count; ++j) {
+        const int64_t k = std::clamp<int64_t>(first + j, lo, lo + got - 1) - lo;
+        const float v = values[static_cast<std::size_t>(k)];
+        if (!realSamples()) {
+            out[j] = static_cast<int16_t>(v);
+            continue;
+        }
+        const double counts =
+            std::nearbyint((static_cast<double>(v) - adcShift_) / static_cast<double>(scale));
+        out[j] = std::isnan(counts) ? int16_t{0}
+                                    : static_cast<int16_t>(std::clamp(counts, -32768.0, 32767.0));
+    }
+}
+
+NonFiniteSamples Recording::findNonFinite() const {
+    NonFiniteSamples found;
+    if (!realSamples() || fd_ < 0) return found;
+    const int64_t total = sampleCount();
+    const int scanBytes = header_.nADCNumChannels * abfSampleBytes(header_);
+    constexpr int kStep = 65536;
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(kStep) * scanBytes);
+    std::vector<float> values(kStep);
+    for (int64_t from = 0; from < total; from += kStep) {
+        const int n = static_cast<int>(std::min<int64_t>(kStep, total - from));
+        const std::size_t bytes =
+            readAt(fd_, buffer.data(), static_cast<std::size_t>(n) * scanBytes,
+                   abfDataStart(header_) + from * scanBytes);
+        const int got = static_cast<int>(bytes / static_cast<std::size_t>(scanBytes));
+        convertScans(buffer.data(), got, scanBytes, false, 1.0f, 0.0f, values.data());
+        if (!allFinite(values.data(), got)) {
+            for (int j = 0; j < got; ++j) {
+                if (std::isfinite(values[static_cast<std::size_t>(j)])) continue;
+                if (found.count++ == 0) found.first = from + j;
+            }
+        }
+        if (got < n) break;
+    }
+    return found;
+}
+
+}  // namespace mv

@@ -1,0 +1,111 @@
+// An open recording: the data file, opened once from its path, with the facts of its header and
+// the reads of its analysed channel (the first sampled one).
+//
+// The object owns the file (closed when it goes; movable, not copyable). Reads are positioned
+// (no shared file position), so a const Recording may be read from one thread while another
+// reads its header facts. Positions count samples of the analysed channel from 0 at the start
+// of the data section.
+//
+// Samples that are not finite (NaN, ±inf; only 4-byte real data can hold them) are read as the
+// last finite sample before them, or, when the recording has none before them, as the first
+// one after them (0 when it has no finite sample at all): the same continuation as past the
+// end of the data, so that such a stretch never becomes an event of infinite size.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "recording/abf_header.h"
+#include "recording/unit_labels.h"
+
+namespace mv {
+
+// Why a recording could not be opened: an AbfError number, and the system's errno where the
+// file itself could not be opened (0 otherwise).
+struct RecordingOpenError {
+    int error = 0;
+    int systemError = 0;
+};
+
+// Where a recording holds samples that are not finite.
+struct NonFiniteSamples {
+    int64_t count = 0;   // samples of the analysed channel that are NaN or infinite
+    int64_t first = -1;  // position of the first of them; -1 when there is none
+};
+
+class Recording {
+  public:
+    // Opens `path` and reads and checks its header. On failure returns nothing with the reason
+    // in `error`; the file is not left open.
+    static std::optional<Recording> open(const std::string& path, RecordingOpenError& error);
+
+    Recording(Recording&& other) noexcept;
+    Recording& operator=(Recording&& other) noexcept;
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+    ~Recording();
+
+    const std::string& path() const { return path_; }
+    // The whole header as the reader filled it (the ABF 1.x fields, whatever the version).
+    const AbfHeader& header() const { return header_; }
+
+    int channelCount() const { return header_.nADCNumChannels; }
+    int analysedChannel() const { return header_.nADCSamplingSeq[0]; }  // physical ADC number
+    // The analysed channel's own sample interval in ms (the stream's interval × channels).
+    float sampleIntervalMs() const {
+        return header_.fADCSampleInterval * static_cast<float>(header_.nADCNumChannels) / 1000.0f;
+    }
+    int64_t sampleCount() const { return abfChannelSamples(header_); }  // of the analysed channel
+    bool episodic() const { return header_.nOperationMode == kAbfEpisodic; }
+    int32_t sweepSamples() const;  // samples of one channel per sweep (episodic recordings)
+    int32_t sweepCount() const;    // sweeps (episodic recordings; see abfFrameGeometry)
+    bool realSamples() const { return header_.nDataFormat != 0; }  // 4-byte reals, else int16
+    // User value = count × adcScale + adcShift for 16-bit data; real data is stored in user
+    // units already.
+    float adcScale() const { return adcScale_; }
+    float adcShift() const { return adcShift_; }
+    // The factor that turns user values back into counts: adcScale, or for real data 1 when
+    // adcScale is 0 or not finite.
+    float countScale() const;
+    // [0] the analysed channel's unit, [1] its derivative's.
+    const UnitLabels& units() const { return units_; }
+
+    // Reads samples [first, first + count) of the analysed channel, in user units, into
+    // out[0 .. count-1]; the stretch must lie inside 0 .. sampleCount(). Returns how many were
+    // read: fewer when the file ends early. `buffer` is scratch, grown to at most 256 KB and
+    // reused; a failed allocation throws std::bad_alloc.
+    int readSamples(int64_t first, int count, float* out, std::vector<unsigned char>& buffer) const;
+
+    // The window [first, first + count) at any position, in user units: positions outside the
+    // samples present repeat the nearest sample present (all raw 0 when there is none).
+    void readWindow(int64_t first, int count, float* out, std::vector<unsigned char>& buffer) const;
+    // The same window as stored counts: 16-bit data as stored, real data converted back with
+    // round((value - adcShift) / countScale()), kept to the 16-bit range.
+    // `values` is scratch like `buffer`.
+    void readCountWindow(int64_t first, int count, int16_t* out, std::vector<unsigned char>& buffer,
+                         std::vector<float>& values) const;
+
+    // Counts the samples that are not finite (one pass over a recording of real samples; none
+    // for 16-bit data).
+    NonFiniteSamples findNonFinite() const;
+
+  private:
+    Recording() = default;
+    int readRaw(int64_t first, int count, float* out, std::vector<unsigned char>& buffer,
+                bool scaled) const;
+    void replaceNonFinite(int64_t first, float* out, int count) const;
+    float finiteNear(int64_t position) const;
+
+    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    std::string path_;
+    AbfHeader header_;
+    float adcScale_ = 1.0f;
+    float adcShift_ = 0.0f;
+    UnitLabels units_;
+};
+
+}  // namespace mv
