@@ -1,40 +1,12 @@
 #include "platform/qt/raster_canvas.h"
 
-#include <QPolygon>
-#include <QStringDecoder>
-#include <QTransform>
 #include <algorithm>
-#include <cmath>
 
 namespace mv {
-
-namespace {
-
-QColor qcolour(Rgb c) {
-    return QColor(c.r, c.g, c.b);
-}
-
-// UTF-8 when the bytes are valid UTF-8, else Latin-1 (unit texts copied from ABF headers).
-QString decodeText(std::string_view text) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
-    if (utf8.hasError())
-        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    return s;
-}
-
-}  // namespace
 
 RasterCanvas::RasterCanvas(int width, int height)
     : image_(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32) {
     image_.fill(Qt::white);
-    linePen_ = QPen(QColor(Qt::black), 0);
-    textPen_ = QPen(QColor(Qt::black));
-    font_.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                       QStringLiteral("Arial")});
-    font_.setStyleHint(QFont::SansSerif);
-    font_.setPixelSize(12);
-    metrics_.emplace(font_);
     beginPainting();
     shown_ = image_.copy();
 }
@@ -44,12 +16,10 @@ RasterCanvas::~RasterCanvas() {
 }
 
 void RasterCanvas::beginPainting() {
-    painter_.begin(&image_);
+    startPainting(&image_);
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, true);
-    painter_.setPen(linePen_);
     painter_.setBrush(fill_);
-    painter_.setFont(font_);
 }
 
 void RasterCanvas::clear(Rgb colour, int width, int height) {
@@ -63,62 +33,7 @@ void RasterCanvas::clear(Rgb colour, int width, int height) {
 }
 
 void RasterCanvas::setPen(Rgb colour, int style, int width) {
-    linePen_ = QPen(qcolour(colour), std::max(width, 0));
-    if (style == 1) linePen_.setDashPattern({9.0, 3.0});
-    linePen_.setCapStyle(Qt::FlatCap);
-    painter_.setPen(linePen_);
-}
-
-void RasterCanvas::setFill(Rgb colour) {
-    fill_ = qcolour(colour);
-    painter_.setBrush(fill_);
-}
-
-void RasterCanvas::setFont(Rgb colour, int direction, float pixelSize) {
-    textPen_ = QPen(qcolour(colour));
-    direction_ = direction;
-    const int px = std::max(1, static_cast<int>(std::lround(pixelSize)));
-    if (px != font_.pixelSize()) {
-        font_.setPixelSize(px);
-        painter_.setFont(font_);
-        metrics_.emplace(font_);
-    }
-}
-
-void RasterCanvas::line(DevicePoint from, DevicePoint to) {
-    painter_.drawLine(from.x, from.y, to.x, to.y);
-}
-
-void RasterCanvas::polyline(const DevicePoint* points, int count) {
-    if (count < 2) return;
-    polygon_.resize(count);
-    QPoint* out = polygon_.data();
-    for (int i = 0; i < count; ++i) out[i] = QPoint(points[i].x, points[i].y);
-    painter_.drawPolyline(out, count);
-}
-
-void RasterCanvas::ellipse(int left, int top, int right, int bottom) {
-    painter_.drawEllipse(QRect(left, top, right - left, bottom - top));
-}
-
-TextSize RasterCanvas::textExtent(std::string_view text) {
-    return {metrics_->horizontalAdvance(decodeText(text)), metrics_->height()};
-}
-
-void RasterCanvas::text(DevicePoint at, std::string_view text, int alignH, int alignV) {
-    const QString s = decodeText(text);
-    const int w = metrics_->horizontalAdvance(s), h = metrics_->height();
-    const int left = alignH == 1 ? -w / 2 : (alignH == 2 ? -w : 0);
-    const int top = alignV == 2 ? 0 : -h;
-    QTransform at0;
-    at0.translate(at.x, at.y);
-    at0.rotate(-90.0 * direction_);
-    painter_.setTransform(at0);
-    painter_.fillRect(left, top, w, h, textBackground_);
-    painter_.setPen(textPen_);
-    painter_.drawText(left, top + metrics_->ascent(), s);
-    painter_.resetTransform();
-    painter_.setPen(linePen_);
+    applyPen(colour, style, std::max(width, 0));
 }
 
 void RasterCanvas::present() {

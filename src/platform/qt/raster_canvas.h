@@ -10,24 +10,16 @@
 // 1200 x 800) per present.
 #pragma once
 
-#include <QColor>
-#include <QFont>
-#include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
-#include <QPen>
-#include <QPolygon>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "platform/canvas.h"
+#include "platform/qt/painter_canvas.h"
 
 namespace mv {
 
 // Fonts need a QGuiApplication: the program creates it (in its main) before the first canvas.
-struct RasterCanvas final : Canvas {
+struct RasterCanvas final : PainterCanvas {
     // An image of width x height pixels (at least 1 x 1), filled white.
     RasterCanvas(int width, int height);
     ~RasterCanvas() override;
@@ -36,14 +28,8 @@ struct RasterCanvas final : Canvas {
 
     // Sizes of 0 or less keep the image's current size.
     void clear(Rgb colour, int width, int height) override;
+    // Width 0 is the one-pixel cosmetic line.
     void setPen(Rgb colour, int style, int width) override;
-    void setFill(Rgb colour) override;
-    void setFont(Rgb colour, int direction, float pixelSize) override;
-    void line(DevicePoint from, DevicePoint to) override;
-    void polyline(const DevicePoint* points, int count) override;
-    void ellipse(int left, int top, int right, int bottom) override;
-    TextSize textExtent(std::string_view text) override;
-    void text(DevicePoint at, std::string_view text, int alignH, int alignV) override;
     void present() override;
 
     // The image as of the last present (a shared, read-only copy); any thread.
@@ -55,15 +41,6 @@ struct RasterCanvas final : Canvas {
     void beginPainting();
 
     QImage image_;
-    QPainter painter_;
-    QPen linePen_;
-    QPen textPen_;
-    QColor fill_{Qt::white};
-    QColor textBackground_{Qt::white};
-    QFont font_;
-    std::optional<QFontMetrics> metrics_;
-    int direction_ = 0;
-    QPolygon polygon_;  // scratch of polyline, reused
 
     mutable std::mutex shownMutex_;
     QImage shown_;
