@@ -29,7 +29,7 @@ int runParamDialog(QWidget* owner, const GuiDialog& descriptor, DialogServices& 
 struct EditOutcome {
     int result = kDialogOk;
     // "Frame length (samples)" or "Override Frame Length (~gap free)?" changed: the recording's
-    // geometry must be read again (GetInfo on the first selected file).
+    // geometry must be read again (examineRecording on the first selected file).
     bool geometryChanged = false;
 };
 
