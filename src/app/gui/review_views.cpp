@@ -458,7 +458,7 @@ void DetailView::paintEvent(QPaintEvent*) {
     p.drawText(QPointF(w - fm.horizontalAdvance(right) - 3, h - 4), right);
     if (!frames)
         p.drawText(QPointF(3, top + 2 * fm.height()), tr("raw envelope (zoom in for the traces)"));
-    if (yLocked_) p.drawText(QPointF(3, currentBottom - 4), tr("y locked"));
+    if (yLocked_) p.drawText(QPointF(3, currentBottom - 4 - fm.height()), tr("y locked"));
 }
 
 void DetailView::wheelEvent(QWheelEvent* event) {
