@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,26 +110,40 @@ void BM_DetailFrames(benchmark::State& state) {
         return;
     }
     window->resize(1200, 900);
+    state.counters["width"] = 0;
     window->show();
     QApplication::processEvents();
     mv::DetailView& detail = window->detail();
     const double span = static_cast<double>(state.range(0)) / 0.05;
     double first = 60000.0 / 0.05;
     detail.setRange(first, span);
-    detail.repaint();
+    // The view's own drawing, into an image of its size (the platform's copy to the screen
+    // aside, which the offscreen platform does not do as a display would).
+    QImage image(detail.size(), QImage::Format_ARGB32_Premultiplied);
+    detail.render(&image);
     int frames = 0;
     for (auto _ : state) {
         first += span / 10;
         if (frames % 20 == 10) detail.zoomAtCentre(frames % 40 == 10 ? 0.8 : 1.25);
         detail.setRange(first, detail.span());
-        detail.repaint();
+        detail.render(&image);
         ++frames;
     }
     state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["width"] = detail.width();
+    state.counters["height"] = detail.height();
     window->session().model.markSaved();
     window->close();
 }
-BENCHMARK(BM_DetailFrames)->Arg(20)->Arg(200)->Arg(2000)->Arg(20000)->Arg(600000)->Arg(3600000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DetailFrames)
+    ->Arg(20)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(600000)
+    ->Arg(3600000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

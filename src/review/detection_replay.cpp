@@ -112,6 +112,9 @@ void DetectionReplay::frameMarks(int frame, DetectMarks& marks) {
     EventTable scratch;
     if (passDone_) {
         state = startStates_[static_cast<size_t>(index)];
+    } else if (const auto known = marksStateAfter_.find(index - 1);
+               known != marksStateAfter_.end()) {
+        state = known->second;
     } else if (index > 0) {
         const int before = frames_[static_cast<size_t>(index - 1)];
         detectFrame(params_, geometry_, state, scratch, frameTraces(before), before, none, progress,
@@ -122,6 +125,7 @@ void DetectionReplay::frameMarks(int frame, DetectMarks& marks) {
     shown.showEvents = 'N';
     detectFrame(shown, geometry_, state, scratch, frameTraces(frame), frame, marks, progress,
                 quiet);
+    if (!passDone_) marksStateAfter_[index] = state;
 }
 
 int64_t DetectionReplay::sampleOfTime(double timeMs) const {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,8 @@ class DetectionReplay {
     bool passDone_ = false;
     EventTable table_;
     std::vector<DetectionState> startStates_;  // by index in frames_
+    // Before the pass: the state each frame detected for its marks left, by index in frames_.
+    std::map<int, DetectionState> marksStateAfter_;
     FrameTraces traces_;
     int tracesFrame_ = 0;
 };

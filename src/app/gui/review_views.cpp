@@ -203,10 +203,13 @@ void DetailView::fetchMarks(int frame, FrameData& data) {
     marks_[frame] = session_.replay->passDone();
 }
 
-const DetailView::FrameData* DetailView::frameData(int frame) {
+const DetailView::FrameData* DetailView::frameData(int frame, bool withMarks) {
     auto it = frames_.find(frame);
     if (it == frames_.end()) {
-        if (frames_.size() >= kFramesKept) frames_.clear();
+        if (frames_.size() >= kFramesKept) {
+            frames_.clear();
+            marks_.clear();
+        }
         FrameData data;
         const FrameTraces& t = session_.replay->frameTraces(frame);
         const int n = session_.replay->geometry().frameSamples;
@@ -215,7 +218,7 @@ const DetailView::FrameData* DetailView::frameData(int frame) {
         it = frames_.emplace(frame, std::move(data)).first;
     }
     const auto known = marks_.find(frame);
-    if (known == marks_.end() || (!known->second && session_.replay->passDone())) {
+    if (withMarks && (known == marks_.end() || (!known->second && session_.replay->passDone()))) {
         FrameData& d = it->second;
         d.shapes.clear();
         d.baselines.clear();
@@ -259,12 +262,13 @@ bool DetailView::columns(Trace trace, int width, std::vector<float>& lo, std::ve
     if (f1 - f0 + 1 > kMaxFramesDrawn) return false;
     for (int f = f0; f <= f1; ++f) {
         if (session_.replay->analysedFrameOf(static_cast<int64_t>(f - 1) * n) != f) continue;
-        const FrameData* d = frameData(f);
+        const FrameData* d = frameData(f, false);
         const std::vector<float>& v = trace == Trace::filtered ? d->current : d->derivative;
         const int64_t start = static_cast<int64_t>(f - 1) * n;
         const int64_t from = std::max(a, start), to = std::min(b, start + n);
+        const double perSample = width / span_;
         for (int64_t s = from; s < to; ++s) {
-            const auto c = static_cast<int>(xOfSample(static_cast<double>(s)));
+            const auto c = static_cast<int>((static_cast<double>(s) - first_) * perSample);
             if (c < 0 || c >= width) continue;
             const float x = v[static_cast<size_t>(s - start)];
             float& l = lo[static_cast<size_t>(c)];
@@ -317,6 +321,8 @@ void DetailView::paintEvent(QPaintEvent*) {
     const auto drawColumns = [&](const std::vector<float>& l, const std::vector<float>& u,
                                  const auto& map, const QColor& colour) {
         p.setPen(colour);
+        std::vector<QLineF> lines;
+        lines.reserve(static_cast<size_t>(2 * w));
         QPointF last;
         bool have = false;
         for (int c = 0; c < w; ++c) {
@@ -326,11 +332,13 @@ void DetailView::paintEvent(QPaintEvent*) {
             }
             const QPointF a(c + 0.5, map(l[static_cast<size_t>(c)]));
             const QPointF b(c + 0.5, map(u[static_cast<size_t>(c)]));
-            if (have) p.drawLine(last, QPointF(c + 0.5, (a.y() + b.y()) / 2));
-            p.drawLine(a, b);
-            last = QPointF(c + 0.5, (a.y() + b.y()) / 2);
+            const QPointF middle(c + 0.5, (a.y() + b.y()) / 2);
+            if (have) lines.emplace_back(last, middle);
+            lines.emplace_back(a, b);
+            last = middle;
             have = true;
         }
+        p.drawLines(lines.data(), static_cast<int>(lines.size()));
     };
     if (showRaw_ && frames) drawColumns(rlo, rhi, yI, QColor(170, 170, 170));
     drawColumns(lo, hi, yI, palette().text().color());
@@ -365,7 +373,7 @@ void DetailView::paintEvent(QPaintEvent*) {
         const int f1 = static_cast<int>((first_ + span_) / n) + 1;
         for (int f = f0; f <= f1; ++f) {
             if (session_.replay->analysedFrameOf(static_cast<int64_t>(f - 1) * n) != f) continue;
-            const FrameData* d = frameData(f);
+            const FrameData* d = frameData(f, true);
             const double base = static_cast<double>(f - 1) * n;
             const auto xAt = [&](double position) { return xOfSample(base + position); };
             const auto xMs = [&](double ms) { return xOfSample(base + ms / dt); };
@@ -413,15 +421,27 @@ void DetailView::paintEvent(QPaintEvent*) {
     small.setPointSizeF(small.pointSizeF() * 0.85);
     p.setFont(small);
     const QFontMetrics fm(small);
-    int visible = 0, number = 0;
+    const std::vector<ReviewEvent>& events = session_.model.events();
+    const auto timeAt = [&](double x) { return static_cast<float>(sampleAtX(x) * dt); };
+    const auto byTime = [](const ReviewEvent& e, float t) { return e.row.timeMs < t; };
+    const auto begin = std::lower_bound(events.begin(), events.end(), timeAt(-200), byTime);
+    const auto end = std::lower_bound(begin, events.end(), timeAt(w + 200), byTime);
+    int number = 0;  // kept events before the first in view
+    for (auto it = events.begin(); it != begin; ++it) number += it->kept() ? 1 : 0;
+    const bool crowded = end - begin > w / 3;
     double labelEnd = -1e9;
-    for (int i = 0; i < session_.model.size(); ++i) {
-        const ReviewEvent& e = session_.model.at(i);
+    for (auto it = begin; it != end; ++it) {
+        const ReviewEvent& e = *it;
+        const int i = static_cast<int>(it - events.begin());
         if (e.kept()) ++number;
         const double x = xOfSample(e.row.timeMs / dt);
-        if (x < -200 || x > w + 200) continue;
-        ++visible;
         const QColor colour = eventColour(e);
+        if (crowded) {
+            // More events than room: their ticks only.
+            p.setPen(colour);
+            p.drawLine(QPointF(x, 0), QPointF(x, top - 4));
+            continue;
+        }
         if (i == current_) {
             QColor band = palette().highlight().color();
             band.setAlpha(45);
@@ -433,20 +453,23 @@ void DetailView::paintEvent(QPaintEvent*) {
             p.drawLine(QPointF(x - 5, top - 12), QPointF(x + 5, top - 2));
             p.drawLine(QPointF(x - 5, top - 2), QPointF(x + 5, top - 12));
         }
-        const QString label = e.kept() ? QStringLiteral("#%1:Type%2,%3s,%4pA")
-                                             .arg(number)
-                                             .arg(QChar(e.row.type))
-                                             .arg(e.row.timeMs / 1000.0, 0, 'f', 3)
-                                             .arg(e.row.amplitudePa, 0, 'f', 0)
-                                       : tr("rejected");
         const double lx = x + 3;
-        if (lx > labelEnd && x >= 0 && x <= w) {
-            p.drawText(QPointF(lx, top + fm.ascent()),
-                       label + (e.added ? tr(" (added)") : QString()));
-            labelEnd = lx + fm.horizontalAdvance(label) + 8;
-        }
+        if (lx <= labelEnd || x < 0 || x > w) continue;
+        QString label = e.kept() ? QStringLiteral("#%1:Type%2,%3s,%4pA")
+                                       .arg(number)
+                                       .arg(QChar(e.row.type))
+                                       .arg(e.row.timeMs / 1000.0, 0, 'f', 3)
+                                       .arg(e.row.amplitudePa, 0, 'f', 0)
+                                 : tr("rejected");
+        if (e.added) label += tr(" (added)");
+        p.drawText(QPointF(lx, top + fm.ascent()), label);
+        labelEnd = lx + fm.horizontalAdvance(label) + 8;
     }
-    (void)visible;
+    if (crowded && current_ >= 0 && current_ < session_.model.size()) {
+        const double x = xOfSample(session_.model.at(current_).row.timeMs / dt);
+        p.setPen(QPen(palette().highlight().color(), 2));
+        p.drawLine(QPointF(x, 0), QPointF(x, h));
+    }
 
     // The time axis of the view, at its two ends.
     p.setPen(palette().text().color());
@@ -456,6 +479,12 @@ void DetailView::paintEvent(QPaintEvent*) {
                               .arg(span_ * dt, 0, 'g', 4);
     p.drawText(QPointF(3, h - 4), left);
     p.drawText(QPointF(w - fm.horizontalAdvance(right) - 3, h - 4), right);
+    // The vertical range of the current panel.
+    const QString unit = QString::fromLatin1(session_.replay->recording().units().text[0]);
+    p.drawText(QPointF(3, top + fm.ascent()),
+               QStringLiteral("%1 %2").arg(yHi_, 0, 'g', 4).arg(unit));
+    p.drawText(QPointF(3, currentBottom - 2),
+               QStringLiteral("%1 %2").arg(yLo_, 0, 'g', 4).arg(unit));
     if (!frames)
         p.drawText(QPointF(3, top + 2 * fm.height()), tr("raw envelope (zoom in for the traces)"));
     if (yLocked_) p.drawText(QPointF(3, currentBottom - 4 - fm.height()), tr("y locked"));

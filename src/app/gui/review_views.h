@@ -93,7 +93,8 @@ class DetailView : public QWidget {
         std::vector<EventBaselineMark> baselines;
         std::vector<int> onsets, triggers;
     };
-    const FrameData* frameData(int frame);
+    // The frame's traces (read once), and its marks when `withMarks`.
+    const FrameData* frameData(int frame, bool withMarks);
     void fetchMarks(int frame, FrameData& data);
     // Per-pixel-column minimum and maximum of the visible samples of a trace.
     enum class Trace { filtered, derivative, raw };

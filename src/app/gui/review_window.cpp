@@ -230,11 +230,17 @@ void ReviewWindow::decide(Command command) {
             return;
         }
         case Command::zoomIn:
-            detail_->zoomAtCentre(0.5);
+        case Command::zoomOut: {
+            // About the selected event while it is in view, else about the centre.
+            double anchor = detail_->first() + detail_->span() / 2;
+            if (current_ >= 0 && current_ < m.size()) {
+                const double at =
+                    m.at(current_).row.timeMs / session_->replay->geometry().sampleIntervalMs;
+                if (at >= detail_->first() && at <= detail_->first() + detail_->span()) anchor = at;
+            }
+            detail_->zoom(command == Command::zoomIn ? 0.5 : 2.0, anchor);
             return;
-        case Command::zoomOut:
-            detail_->zoomAtCentre(2.0);
-            return;
+        }
         case Command::panLeft:
             detail_->pan(-0.2);
             return;
