@@ -91,11 +91,11 @@ bool writeParamCopy(const DetectParams& params, const RecordedOn& facts, const s
 std::optional<ParamCopy> readParamCopy(const std::string& path, std::string& error) {
     IniFile ini;
     const IniLoad load = readIniFile(path, ini, &error);
-    if (load == IniLoad::Missing) {
+    if (load == IniLoad::missing) {
         error = "no such file";
         return std::nullopt;
     }
-    if (load != IniLoad::Read) return std::nullopt;
+    if (load != IniLoad::read) return std::nullopt;
     const auto samples = iniValue(ini, kParamCopyRecording, "Samples");
     const auto channel = iniValue(ini, kParamCopyRecording, "Channel");
     const auto interval = iniValue(ini, kParamCopyRecording, "Sample interval (us)");
