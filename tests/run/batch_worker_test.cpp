@@ -60,7 +60,7 @@ TEST_F(BatchTest, CancelOnTheSecondOfThreeFilesLeavesTheOthersAlone) {
     host.onDraw = [&] {
         const auto& p = host.shown.back();
         if (currentTitle() == "MORVELAN - bbb.abf" && p.phase == "Detecting" && p.percent >= 50) {
-            run.progress.lastButton.store(kButtonCancel);
+            run.progress.lastButton.store(ControlButton::cancel);
         }
     };
     BatchOutcome outcome;
@@ -176,7 +176,7 @@ TEST_F(BatchTest, AnInterruptedBatchStartsNoFurtherFile) {
     host.onDraw = [&] {
         if (host.shown.back().phase == "Detecting" && host.shown.back().percent >= 50) {
             run.progress.interrupted.store(true);
-            run.progress.lastButton.store(kButtonCancel);
+            run.progress.lastButton.store(ControlButton::cancel);
         }
     };
     BatchOutcome outcome;
