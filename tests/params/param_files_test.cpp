@@ -316,7 +316,7 @@ TEST(ParamFiles, DetectorSettingsHaveTheirOwnSection) {
     const std::string plain = dir.file("plain.mvl");
     ASSERT_EQ(writeParamSection("Parameters", p.dialog, plain), kParamRows);
     IniFile ini;
-    ASSERT_EQ(readIniFile(plain, ini), IniLoad::Read);
+    ASSERT_EQ(readIniFile(plain, ini), IniLoad::read);
     EXPECT_FALSE(iniValue(ini, "Deconvolution", "Template rise tau (ms)"));
 
     EXPECT_EQ(setParamByLabel(p.dialog, "Detector:Derivative,Template deconvolution,Both", "B"), 1);
@@ -324,7 +324,7 @@ TEST(ParamFiles, DetectorSettingsHaveTheirOwnSection) {
     EXPECT_EQ(setParamByLabel(p.dialog, "Whiten from quiet stretches?", "1"), 1);
     const std::string changed = dir.file("changed.mvl");
     ASSERT_EQ(writeParamSection("Parameters", p.dialog, changed), kParamRows);
-    ASSERT_EQ(readIniFile(changed, ini), IniLoad::Read);
+    ASSERT_EQ(readIniFile(changed, ini), IniLoad::read);
     EXPECT_EQ(iniValue(ini, "Deconvolution", "Template decay tau (ms)").value_or(""), "7.25");
     EXPECT_EQ(iniValue(ini, "Parameters", "Template decay tau (ms)"), std::nullopt);
 
@@ -338,7 +338,7 @@ TEST(ParamFiles, DetectorSettingsHaveTheirOwnSection) {
     // Back to the defaults: the file that has the section keeps it, with the defaults.
     p.record.detector = DetectorSettings{};
     ASSERT_EQ(writeParamSection("Parameters", p.dialog, changed), kParamRows);
-    ASSERT_EQ(readIniFile(changed, ini), IniLoad::Read);
+    ASSERT_EQ(readIniFile(changed, ini), IniLoad::read);
     EXPECT_EQ(iniValue(ini, "Deconvolution", "Detector:Derivative,Template deconvolution,Both")
                   .value_or(""),
               "D");
