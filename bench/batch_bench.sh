@@ -4,6 +4,7 @@
 # export on. Memory must not grow with the recording's length, so two lengths are timed.
 #
 # Usage: bench/batch_bench.sh [BUILD_DIR [MINUTES...]]   (defaults: build-release, 10 60)
+# MORVELAN_BENCH_ARGS adds options to the analysis (for example "--detector both").
 # Build first: cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build
 # build-release. Needs /usr/bin/time (Debian package "time"). The recording is written just
 # before it is timed, so it is read from the page cache.
@@ -30,7 +31,7 @@ for m in "${minutes[@]}"; do
         --set "Enable Sweep Display=0" \
         --set "Export ASCII=1" --set "Export Summary=1" --set "Export Scan=1" \
         --set "Output Episode Summary?=1" --set "Output raster file?=1" \
-        --set "Output Rasters w/ Epis?=1" "$rec"
+        --set "Output Rasters w/ Epis?=1" ${MORVELAN_BENCH_ARGS:-} "$rec"
     wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$work/time.txt" |
         awk -F: '{ s = 0; for (i = 1; i <= NF; i++) s = s * 60 + $i; print s }')
     cpu=$(awk -F': ' '/User time|System time/ { s += $2 } END { printf "%.2f", s }' \

@@ -1,6 +1,8 @@
 #include "detect/detect_frame.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "detect/detection_state.h"
 #include "detect/event_classify.h"
@@ -32,6 +34,7 @@ struct FrameRun {
     // frame's loop ends there.
     int forced = -1;
     ForcedEvent* forcedOut = nullptr;
+    const char* foundBy = nullptr;  // per trigger list entry, with template events
 
     // The marks while the sweep display is on (the review may switch it off mid-frame).
     DetectMarks* display() const { return isYes(params.sweepDisplay) ? &marks : nullptr; }
@@ -56,6 +59,50 @@ EventShapeMark shapeMark(const EventWork& ev, const SampleCounts& n) {
     return m;
 }
 
+// Merges the frame's template events into the derivative triggers of `list` (which may be
+// empty), both increasing. A template event 3 ms before to 1 ms after a trigger is that
+// trigger's (the slope crosses the level after the onset); the others are added at their place.
+void mergeTemplateEvents(const std::vector<int>& events, int frameSamples, float dt,
+                         TriggerList& list, std::array<char, kMaxTriggers>& foundBy) {
+    const auto before = static_cast<int>(std::lround(1.0 / dt));
+    const auto after = static_cast<int>(std::lround(3.0 / dt));
+    std::array<int32_t, kMaxTriggers> merged;
+    std::array<char, kMaxTriggers> by;
+    int n = 0, j = 0;
+    std::size_t e = 0;
+    while ((j < list.count || e < events.size()) && n < kMaxTriggers) {
+        const bool takeTrigger =
+            j < list.count && (e >= events.size() || list.position[j] - after <= events[e]);
+        if (takeTrigger) {
+            const int p = list.position[j++];
+            char who = kFoundByDerivative;
+            if (e < events.size() && events[e] >= p - after && events[e] <= p + before) {
+                who = kFoundByBoth;
+                ++e;
+            }
+            merged[n] = p;
+            by[n++] = who;
+        } else {
+            merged[n] = events[e++];
+            by[n++] = kFoundByTemplate;
+        }
+    }
+    // A second template event within one trigger's reach may lie before it: keep the order.
+    for (int i = 1; i < n; ++i) {
+        for (int k = i; k > 0 && merged[k - 1] > merged[k]; --k) {
+            std::swap(merged[k - 1], merged[k]);
+            std::swap(by[k - 1], by[k]);
+        }
+    }
+    list.count = n;
+    list.inFrame = 0;
+    for (int i = 0; i < n; ++i) {
+        list.position[i] = merged[i];
+        foundBy[i] = by[i];
+        if (merged[i] <= frameSamples - 1) list.inFrame = i + 1;
+    }
+}
+
 // One event from its trigger to its review. Returns false when the review cancelled the run.
 bool processEvent(FrameRun& run, const TriggerList& list, int j) {
     const DetectParams& params = run.params;
@@ -68,6 +115,7 @@ bool processEvent(FrameRun& run, const TriggerList& list, int j) {
     ev.trigger = list.position[j];
     ev.hasNext = j + 1 < list.count;
     ev.next = ev.hasNext ? list.position[j + 1] : 0;
+    if (run.foundBy) ev.foundBy = run.foundBy[j];
 
     ev.type = ev.initialType = initialType(state, list, j, params.maxEventMs, dt);
     ev.onset = findOnset(x, params, run.s, run.n, ev.trigger);
@@ -171,7 +219,7 @@ ForcedEvent detectForcedEvent(const DetectParams& inEffect, const FrameGeometry&
 
 void detectFrame(DetectParams& params, const FrameGeometry& geometry, DetectionState& state,
                  EventTable& table, const FrameTraces& traces, int frameNumber, DetectMarks& marks,
-                 ProgressState& progress, Host& host) {
+                 ProgressState& progress, Host& host, TemplateFeed* feed) {
     beginFrameState(state, frameNumber);
     const int frameSamples = geometry.frameSamples;
     // Traces that do not hold this frame length's stretch are not read at all.
@@ -188,7 +236,15 @@ void detectFrame(DetectParams& params, const FrameGeometry& geometry, DetectionS
 
     if (DetectMarks* m = run.display()) m->triggerLevel(params.diffTrigger);
     TriggerList list;
-    scanTriggers(x, params, s, run.n.triggerRun, state, list, run.display(), host);
+    std::array<char, kMaxTriggers> foundBy;
+    if (!feed || !feed->events || feed->events->derivativeToo) {
+        scanTriggers(x, params, s, run.n.triggerRun, state, list, run.display(), host);
+    }
+    if (feed && feed->events) {
+        templateEventsOfFrame(*feed->events, frameNumber, frameSamples, feed->next, feed->frame);
+        mergeTemplateEvents(feed->frame, frameSamples, x.dt, list, foundBy);
+        run.foundBy = foundBy.data();
+    }
     if (DetectMarks* m = run.display(); m && state.runningBaseline < 1e29f) {
         m->runningBaseline(state.runningBaseline);
     }

@@ -7,6 +7,7 @@
 #include "detect/detection_state.h"
 #include "detect/event_table.h"
 #include "detect/event_work.h"
+#include "detect/template_events.h"
 #include "params/detect_params.h"
 #include "platform/host.h"
 #include "platform/progress_state.h"
@@ -29,9 +30,13 @@ namespace mv {
 // Allocates nothing (the trigger list lives on the stack, 24 KB); every walk stays inside the
 // stretch whatever the parameters. Cost: one pass over the stretch plus, per event, the lengths
 // of its windows. Worker thread only.
+//
+// With `feed`, the events the deconvolution detector found in this frame are measured too: alone,
+// or merged with the derivative triggers (an event of both lies 3 ms before to 1 ms after its
+// trigger and is measured once, at the trigger); table.foundBy says which method found each.
 void detectFrame(DetectParams& params, const FrameGeometry& geometry, DetectionState& state,
                  EventTable& table, const FrameTraces& traces, int frameNumber, DetectMarks& marks,
-                 ProgressState& progress, Host& host);
+                 ProgressState& progress, Host& host, TemplateFeed* feed = nullptr);
 
 // What detection makes of a trigger at a place the user chose.
 struct ForcedEvent {

@@ -41,6 +41,7 @@ bool storeEvent(EventTable& table, const EventWork& ev, int frameNumber, int fra
     table.width25Ms[i] = ev.width25Ms;
     table.chargePaMs[i] = ev.chargePaMs;
     table.eventType[i] = static_cast<char>('0' + ev.type);
+    if (table.foundBy.size() > static_cast<std::size_t>(i)) table.foundBy[i] = ev.foundBy;
     return true;
 }
 

@@ -27,6 +27,7 @@ struct EventTable {
     std::vector<float> width25Ms;           // width at 75 % (after 25 % decay), -1 if not measured
     std::vector<float> episodeDirectPa;     // row k: mean in the direct-excitation window
     std::vector<char> eventType;            // row i: '1', '2' or '3'
+    std::vector<char> foundBy;  // row i: 1 derivative trigger, 2 deconvolution, 3 both
     int rejectedTriggers = 0;  // events the inverted-event and half-width rules removed
 
     // Sizes every column to kEventRows zeros (count 0).
@@ -37,6 +38,7 @@ struct EventTable {
             c->assign(kEventRows, 0.0f);
         }
         eventType.assign(kEventRows, 0);
+        foundBy.assign(kEventRows, 0);
         rejectedTriggers = 0;
     }
     int count() const { return timeMs.empty() ? 0 : static_cast<int>(timeMs[0]); }

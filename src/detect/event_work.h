@@ -19,6 +19,7 @@ struct EventWork {
     int trigger = 0;       // p
     bool hasNext = false;  // a next trigger follows in the list (it may lie in the look-ahead)
     int next = 0;          // q, valid when hasNext
+    char foundBy = 1;      // 1 derivative trigger, 2 deconvolution, 3 both
 
     int initialType = 1;  // type code at the start: 1 or 3
     int type = 1;         // 1, 2, 3, or 4 once rejected

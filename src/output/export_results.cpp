@@ -5,6 +5,7 @@
 #include "output/episode_summary.h"
 #include "output/epoch_classification.h"
 #include "output/event_table_export.h"
+#include "output/method_table.h"
 #include "output/summary_statistics.h"
 
 namespace mv {
@@ -80,6 +81,9 @@ int exportResults(const std::string& outputDirectory, const std::string& dataFil
         ok = exportEventTable(tableFile, table, count, eventEpisode, eventEpoch, params, geometry,
                               progress, host) &&
              ok;
+        if (params.detector.method == kDetectBoth && !progress.interrupted.load()) {
+            ok = exportMethodTable(tableFile, table, count, host) && ok;
+        }
     }
     return ok ? 1 : 0;
 }

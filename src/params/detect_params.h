@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "params/detector_settings.h"
+
 namespace mv {
 
 inline constexpr int kFrameListSize = 672;
@@ -69,6 +71,8 @@ struct DetectParams {
     char rasterFile = 0;
     char rasterWithEpisodes = 0;
     float directExcIgnoreMs = 0.0f;
+    // Its own file section, not a row of the parameter table.
+    DetectorSettings detector;
 };
 
 inline bool isYes(char flag) {

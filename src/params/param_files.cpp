@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "params/detect_params.h"
+#include "params/detector_table.h"
 #include "params/value_convert.h"
 
 namespace mv {
 
 namespace {
+
+constexpr const char* kParamsSectionName = "Parameters";
 
 int rowCount(const DialogSpec& dialog) {
     if (!dialog.table || !dialog.pages) return 0;
@@ -70,6 +74,24 @@ void storeValue(const ParamEntry& row, const std::string& value) {
     }
 }
 
+// The [Deconvolution] section, written when it holds anything but the defaults or the file has
+// it already: a file of the defaults stays as it always was, byte for byte.
+void putDetectorSection(IniFile& ini, DetectParams& record) {
+    ParamEntry rows[kDetectorRows];
+    buildDetectorTable(record, rows);
+    DetectParams defaults;
+    ParamEntry defaultRows[kDetectorRows];
+    buildDetectorTable(defaults, defaultRows);
+    bool due = false;
+    for (int i = 0; i < kDetectorRows && !due; ++i) {
+        due = valueText(rows[i]) != valueText(defaultRows[i]) ||
+              iniValue(ini, kDetectorSection, rows[i].label).has_value();
+    }
+    if (!due) return;
+    for (const ParamEntry& row : rows)
+        setIniValue(ini, kDetectorSection, row.label, valueText(row));
+}
+
 }  // namespace
 
 int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& dialog) {
@@ -80,6 +102,9 @@ int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& 
         if (!row.value || !row.label) continue;
         setIniValue(ini, section, row.label, valueText(row));
         ++written;
+    }
+    if (section == kParamsSectionName) {
+        if (DetectParams* record = boundRecord(dialog)) putDetectorSection(ini, *record);
     }
     return written;
 }
@@ -93,6 +118,17 @@ int getParamSection(const IniFile& ini, const std::string& section, const Dialog
         if (!value || value->empty()) continue;
         if (value->size() > kMaxParamValue) value->resize(kMaxParamValue);
         storeValue(row, *value);
+    }
+    if (section == kParamsSectionName) {
+        if (DetectParams* record = boundRecord(dialog)) {
+            ParamEntry detector[kDetectorRows];
+            buildDetectorTable(*record, detector);
+            for (const ParamEntry& row : detector) {
+                auto value = iniValue(ini, kDetectorSection, row.label);
+                if (!value || value->empty()) continue;
+                storeValue(row, *value);
+            }
+        }
     }
     return rows;
 }
@@ -149,7 +185,29 @@ int setParamByLabel(const DialogSpec& dialog, const std::string& label, const st
         getParamSection(ini, "Parameters", dialog);
         return 1;
     }
+    if (const auto row = detectorRowByLabel(dialog, label)) {
+        if (!value.empty()) storeValue(*row, value);
+        return 1;
+    }
     return 0;
+}
+
+std::optional<ParamEntry> detectorRowByLabel(const DialogSpec& dialog, const std::string& label) {
+    DetectParams* record = boundRecord(dialog);
+    if (!record) return std::nullopt;
+    IniFile ini;
+    setIniValue(ini, kDetectorSection, label, "x");
+    ParamEntry detector[kDetectorRows];
+    buildDetectorTable(*record, detector);
+    for (const ParamEntry& row : detector) {
+        if (iniValue(ini, kDetectorSection, row.label)) return row;
+    }
+    return std::nullopt;
+}
+
+std::optional<ParamEntry> anyRowByLabel(const DialogSpec& dialog, const std::string& label) {
+    if (const ParamEntry* row = paramRowByLabel(dialog, label)) return *row;
+    return detectorRowByLabel(dialog, label);
 }
 
 }  // namespace mv

@@ -9,6 +9,7 @@
 // ignored. A text read is cut to the capacity of its variable.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "params/dialog_descriptor.h"
@@ -18,7 +19,12 @@ namespace mv {
 
 inline constexpr std::size_t kMaxParamValue = 799;  // longest value text read or written
 
-// Sets one key per row of `dialog`'s table in `section` of `ini`. Returns the number of keys set.
+// Sets one key per row of `dialog`'s table in `section` of `ini`. Returns the number of keys set
+// in `section`.
+// The "Parameters" section brings the [Deconvolution] section with it (reading and writing), so
+// that parameter files, the settings file and the dialog's backup carry the detector settings;
+// it is written when it differs from the defaults or the file holds it already, so that a file
+// of the defaults is what it always was.
 int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& dialog);
 
 // Stores into the rows' variables the values `section` of `ini` holds for them. Returns the
@@ -45,7 +51,15 @@ std::string paramSectionBytes(const std::string& section, const DialogSpec& dial
 // null.
 const ParamEntry* paramRowByLabel(const DialogSpec& dialog, const std::string& label);
 
-// Stores `value` into the row whose label is `label`, as if a parameter file held LABEL=VALUE
+// A row of the [Deconvolution] section (params/detector_table.h) over the record `dialog`'s table
+// is bound to, matched by label as keys are; nothing when no such row.
+std::optional<ParamEntry> detectorRowByLabel(const DialogSpec& dialog, const std::string& label);
+
+// The row of either section whose label is `label`.
+std::optional<ParamEntry> anyRowByLabel(const DialogSpec& dialog, const std::string& label);
+
+// Stores `value` into the row (of either section) whose label is `label`, as if a parameter file
+// held LABEL=VALUE
 // (labels match as keys do: case and surrounding blanks ignored). Returns 0 when no row has
 // that label; an empty value changes nothing.
 int setParamByLabel(const DialogSpec& dialog, const std::string& label, const std::string& value);

@@ -4,6 +4,8 @@
 #include "detect/detect_marks.h"
 #include "detect/detection_state.h"
 #include "detect/event_table.h"
+#include "detect/template_events.h"
+#include "detect/trigger_scan.h"
 #include "platform/progress_state.h"
 #include "quality/open_for_analysis.h"
 #include "recording/frame_reader.h"
@@ -27,9 +29,15 @@ bool analyseRecording(const DetectParams& inEffect, const std::string& path, Rec
     progress.interactive = false;
     NoMarks marks;
     DetectionState detection;  // this analysis's own, fresh
+    TemplateEvents templates;
+    TemplateFeed feed;
+    feed.events = &templates;
+    feed.frame.reserve(kMaxTriggers);
+    const bool withTemplates = templateEventsForRun(p, opened->recording, host, templates);
     for (int k = 1; k <= g.frameCount; ++k) {
         if (!ReadFrame(opened->recording, g, p, k, traces)) host.beep();  // left unfiltered
-        detectFrame(p, g, detection, table, traces, k, marks, progress, host);
+        detectFrame(p, g, detection, table, traces, k, marks, progress, host,
+                    withTemplates ? &feed : nullptr);
     }
     out = RecordingAnalysis{};
     out.sampleIntervalMs = g.sampleIntervalMs;

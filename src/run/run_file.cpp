@@ -8,7 +8,9 @@
 #include "base/c_number.h"
 #include "detect/detect_frame.h"
 #include "detect/event_table.h"
+#include "detect/template_events.h"
 #include "detect/time_parameters.h"
+#include "detect/trigger_scan.h"
 #include "output/export_results.h"
 #include "output/param_copy.h"
 #include "output/scan_file.h"
@@ -50,7 +52,7 @@ void reportNonFinite(const Recording& recording, Host& host) {
 bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeometry& geometry,
                    const std::vector<int>& frames, FrameTraces& traces,
                    const std::vector<double>& timeAxis, EventTable& table, const RunContext& ctx,
-                   DetectionState& detection, RunReport& report) {
+                   DetectionState& detection, RunReport& report, TemplateFeed* feed) {
     const std::string& path = recording.path();
     ProgressState& progress = ctx.progress;
     PlotContext& plot = ctx.plot;
@@ -75,7 +77,8 @@ bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeome
         if (!ReadFrame(recording, geometry, p, frame, traces)) ctx.host.beep();  // left unfiltered
         const bool shown = p.sweepDisplay == 'Y';
         drawFrame(plot, p, geometry, traces, timeAxis, recording.units(), 1);
-        detectFrame(p, geometry, detection, table, traces, frame, ctx.marks, progress, ctx.host);
+        detectFrame(p, geometry, detection, table, traces, frame, ctx.marks, progress, ctx.host,
+                    feed);
         if (shown) {
             // The frame with its marks is finished: show it (drawFrame showed it bare).
             if (plot.canvas) plot.canvas->present();
@@ -176,8 +179,19 @@ void runOpened(DetectParams& p, const Recording& recording, const FrameGeometry&
     const bool passDue = decideAutoscale(p, recording);
 
     if (passDue) autoscalePass(ctx.host, p, recording, geometry, traces, frames, progress);
+    TemplateEvents templates;
+    TemplateFeed feed;
+    if (usesDeconvolution(p.detector)) {
+        progress.phaseText = "Deconvolving";
+        ctx.host.drawProgress(progress);
+    }
+    const bool withTemplates = templateEventsForRun(p, recording, ctx.host, templates);
+    if (withTemplates) {
+        feed.events = &templates;
+        feed.frame.reserve(kMaxTriggers);
+    }
     const bool completed = detectionPass(p, recording, geometry, frames, traces, timeAxis, table,
-                                         ctx, detection, report);
+                                         ctx, detection, report, withTemplates ? &feed : nullptr);
     progress.stepping.store(0);
     ctx.host.layoutControlButtons(progress);
 

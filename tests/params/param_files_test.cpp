@@ -308,5 +308,43 @@ TEST(ParamFiles, LineBreaksInAFrameListStayOnItsLine) {
     EXPECT_EQ(iniValue(ini, "General", "Axes"), std::nullopt);
 }
 
+// The detector settings travel in their own section: written once they differ from the
+// defaults, read back, settable by label, and absent from a file of the defaults.
+TEST(ParamFiles, DetectorSettingsHaveTheirOwnSection) {
+    test::TempDir dir;
+    Params p;
+    const std::string plain = dir.file("plain.mvl");
+    ASSERT_EQ(writeParamSection("Parameters", p.dialog, plain), kParamRows);
+    IniFile ini;
+    ASSERT_EQ(readIniFile(plain, ini), IniLoad::read);
+    EXPECT_FALSE(iniValue(ini, "Deconvolution", "Template rise tau (ms)"));
+
+    EXPECT_EQ(setParamByLabel(p.dialog, "Detector:Derivative,Template deconvolution,Both", "B"), 1);
+    EXPECT_EQ(setParamByLabel(p.dialog, "template decay tau (ms)", "7.25"), 1);
+    EXPECT_EQ(setParamByLabel(p.dialog, "Whiten from quiet stretches?", "1"), 1);
+    const std::string changed = dir.file("changed.mvl");
+    ASSERT_EQ(writeParamSection("Parameters", p.dialog, changed), kParamRows);
+    ASSERT_EQ(readIniFile(changed, ini), IniLoad::read);
+    EXPECT_EQ(iniValue(ini, "Deconvolution", "Template decay tau (ms)").value_or(""), "7.25");
+    EXPECT_EQ(iniValue(ini, "Parameters", "Template decay tau (ms)"), std::nullopt);
+
+    Params q;
+    ASSERT_EQ(readParamSection("Parameters", q.dialog, changed), kParamRows);
+    EXPECT_EQ(q.record.detector.method, kDetectBoth);
+    EXPECT_FLOAT_EQ(q.record.detector.decayTauMs, 7.25f);
+    EXPECT_EQ(q.record.detector.whitening, 'Y');
+    EXPECT_EQ(q.texts(), p.texts());  // [Parameters] read the same
+
+    // Back to the defaults: the file that has the section keeps it, with the defaults.
+    p.record.detector = DetectorSettings{};
+    ASSERT_EQ(writeParamSection("Parameters", p.dialog, changed), kParamRows);
+    ASSERT_EQ(readIniFile(changed, ini), IniLoad::read);
+    EXPECT_EQ(iniValue(ini, "Deconvolution", "Detector:Derivative,Template deconvolution,Both")
+                  .value_or(""),
+              "D");
+    EXPECT_EQ(anyRowByLabel(p.dialog, "Deconvolution threshold (SD)").has_value(), true);
+    EXPECT_EQ(anyRowByLabel(p.dialog, "No such row").has_value(), false);
+}
+
 }  // namespace
 }  // namespace mv

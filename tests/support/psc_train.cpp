@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "synth/noise_models.h"
+
 namespace mv::test {
 
 PscTrain makePscTrain(const PscTrainSettings& settings) {
@@ -45,8 +47,16 @@ PscTrain makePscTrain(const PscTrainSettings& settings) {
     trace.noiseSdPa = settings.noiseSdPa;
     trace.seed = settings.seed;
     trace.events = train.events;
-    train.abf =
-        singleChannelRecording(synthesizeTrace(trace), static_cast<float>(kIntervalMs * 1000));
+    std::vector<float> samples = synthesizeTrace(trace);
+    if (settings.noiseKind != 0) {
+        NoiseModel model = settings.noiseKind == 1
+                               ? colouredNoiseModel(settings.noiseSdPa, settings.seed + 5000)
+                               : harshNoiseModel(settings.noiseSdPa, settings.seed + 5000);
+        model.whiteSdPa = 0.0f;  // the trace has its white noise already
+        const std::vector<float> extra = modelNoise(model, trace.sampleCount, kIntervalMs);
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] += extra[i];
+    }
+    train.abf = singleChannelRecording(samples, static_cast<float>(kIntervalMs * 1000));
     return train;
 }
 

@@ -24,6 +24,9 @@ struct PscTrainSettings {
     double snrLow = 3.0;  // equal to snrHigh: every event has this SNR
     double snrHigh = 3.0;
     uint32_t seed = 1;
+    // Beyond white noise (synth/noise_models.h): 0 white only, 1 "coloured", 2 "harsh"; the SNR
+    // stays amplitude / white SD.
+    int noiseKind = 0;
 };
 
 struct PscTrain {

@@ -25,6 +25,8 @@ std::string consoleHelpFooter() {
   morvelan --plots --cells cells.tsv *.abf
                                            summary plots of each recording (NAME_plots.png,
                                            NAME_average.tsv) and one row per recording
+  morvelan --detector both cell1.abf      the derivative trigger and the deconvolution
+                                           detector; CELL1_methods.tsv says which found each
   morvelan --version
 
 Result files of NAME.abf: NAME.PRN (event table, name upper-cased), summary statistics (the

@@ -302,6 +302,13 @@ int main(int argc, char** argv) {
     app.add_option("--png-size", pictureSize, "Size of the frame pictures")
         ->capture_default_str()
         ->type_name("WxH");
+    std::string detector;
+    app.add_option("--detector", detector,
+                   "Find the events with the derivative trigger (the default), by deconvolution "
+                   "with the event template, or both (a NAME_methods.tsv beside the event table "
+                   "says which found each); this run only, as \"Detector\" of [Deconvolution]")
+        ->check(CLI::IsMember({"derivative", "deconvolution", "both"}))
+        ->type_name("METHOD");
     mv::QualityOptions quality;
     mv::addQualityOptions(app, quality);
     mv::SummaryOptions summaryOptions;
@@ -349,6 +356,11 @@ int main(int argc, char** argv) {
         }
     }
     if (const int rc = applyOverrides(program, overrides); rc != kExitOk) return rc;
+    if (!detector.empty()) {
+        program.params.detector.method = detector == "both"            ? mv::kDetectBoth
+                                         : detector == "deconvolution" ? mv::kDetectDeconvolution
+                                                                       : mv::kDetectDerivative;
+    }
     if (quality.requested()) {
         mv::startGuiApplication();  // the injection check draws its picture
         return mv::runQualityCommand(program, quality, saveParams);

@@ -35,7 +35,7 @@ std::string applyOverride(const DialogSpec& dialog, const std::string& item,
     value = first == std::string::npos
                 ? ""
                 : value.substr(first, value.find_last_not_of(" \t") + 1 - first);
-    const ParamEntry* row = paramRowByLabel(dialog, label);
+    const std::optional<ParamEntry> row = anyRowByLabel(dialog, label);
     if (!row) return "unknown parameter label in --set: " + label;
     if (value.empty()) return {};
     if (!checkedLikeTheDialog(*row, frames)) {

@@ -1,0 +1,165 @@
+// Recall, precision and F1 of the derivative trigger and the deconvolution detector on synthetic
+// trains (20 kHz, rise/decay 0.4/4 ms, 10 events/s, 30 % in overlapping pairs) by SNR and noise
+// type (inward events, the trigger's sign fixed accordingly): white; "coloured" (1/f part below 100
+// Hz of 0.3 white SD, 50 Hz hum with harmonics at half the white SD, 3 pA drift); "harsh" (1/f part
+// as strong as the white noise). The derivative trigger is the one the suggestion proposes for the
+// scored recording; each deconvolution threshold is the lowest (in steps of 0.25 SD) that gave at
+// most 1 detection per minute on a noise-only recording of the same type and another seed, never on
+// the scored one. Prints a Markdown table.
+//
+//   deconvolution_table [SECONDS] [SEEDS] [SNR]   default 60 s, 2 seeds per cell, every SNR
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/c_number.h"
+#include "quality/event_matching.h"
+#include "quality/recording_analysis.h"
+#include "quality/trigger_suggestion.h"
+#include "support/psc_train.h"
+#include "support/temp_dir.h"
+#include "support/test_host.h"
+
+namespace {
+
+using namespace mv;
+
+struct Method {
+    const char* name;
+    char detector;
+    float rise, decay;
+    char whitening;
+};
+
+const Method kMethods[] = {
+    {"derivative (suggested trigger)", kDetectDerivative, 0.0f, 0.0f, 'N'},
+    {"deconvolution", kDetectDeconvolution, 0.4f, 4.0f, 'N'},
+    {"deconvolution, template 50 % slow", kDetectDeconvolution, 0.6f, 6.0f, 'N'},
+    {"deconvolution, whitened", kDetectDeconvolution, 0.4f, 4.0f, 'Y'},
+};
+
+const char* kNoiseNames[] = {"white", "coloured", "harsh"};
+
+std::string writeTrain(const std::string& path, double seconds, double snr, uint32_t seed,
+                       int noise, double rate, std::vector<double>* onsets) {
+    test::PscTrainSettings settings;
+    settings.seconds = seconds;
+    settings.snrLow = settings.snrHigh = snr;
+    settings.seed = seed;
+    settings.noiseKind = noise;
+    settings.ratePerS = rate;
+    const test::PscTrain train = test::makePscTrain(settings);
+    writeSyntheticAbf(path, train.abf);
+    if (onsets) *onsets = test::onsetsOf(train.events);
+    return path;
+}
+
+DetectParams paramsFor(const Method& m, float trigger, float startPct, float duration) {
+    DetectParams p;
+    p.sweepDisplay = 'N';
+    p.diffTrigger = trigger;
+    p.startLevelPct = startPct;
+    p.triggerDurationMs = duration;
+    p.detector.method = m.detector;
+    if (m.rise > 0.0f) {
+        p.detector.riseTauMs = m.rise;
+        p.detector.decayTauMs = m.decay;
+    }
+    p.detector.whitening = m.whitening;
+    return p;
+}
+
+double falsePerMinute(DetectParams p, const std::string& noisePath, double seconds, Host& host) {
+    RecordingAnalysis a;
+    std::string error;
+    analyseRecording(p, noisePath, a, error, host);
+    return static_cast<double>(a.events.size()) / (seconds / 60.0);
+}
+
+// The lowest threshold (0.25 SD steps from 3 to 10) with at most 1 detection a minute.
+float chooseThreshold(DetectParams p, const std::string& noisePath, double seconds, Host& host) {
+    float lo = 3.0f, hi = 10.0f;  // lo may be too low, hi is assumed enough
+    p.detector.thresholdSd = lo;
+    if (falsePerMinute(p, noisePath, seconds, host) <= 1.0) return lo;
+    while (hi - lo > 0.25f) {
+        const float mid = lo + 0.25f * static_cast<float>(static_cast<int>((hi - lo) / 0.5f));
+        p.detector.thresholdSd = mid;
+        (falsePerMinute(p, noisePath, seconds, host) <= 1.0 ? hi : lo) = mid;
+    }
+    return hi;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    const int seeds = argc > 2 ? std::atoi(argv[2]) : 2;
+    test::RecordingHost host;
+    test::TempDir dir;
+    std::printf(
+        "| noise | SNR | method | threshold | recall | precision | F1 |\n"
+        "|---|---|---|---|---|---|---|\n");
+    for (int noise = 0; noise < 3; ++noise) {
+        // Thresholds from 120 s of noise alone (seed apart from the scored ones).
+        const double noiseSeconds = 120.0;
+        const std::string noisePath =
+            writeTrain(dir.file("noise.abf"), noiseSeconds, 3.0, 999, noise, 0.0, nullptr);
+        std::vector<float> thresholds;
+        for (const Method& m : kMethods) {
+            thresholds.push_back(m.detector == kDetectDerivative
+                                     ? 0.0f
+                                     : chooseThreshold(paramsFor(m, -1.0f, 20.0f, 1.0f), noisePath,
+                                                       noiseSeconds, host));
+        }
+        for (const double snr : {1.5, 2.0, 3.0}) {
+            if (argc > 3 && std::atof(argv[3]) != snr) continue;
+            std::vector<MatchCounts> totals(std::size(kMethods));
+            for (int s = 1; s <= seeds; ++s) {
+                std::vector<double> onsets;
+                const std::string path =
+                    writeTrain(dir.file("train.abf"), seconds, snr,
+                               static_cast<uint32_t>(100 * s + snr * 10), noise, 10.0, &onsets);
+                DetectParams base;
+                base.sweepDisplay = 'N';
+                TriggerSuggestion sug;
+                std::string error;
+                if (!suggestTrigger(base, path, sug, error, host)) {
+                    std::fprintf(stderr, "%s\n", error.c_str());
+                    return 1;
+                }
+                for (std::size_t k = 0; k < std::size(kMethods); ++k) {
+                    // The events are inward by construction: a polarity the suggestion got
+                    // wrong in heavy noise is not what is measured here.
+                    DetectParams p = paramsFor(kMethods[k], -std::abs(sug.proposal.diffTrigger),
+                                               sug.proposal.startLevelPct, sug.durationMs);
+                    p.detector.thresholdSd = thresholds[k] > 0.0f ? thresholds[k] : 4.5f;
+                    RecordingAnalysis a;
+                    analyseRecording(p, path, a, error, host);
+                    std::vector<double> det;
+                    for (const DetectedEvent& e : a.events) det.push_back(e.timeMs);
+                    const MatchCounts c = countMatches(onsets, det);
+                    totals[k].known += c.known;
+                    totals[k].found += c.found;
+                    totals[k].detections += c.detections;
+                }
+            }
+            for (std::size_t k = 0; k < std::size(kMethods); ++k) {
+                const MatchCounts& t = totals[k];
+                const double recall = t.known ? static_cast<double>(t.found) / t.known : 0.0;
+                const double precision =
+                    t.detections ? static_cast<double>(t.found) / t.detections : 0.0;
+                const double f1 =
+                    recall + precision > 0 ? 2 * recall * precision / (recall + precision) : 0.0;
+                std::printf(
+                    "| %s | %s | %s | %s | %s | %s | %s |\n", kNoiseNames[noise],
+                    printF(snr, 1).c_str(), kMethods[k].name,
+                    thresholds[k] > 0.0f ? (printF(thresholds[k], 2) + " SD").c_str() : "suggested",
+                    printF(recall, 4).c_str(), printF(precision, 4).c_str(), printF(f1, 4).c_str());
+                std::fflush(stdout);
+            }
+        }
+    }
+    return 0;
+}

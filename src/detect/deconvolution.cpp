@@ -1,0 +1,504 @@
+#include "detect/deconvolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <set>
+
+#include "params/detect_params.h"
+#include "spectral/real_fft.h"
+
+namespace mv {
+
+namespace {
+
+constexpr double kHighPassHz = 2.0;     // drift below this is no event
+constexpr double kDriftMarginS = 0.35;  // the high-pass's reach in time, and then some
+constexpr int kNoiseBlocks = 48;        // blocks sampled for the noise of the trace
+constexpr double kNoiseStepMs = 0.25;   // the band-limited trace taken every so often for it
+constexpr double kQuietSegmentS = 0.2;  // stretch length of the noise spectrum
+constexpr int kMinQuietStretches = 4;
+
+bool positive(double v) {
+    return std::isfinite(v) && v > 0.0;
+}
+
+std::size_t powerOfTwoAtLeast(std::size_t n) {
+    std::size_t p = 1;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+// The block layout: each block transforms `length` samples starting `margin` before its first
+// kept sample and keeps `kept` of them.
+struct Blocks {
+    int length = 0;
+    int margin = 0;
+    int kept = 0;
+    int64_t count = 0;
+    int64_t start(int64_t block) const { return block * kept; }
+};
+
+Blocks blockLayout(const DeconvolutionSetup& setup, int64_t samples) {
+    const double dt = setup.sampleIntervalMs;
+    const DetectorSettings& d = setup.settings;
+    const double bandSigmaMs = 132.505 / std::max(static_cast<double>(d.bandHz), 1.0);
+    const double reachMs = kDriftMarginS * 1000.0 + 6.0 * bandSigmaMs + 2.0 * d.riseTauMs;
+    Blocks b;
+    b.margin = static_cast<int>(std::ceil(reachMs / dt));
+    b.length = static_cast<int>(powerOfTwoAtLeast(static_cast<std::size_t>(6 * b.margin)));
+    b.kept = b.length - 2 * b.margin;
+    b.count = (samples + b.kept - 1) / b.kept;
+    return b;
+}
+
+// One block's transform with a fixed frequency response.
+class BlockFilter {
+  public:
+    BlockFilter(const Blocks& blocks, const SampleWindowReader& read, int sign, int64_t samples)
+        : blocks_(blocks),
+          read_(read),
+          sign_(static_cast<float>(sign)),
+          samples_(samples),
+          fft_(blocks.length),
+          input_(static_cast<std::size_t>(blocks.length)),
+          response_(fft_.bins(), std::complex<float>(0.0f, 0.0f)) {}
+
+    RealFft& fft() { return fft_; }
+    std::vector<std::complex<float>>& response() { return response_; }
+    // The block's samples as read (sign applied, trend removed), valid after run().
+    const std::vector<float>& input() const { return input_; }
+
+    // Filters block `block`; its output is fft().samples(), position i for recording position
+    // start(block) - margin + i.
+    void run(int64_t block) {
+        const int n = blocks_.length;
+        const int64_t first = blocks_.start(block) - blocks_.margin;
+        read_(first, n, input_.data());
+        padEnds(first);
+        // Removing the line through both ends keeps the wrap-around from making a step.
+        const int edge = std::min(256, n / 4);
+        double head = 0.0, tail = 0.0;
+        for (int i = 0; i < edge; ++i) {
+            head += input_[static_cast<std::size_t>(i)];
+            tail += input_[static_cast<std::size_t>(n - 1 - i)];
+        }
+        head /= edge;
+        tail /= edge;
+        const double slope = (tail - head) / (n - edge);
+        for (int i = 0; i < n; ++i) {
+            const double line = head + slope * (i - (edge - 1) / 2.0);
+            input_[static_cast<std::size_t>(i)] =
+                sign_ * static_cast<float>(input_[static_cast<std::size_t>(i)] - line);
+            largest_ = std::max(largest_, std::abs(input_[static_cast<std::size_t>(i)]));
+        }
+        std::copy(input_.begin(), input_.end(), fft_.samples().begin());
+        fft_.forward();
+        auto spectrum = fft_.spectrum();
+        for (std::size_t k = 0; k < spectrum.size(); ++k) spectrum[k] *= response_[k];
+        fft_.inverse();
+    }
+
+    // The largest |sample| (trend removed) of the blocks run so far: 0 for a flat recording.
+    float largest() const { return largest_; }
+
+  private:
+    // Beyond the recording the reader repeats its first or last sample, a step of the noise's
+    // size that the inverse filter would turn into an event: the mean of the 20 ms next to the
+    // end stands there instead.
+    void padEnds(int64_t first) {
+        const int n = blocks_.length;
+        const int64_t span = std::min<int64_t>(samples_, 400);
+        if (first < 0) {
+            const auto inside = static_cast<int>(std::min<int64_t>(-first, n));
+            double mean = 0.0;
+            int count = 0;
+            for (int64_t i = inside; i < std::min<int64_t>(n, inside + span); ++i, ++count) {
+                mean += input_[static_cast<std::size_t>(i)];
+            }
+            if (count > 0) {
+                std::fill(input_.begin(), input_.begin() + inside,
+                          static_cast<float>(mean / count));
+            }
+        }
+        const int64_t end = samples_ - first;  // block index of the first position past the data
+        if (end < n) {
+            const auto from = static_cast<int>(std::max<int64_t>(end, 0));
+            double mean = 0.0;
+            int count = 0;
+            for (int64_t i = std::max<int64_t>(0, from - span); i < from; ++i, ++count) {
+                mean += input_[static_cast<std::size_t>(i)];
+            }
+            if (count > 0) {
+                std::fill(input_.begin() + from, input_.end(), static_cast<float>(mean / count));
+            }
+        }
+    }
+
+    Blocks blocks_;
+    const SampleWindowReader& read_;
+    float sign_;
+    int64_t samples_;
+    float largest_ = 0.0f;
+    RealFft fft_;
+    std::vector<float> input_;
+    std::vector<std::complex<float>> response_;
+};
+
+// Gaussian band limit (-3 dB at bandHz, as the program's low-pass), the drift high-pass, and the
+// inverse of the template's spectrum.
+void setDeconvolutionResponse(BlockFilter& filter, const DeconvolutionSetup& setup) {
+    RealFft& fft = filter.fft();
+    const std::size_t n = fft.size();
+    const double dt = setup.sampleIntervalMs;
+    const DetectorSettings& d = setup.settings;
+    auto samples = fft.samples();
+    for (std::size_t i = 0; i < n; ++i) {
+        samples[i] = static_cast<float>(
+            templateValue(static_cast<double>(i) * dt, d.riseTauMs, d.decayTauMs));
+    }
+    fft.forward();
+    const auto spectrum = fft.spectrum();
+    const double hz = 1000.0 / (dt * static_cast<double>(n));  // per bin
+    const double sigmaF = d.bandHz / (2.0 * std::numbers::pi * 0.132505);
+    auto& response = filter.response();
+    for (std::size_t k = 0; k < spectrum.size(); ++k) {
+        const double f = hz * static_cast<double>(k);
+        const double band = std::exp(-f * f / (2.0 * sigmaF * sigmaF));
+        const double high = 1.0 - std::exp(-f * f / (2.0 * kHighPassHz * kHighPassHz));
+        const std::complex<double> t(spectrum[k].real(), spectrum[k].imag());
+        if (band < 1e-9 || std::abs(t) < 1e-12) {
+            response[k] = {0.0f, 0.0f};
+            continue;
+        }
+        const std::complex<double> r = band * high / t;
+        response[k] = {static_cast<float>(r.real()), static_cast<float>(r.imag())};
+    }
+}
+
+// Evenly spread blocks, at most `limit`.
+std::vector<int64_t> sampledBlocks(const Blocks& b, int limit) {
+    std::vector<int64_t> out;
+    const int64_t n = std::min<int64_t>(b.count, limit);
+    for (int64_t i = 0; i < n; ++i) out.push_back(i * b.count / n);
+    return out;
+}
+
+GaussianFit traceNoise(BlockFilter& filter, const Blocks& b, int64_t samples,
+                       const std::vector<int64_t>& blocks, double dt) {
+    const int step = std::max(1, static_cast<int>(std::lround(kNoiseStepMs / dt)));
+    std::vector<float> values;
+    for (const int64_t block : blocks) {
+        filter.run(block);
+        const auto y = filter.fft().samples();
+        for (int i = b.margin; i < b.margin + b.kept; i += step) {
+            if (b.start(block) + (i - b.margin) >= samples) break;
+            values.push_back(y[static_cast<std::size_t>(i)]);
+        }
+    }
+    return lowerHalfGaussian(values);
+}
+
+struct Candidate {
+    int64_t position;
+    float height;
+};
+
+// Local maxima of the kept part of the block just filtered above `threshold`.
+void collectPeaks(BlockFilter& filter, const Blocks& b, int64_t block, int64_t samples,
+                  double threshold, std::vector<Candidate>& out) {
+    const auto y = filter.fft().samples();
+    const auto thr = static_cast<float>(threshold);
+    for (int i = b.margin; i < b.margin + b.kept; ++i) {
+        const int64_t position = b.start(block) + (i - b.margin);
+        if (position >= samples) break;
+        const auto k = static_cast<std::size_t>(i);
+        if (y[k] > thr && y[k] >= y[k - 1] && y[k] > y[k + 1]) out.push_back({position, y[k]});
+    }
+}
+
+// The highest peaks first; a peak closer than `gap` to one kept is dropped.
+std::vector<int64_t> keepApart(std::vector<Candidate> candidates, int64_t gap) {
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& c) {
+        return a.height != c.height ? a.height > c.height : a.position < c.position;
+    });
+    std::set<int64_t> kept;
+    for (const Candidate& c : candidates) {
+        const auto next = kept.lower_bound(c.position - gap + 1);
+        if (next != kept.end() && *next < c.position + gap) continue;
+        kept.insert(c.position);
+    }
+    return {kept.begin(), kept.end()};
+}
+
+// The noise spectrum of the stretches without events (Hann-windowed, averaged), taken from the
+// sampled blocks; empty when there are too few such stretches.
+std::vector<double> quietSpectrum(BlockFilter& filter, const Blocks& b, int64_t samples,
+                                  const std::vector<int64_t>& blocks, double threshold,
+                                  const DeconvolutionSetup& setup, int segment, int& stretches) {
+    RealFft fft(static_cast<std::size_t>(segment));
+    std::vector<double> power(fft.bins(), 0.0);
+    std::vector<double> window(static_cast<std::size_t>(segment));
+    for (int i = 0; i < segment; ++i) {
+        window[static_cast<std::size_t>(i)] =
+            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / segment);
+    }
+    const auto before =
+        static_cast<int>(std::ceil(6.0 * setup.settings.decayTauMs / setup.sampleIntervalMs));
+    stretches = 0;
+    for (const int64_t block : blocks) {
+        filter.run(block);
+        std::vector<Candidate> peaks;
+        collectPeaks(filter, b, block, samples, threshold, peaks);
+        // Block-relative positions of the peaks (the margins may hold events too: look there).
+        const auto y = filter.fft().samples();
+        std::vector<int> events;
+        for (int i = 1; i + 1 < b.length; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (y[k] > threshold && y[k] >= y[k - 1] && y[k] > y[k + 1]) events.push_back(i);
+        }
+        const std::vector<float>& x = filter.input();
+        int next = 0;  // first event not yet behind the segment
+        for (int a = b.margin; a + segment <= b.margin + b.kept; a += segment) {
+            if (b.start(block) + (a - b.margin) + segment > samples) break;
+            while (next < static_cast<int>(events.size()) &&
+                   events[static_cast<std::size_t>(next)] < a - before) {
+                ++next;
+            }
+            if (next < static_cast<int>(events.size()) &&
+                events[static_cast<std::size_t>(next)] < a + segment) {
+                // The next stretch starts where this event's decay has gone.
+                a = events[static_cast<std::size_t>(next)] + before + 1 - segment;
+                continue;
+            }
+            double mean = 0.0;
+            for (int i = 0; i < segment; ++i) mean += x[static_cast<std::size_t>(a + i)];
+            mean /= segment;
+            auto s = fft.samples();
+            for (int i = 0; i < segment; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                s[k] = static_cast<float>((x[static_cast<std::size_t>(a + i)] - mean) * window[k]);
+            }
+            fft.forward();
+            const auto spectrum = fft.spectrum();
+            for (std::size_t k = 0; k < spectrum.size(); ++k) power[k] += std::norm(spectrum[k]);
+            ++stretches;
+        }
+    }
+    if (stretches < kMinQuietStretches) return {};
+    return power;
+}
+
+// Multiplies the response by sqrt(reference / noise power) (at most 1): the frequencies where
+// the noise stands above its level in the band just above the events' are weakened.
+void whitenResponse(BlockFilter& filter, const std::vector<double>& power, int segment,
+                    const DeconvolutionSetup& setup) {
+    const double dt = setup.sampleIntervalMs;
+    const double segmentHz = 1000.0 / (dt * segment);
+    // Three-bin smoothing against the spread of the estimate.
+    std::vector<double> p(power.size());
+    // The lowest bin lost its power with each stretch's mean: it takes its neighbour's, so that
+    // the slow noise below the first bin is not left at full gain.
+    std::vector<double> own = power;
+    if (own.size() > 1) own[0] = own[1];
+    for (std::size_t k = 0; k < own.size(); ++k) {
+        const std::size_t lo = k > 0 ? k - 1 : k;
+        const std::size_t hi = std::min(k + 1, own.size() - 1);
+        p[k] = (own[lo] + own[k] + own[hi]) / static_cast<double>(hi - lo + 1);
+    }
+    std::vector<double> reference;
+    const double band = setup.settings.bandHz;
+    for (std::size_t k = 0; k < p.size(); ++k) {
+        const double f = segmentHz * static_cast<double>(k);
+        if (f >= 1.5 * band && f <= 6.0 * band) reference.push_back(p[k]);
+    }
+    if (reference.empty()) reference.push_back(p.back());
+    std::nth_element(reference.begin(), reference.begin() + reference.size() / 2, reference.end());
+    const double ref = reference[reference.size() / 2];
+    auto& response = filter.response();
+    const double blockHz = 1000.0 / (dt * static_cast<double>(filter.fft().size()));
+    for (std::size_t k = 0; k < response.size(); ++k) {
+        const double at = blockHz * static_cast<double>(k) / segmentHz;
+        const auto i = std::min(static_cast<std::size_t>(at), p.size() - 1);
+        const std::size_t j = std::min(i + 1, p.size() - 1);
+        const double w = at - static_cast<double>(i);
+        const double noise = p[i] * (1.0 - w) + p[j] * std::min(w, 1.0);
+        const double gain = noise > ref ? std::sqrt(ref / noise) : 1.0;
+        response[k] *= static_cast<float>(std::max(gain, 0.01));
+    }
+}
+
+}  // namespace
+
+int64_t deconvolutionBlockStep(const DeconvolutionSetup& setup) {
+    return blockLayout(setup, 0).kept;
+}
+
+double templateValue(double tMs, double riseTauMs, double decayTauMs) {
+    if (!(tMs > 0.0) || !positive(riseTauMs) || !positive(decayTauMs)) return 0.0;
+    if (std::abs(riseTauMs - decayTauMs) < 1e-6 * decayTauMs) {
+        // Equal constants: the alpha function, peak 1 at t = tau.
+        return tMs / decayTauMs * std::exp(1.0 - tMs / decayTauMs);
+    }
+    const double tr = std::min(riseTauMs, decayTauMs);
+    const double td = std::max(riseTauMs, decayTauMs);
+    const double peakT = tr * td / (td - tr) * std::log(td / tr);
+    const double peak = std::exp(-peakT / td) - std::exp(-peakT / tr);
+    return (std::exp(-tMs / td) - std::exp(-tMs / tr)) / peak;
+}
+
+GaussianFit lowerHalfGaussian(std::vector<float>& values) {
+    GaussianFit fit;
+    const std::size_t n = values.size();
+    if (n < 16) return fit;
+    std::sort(values.begin(), values.end());
+    const double median = values[n / 2];
+    double spread = (median - values[n / 4]) / 0.6745;
+    if (!(spread > 0.0)) spread = std::max(std::abs(median) * 1e-6, 1e-12);
+    // The mode of a smoothed histogram over median +- 4 spreads, refined by a parabola.
+    constexpr int kBins = 80;
+    const double lo = median - 4.0 * spread;
+    const double width = 8.0 * spread / kBins;
+    std::vector<double> counts(kBins, 0.0);
+    for (const float v : values) {
+        const double b = (v - lo) / width;
+        if (b >= 0.0 && b < kBins) counts[static_cast<std::size_t>(b)] += 1.0;
+    }
+    std::vector<double> smooth(kBins, 0.0);
+    for (int i = 0; i < kBins; ++i) {
+        for (int j = std::max(0, i - 2); j <= std::min(kBins - 1, i + 2); ++j) {
+            smooth[static_cast<std::size_t>(i)] += counts[static_cast<std::size_t>(j)];
+        }
+    }
+    const auto top =
+        static_cast<int>(std::max_element(smooth.begin(), smooth.end()) - smooth.begin());
+    double offset = 0.0;
+    if (top > 0 && top < kBins - 1) {
+        const double a = smooth[static_cast<std::size_t>(top - 1)];
+        const double c = smooth[static_cast<std::size_t>(top)];
+        const double e = smooth[static_cast<std::size_t>(top + 1)];
+        const double denominator = a - 2.0 * c + e;
+        if (denominator < 0.0) offset = 0.5 * (a - e) / denominator;
+    }
+    fit.mean = lo + (top + 0.5 + offset) * width;
+    // A parabola through the logarithm of the counts from 2.5 spreads below the mode to just
+    // above it: the Gaussian of the lower half, fitted twice (the second time around its own
+    // mean and SD).
+    for (int round = 0; round < 2; ++round) {
+        const double bin = spread / 10.0;
+        constexpr std::size_t bins = 28;  // whole bins from -2.5 to +0.3 spreads
+        const double from = fit.mean - 2.5 * spread, to = from + bins * bin;
+        std::vector<double> c(bins, 0.0);
+        const auto begin = std::lower_bound(values.begin(), values.end(), static_cast<float>(from));
+        for (auto it = begin; it != values.end() && *it < to; ++it) {
+            const auto b = static_cast<std::size_t>((*it - from) / bin);
+            if (b < bins) c[b] += 1.0;
+        }
+        // Weighted least squares of ln(count) = a + b u + q u^2, u in spreads from the mode.
+        double s[5] = {}, r[3] = {};
+        for (std::size_t b = 0; b < bins; ++b) {
+            if (c[b] < 1.0) continue;
+            const double u = (from + (static_cast<double>(b) + 0.5) * bin - fit.mean) / spread;
+            const double w = c[b], y = std::log(c[b]);
+            double power = w;
+            for (int k = 0; k < 5; ++k) {
+                s[k] += power;
+                if (k < 3) r[k] += power * y;
+                power *= u;
+            }
+        }
+        // Solve the 3x3 normal equations by Cramer's rule.
+        const double m[3][3] = {{s[0], s[1], s[2]}, {s[1], s[2], s[3]}, {s[2], s[3], s[4]}};
+        auto det3 = [](const double(&a)[3][3]) {
+            return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                   a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                   a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        };
+        const double d = det3(m);
+        if (!(std::abs(d) > 0.0)) break;
+        double mb[3][3], mq[3][3];
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) mb[i][j] = mq[i][j] = m[i][j];
+            mb[i][1] = r[i];
+            mq[i][2] = r[i];
+        }
+        const double b1 = det3(mb) / d, q = det3(mq) / d;
+        if (!(q < 0.0)) break;
+        const double centre = -b1 / (2.0 * q);
+        const double sd = std::sqrt(-1.0 / (2.0 * q));
+        if (!std::isfinite(centre) || std::abs(centre) > 2.0 || !(sd > 0.2 && sd < 5.0)) break;
+        fit.mean += centre * spread;
+        spread *= sd;
+        fit.sd = spread;
+    }
+    if (fit.sd > 0.0) return fit;
+    // Below the mode lies half the noise: its 1 and 2 SD points at 31.7 % and 4.6 % of it.
+    const auto below = static_cast<std::size_t>(
+        std::lower_bound(values.begin(), values.end(), static_cast<float>(fit.mean)) -
+        values.begin());
+    if (below < 8) {
+        fit.sd = spread;
+        return fit;
+    }
+    const double one = fit.mean - values[static_cast<std::size_t>(0.3173 * below)];
+    const double two = (fit.mean - values[static_cast<std::size_t>(0.0455 * below)]) / 2.0;
+    fit.sd = (one + two) / 2.0;
+    return fit;
+}
+
+DeconvolutionOutcome findTemplateEvents(const SampleWindowReader& read, int64_t sampleCount,
+                                        const DeconvolutionSetup& setup) {
+    DeconvolutionOutcome out;
+    const double dt = setup.sampleIntervalMs;
+    const DetectorSettings& d = setup.settings;
+    if (!positive(dt) || sampleCount * dt < kMinDeconvolutionSeconds * 1000.0) {
+        out.notes.push_back("the recording is shorter than " +
+                            std::to_string(static_cast<int>(kMinDeconvolutionSeconds)) +
+                            " s, too short for the deconvolution detector's noise");
+        return out;
+    }
+    if (!positive(d.riseTauMs) || !positive(d.decayTauMs) || !positive(d.bandHz)) {
+        out.notes.push_back("the template's time constants and the band limit must be above 0");
+        return out;
+    }
+    const Blocks blocks = blockLayout(setup, sampleCount);
+    BlockFilter filter(blocks, read, setup.sign, sampleCount);
+    setDeconvolutionResponse(filter, setup);
+    const std::vector<int64_t> sampled = sampledBlocks(blocks, kNoiseBlocks);
+    GaussianFit noise = traceNoise(filter, blocks, sampleCount, sampled, dt);
+    if (!(noise.sd > 0.0) || !(filter.largest() > 1e-4f)) {
+        out.notes.push_back("the deconvolved trace has no noise to measure (a flat recording)");
+        return out;
+    }
+    if (isYes(d.whitening)) {
+        const int segment = static_cast<int>(
+            powerOfTwoAtLeast(static_cast<std::size_t>(kQuietSegmentS * 1000.0 / dt)));
+        const double threshold = noise.mean + d.thresholdSd * noise.sd;
+        const std::vector<double> power = quietSpectrum(
+            filter, blocks, sampleCount, sampled, threshold, setup, segment, out.quietStretches);
+        if (power.empty()) {
+            out.notes.push_back("no quiet stretch of " +
+                                std::to_string(static_cast<int>(kQuietSegmentS * 1000.0)) +
+                                " ms for the noise spectrum; not whitened");
+        } else {
+            whitenResponse(filter, power, segment, setup);
+            noise = traceNoise(filter, blocks, sampleCount, sampled, dt);
+            out.whitened = true;
+        }
+    }
+    out.noiseMean = noise.mean;
+    out.noiseSd = noise.sd;
+    out.threshold = noise.mean + d.thresholdSd * noise.sd;
+    std::vector<Candidate> candidates;
+    for (int64_t block = 0; block < blocks.count; ++block) {
+        filter.run(block);
+        collectPeaks(filter, blocks, block, sampleCount, out.threshold, candidates);
+    }
+    const auto gap = std::max<int64_t>(1, std::llround(d.minGapMs / dt));
+    out.positions = keepApart(std::move(candidates), gap);
+    out.usable = true;
+    return out;
+}
+
+}  // namespace mv

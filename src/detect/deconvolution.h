@@ -1,0 +1,69 @@
+// The deconvolution detector: the current divided, in the frequency domain, by the spectrum of
+// an event template (a difference of exponentials), band-limited by a Gaussian, optionally
+// whitened by the noise spectrum of quiet stretches; the events are the peaks of that trace
+// above a threshold in SDs of its noise, at least a gap apart.
+//
+// The recording is read in overlapping blocks (a few seconds each), so memory stays the same
+// whatever its length; each block's outer margins, where the circular transform wraps, are
+// dropped and covered by the neighbouring blocks. The noise of the deconvolved trace is the
+// Gaussian fitted to the lower half of its all-points histogram (events only reach upward), over
+// up to 48 blocks spread over the recording.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "params/detector_settings.h"
+
+namespace mv {
+
+// Reads positions [first, first + count) of the current (pA) into out; positions outside the
+// recording repeat its nearest sample (Recording::readWindow does exactly that).
+using SampleWindowReader = std::function<void(int64_t first, int count, float* out)>;
+
+struct DeconvolutionSetup {
+    double sampleIntervalMs = 0.05;
+    int sign = -1;  // direction of the events: -1 inward (falling), +1 rising
+    DetectorSettings settings;
+};
+
+struct DeconvolutionOutcome {
+    bool usable = false;             // false: nothing found because the recording cannot be used
+    std::vector<int64_t> positions;  // the events' onsets (sample positions), increasing
+    double noiseMean = 0.0;          // of the deconvolved trace
+    double noiseSd = 0.0;
+    double threshold = 0.0;
+    bool whitened = false;
+    int quietStretches = 0;          // stretches the noise spectrum came from
+    std::vector<std::string> notes;  // what could not be done as asked, and what was done instead
+};
+
+// Shortest recording the detector takes: its noise needs about two seconds.
+inline constexpr double kMinDeconvolutionSeconds = 2.0;
+
+// Finds the events of a recording of `sampleCount` samples. Cost: one pass of block transforms
+// over the recording, plus up to 48 blocks for the noise (three times that with whitening).
+// Throws std::bad_alloc when its buffers cannot be had.
+DeconvolutionOutcome findTemplateEvents(const SampleWindowReader& read, int64_t sampleCount,
+                                        const DeconvolutionSetup& setup);
+
+// Samples from one block's first kept sample to the next's: block k keeps positions
+// k x step .. (k + 1) x step - 1.
+int64_t deconvolutionBlockStep(const DeconvolutionSetup& setup);
+
+// The template at n samples after its onset: e^(-t/decay) - e^(-t/rise) scaled to a peak of 1
+// (0 before the onset and for time constants that are not positive or not finite).
+double templateValue(double tMs, double riseTauMs, double decayTauMs);
+
+// The position and height of the lower-half Gaussian fitted to `values` (reordered): the mode of
+// their histogram, and the SD the values below it give when read as half a Gaussian. {0, 0}
+// for fewer than 16 values.
+struct GaussianFit {
+    double mean = 0.0;
+    double sd = 0.0;
+};
+GaussianFit lowerHalfGaussian(std::vector<float>& values);
+
+}  // namespace mv

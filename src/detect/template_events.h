@@ -1,0 +1,55 @@
+// The deconvolution detector run over an opened recording, and the events it found handed to
+// the frame-by-frame detection, which measures each at its place as it measures a trigger.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "detect/deconvolution.h"
+#include "params/detect_params.h"
+#include "platform/host.h"
+#include "recording/recording.h"
+
+namespace mv {
+
+// Which method found an event (a digit of the methods table).
+inline constexpr char kFoundByDerivative = 1;
+inline constexpr char kFoundByTemplate = 2;
+inline constexpr char kFoundByBoth = 3;
+
+// The events found by deconvolution for the run of one recording, in channel sample positions
+// (increasing). With `derivativeToo` the derivative trigger runs as well and both lists are
+// merged frame by frame.
+struct TemplateEvents {
+    std::vector<int64_t> positions;
+    bool derivativeToo = false;
+};
+
+// The run's template events as the frames take them: the list, where the last frame stopped,
+// and room for one frame's positions (reserved once, so that a frame allocates nothing).
+struct TemplateFeed {
+    const TemplateEvents* events = nullptr;
+    std::size_t next = 0;
+    std::vector<int> frame;
+};
+
+// Runs the deconvolution detector over `recording` with the detector settings of `params`, the
+// events' direction from the sign of "Diff. trigger ([+-]pa/ms)". Memory does not grow with
+// the recording (blocks); throws std::bad_alloc when a block's buffers cannot be had.
+DeconvolutionOutcome findRecordingTemplateEvents(const Recording& recording,
+                                                 const DetectParams& params);
+
+// The events of the deconvolution detector for a run with `params`, when they ask for them.
+// What it could not do as asked is a warning through `host` naming the file and what was done
+// instead; false when the derivative trigger alone is to be used (not asked for, or nothing
+// usable found).
+bool templateEventsForRun(const DetectParams& params, const Recording& recording, Host& host,
+                          TemplateEvents& out);
+
+// The frame positions (0 .. frameSamples + 2047) of the events of frame `frameNumber`.
+// `first` is advanced past the events before the frame, so successive frames walk the list once.
+void templateEventsOfFrame(const TemplateEvents& events, int frameNumber, int frameSamples,
+                           std::size_t& first, std::vector<int>& out);
+
+}  // namespace mv

@@ -1,0 +1,56 @@
+#include "output/method_table.h"
+
+#include "base/c_number.h"
+#include "output/output_file.h"
+
+namespace mv {
+
+namespace {
+
+const char* methodName(char foundBy) {
+    switch (foundBy) {
+        case 2:
+            return "deconvolution";
+        case 3:
+            return "both";
+        default:
+            return "derivative";
+    }
+}
+
+std::string withoutExtension(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path;
+    return path.substr(0, dot);
+}
+
+}  // namespace
+
+ResultFile methodTableFile(const ResultFile& tableFile) {
+    ResultFile file = tableFile;
+    file.name = withoutExtension(tableFile.name) + "_methods.tsv";
+    file.path = withoutExtension(tableFile.path) + "_methods.tsv";
+    return file;
+}
+
+std::string methodTableText(const EventTable& table, int count) {
+    std::string text = "event\ttime (ms)\tfound by\n";
+    for (int i = 1; i <= count; ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        const char by = r < table.foundBy.size() ? table.foundBy[r] : 1;
+        text +=
+            std::to_string(i) + "\t" + printF(table.timeMs[r], 2) + "\t" + methodName(by) + "\n";
+    }
+    return text;
+}
+
+bool exportMethodTable(const ResultFile& tableFile, const EventTable& table, int count,
+                       Host& host) {
+    std::optional<OutputFile> file = openOutputText(methodTableFile(tableFile), host);
+    if (!file) return false;
+    writeText(*file, methodTableText(table, count));
+    return finishOutputFile(*file, host);
+}
+
+}  // namespace mv

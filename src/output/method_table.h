@@ -1,0 +1,24 @@
+// The companion of the event table when two detectors ran (--detector both): for each row of the
+// event table, which method found the event. Same folder and base name as the event table, with
+// "_methods.tsv" for ".PRN"; put in place with the recording's other results.
+#pragma once
+
+#include <string>
+
+#include "detect/event_table.h"
+#include "output/result_names.h"
+#include "platform/host.h"
+
+namespace mv {
+
+// The companion's file for the event table `tableFile`.
+ResultFile methodTableFile(const ResultFile& tableFile);
+
+// The text: a header line "event", "time (ms)", "found by", then one line per event (rows
+// 1..count) with "derivative", "deconvolution" or "both".
+std::string methodTableText(const EventTable& table, int count);
+
+// Writes the companion of `tableFile`; false when it could not be written (reported by `host`).
+bool exportMethodTable(const ResultFile& tableFile, const EventTable& table, int count, Host& host);
+
+}  // namespace mv

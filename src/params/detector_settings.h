@@ -1,0 +1,34 @@
+// The settings of the event detectors beyond the derivative trigger: which method finds the
+// events, the deconvolution template and threshold, whitening and mains-hum removal. They live
+// in their own [Deconvolution] section of parameter and settings files, so that [Parameters]
+// and the files written before them read as they always did; the defaults leave every result
+// as the derivative trigger alone gives it.
+#pragma once
+
+namespace mv {
+
+// Method letters, as stored in files.
+inline constexpr char kDetectDerivative = 'D';
+inline constexpr char kDetectDeconvolution = 'T';  // template deconvolution
+inline constexpr char kDetectBoth = 'B';
+
+struct DetectorSettings {
+    char method = kDetectDerivative;
+    float riseTauMs = 0.5f;    // template rise time constant
+    float decayTauMs = 5.0f;   // template decay time constant
+    float thresholdSd = 4.5f;  // SDs of the deconvolved trace's noise
+    float bandHz = 100.0f;     // Gaussian band limit of the deconvolved trace
+    float minGapMs = 2.0f;     // peaks of the deconvolved trace at least this far apart
+    char whitening = 'N';      // divide by the noise spectrum of quiet stretches
+    char humRemoval = 'N';     // subtract mains hum before the low-pass
+    float mainsHz = 0.0f;      // 0: measured from the recording (45..65 Hz)
+};
+
+inline bool usesDerivative(const DetectorSettings& s) {
+    return s.method != kDetectDeconvolution;
+}
+inline bool usesDeconvolution(const DetectorSettings& s) {
+    return s.method == kDetectDeconvolution || s.method == kDetectBoth;
+}
+
+}  // namespace mv

@@ -1,0 +1,24 @@
+// The rows of the [Deconvolution] section: the detector settings (params/detector_settings.h)
+// described as parameter rows, so that files, --set and the dialog treat them as they treat the
+// rows of [Parameters]. Not part of the 52-row parameter table: [Parameters] stays as it was.
+#pragma once
+
+#include "params/param_table.h"
+
+namespace mv {
+
+struct DetectParams;
+struct DialogSpec;
+
+inline constexpr int kDetectorRows = 9;
+inline constexpr const char* kDetectorSection = "Deconvolution";
+inline constexpr const char* kDetectorPageName = "Deconvolution";
+
+// Fills `rows` over `params.detector`, each row's offset set as buildParamTable sets them.
+void buildDetectorTable(DetectParams& params, ParamEntry (&rows)[kDetectorRows]);
+
+// The record the rows of `dialog`'s table are bound to (found from a row's value and offset), or
+// null when the table has no such row.
+DetectParams* boundRecord(const DialogSpec& dialog);
+
+}  // namespace mv
