@@ -6,7 +6,7 @@
 // Usage: prefetch_bench [FILES [MINUTES [ROUNDS]]]   (defaults: 100 files of 10 minutes, 3 rounds)
 // The recordings are hard links to one written file (20 kHz, outward events of +30 pA at 5 per
 // second, the recording of bench/batch_bench.sh), so they are read from the page cache.
-// Parameters: the defaults, trigger +8 pA/ms, sweep display off, every export on.
+// Parameters: the defaults (trigger +1 pA/ms), sweep display off, every export on.
 #include <time.h>
 #include <unistd.h>
 
@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
     fs::create_directories(selection.outputDirectory);
 
     mv::DetectParams params;
-    params.diffTrigger = 8.0f;
     params.sweepDisplay = 'N';
     params.exportScan = params.exportAscii = params.exportSummary = 'Y';
     params.episodeSummary = params.rasterFile = params.rasterWithEpisodes = 'Y';

@@ -41,39 +41,37 @@ float edgeOutput(const float* x, int count, int i, const float* h, int m) {
     return acc;
 }
 
-// Four single-precision lanes (GCC and clang vector extension; SSE on x86-64, NEON on ARM).
-typedef float Lanes __attribute__((vector_size(16)));
+// Eight single-precision lanes (GCC and clang vector extension). Where the processor has AVX2
+// the filter's inner loop is compiled for it as well and chosen at load time (256-bit vectors);
+// elsewhere each vector is two SSE (or NEON) vectors. Either way each lane multiplies and adds
+// on its own, in the same order, without fused multiply-add: the same sums to the bit.
+typedef float Lanes __attribute__((vector_size(32)));
 
-inline Lanes loadLanes(const float* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void storeLanes(float* p, Lanes v) {
-    std::memcpy(p, &v, sizeof v);
-}
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define MV_FILTER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define MV_FILTER_CLONES
+#endif
 
 // Outputs [begin, end), whose windows lie inside the samples. Sixteen outputs are summed side
-// by side in four vectors, each lane over j = i-m .. i+m in order, so every output keeps the
+// by side in two vectors, each lane over j = i-m .. i+m in order, so every output keeps the
 // order of its sum.
+MV_FILTER_CLONES
 void interiorOutputs(const float* x, float* y, int begin, int end, const float* h, int m) {
     int i = begin;
     for (; i + 16 <= end; i += 16) {
-        Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {};
+        Lanes a0 = {}, a1 = {};
         for (int d = -m; d <= m; ++d) {
             const float w = h[d < 0 ? -d : d];
-            const Lanes wv = {w, w, w, w};
-            const float* xs = x + i + d;
-            a0 += loadLanes(xs) * wv;
-            a1 += loadLanes(xs + 4) * wv;
-            a2 += loadLanes(xs + 8) * wv;
-            a3 += loadLanes(xs + 12) * wv;
+            const Lanes wv = {w, w, w, w, w, w, w, w};
+            Lanes x0, x1;
+            std::memcpy(&x0, x + i + d, sizeof x0);
+            std::memcpy(&x1, x + i + d + 8, sizeof x1);
+            a0 += x0 * wv;
+            a1 += x1 * wv;
         }
-        storeLanes(y + i, a0);
-        storeLanes(y + i + 4, a1);
-        storeLanes(y + i + 8, a2);
-        storeLanes(y + i + 12, a3);
+        std::memcpy(y + i, &a0, sizeof a0);
+        std::memcpy(y + i + 8, &a1, sizeof a1);
     }
     for (; i < end; ++i) {
         float acc = 0.0f;

@@ -18,14 +18,49 @@ bool samePreparation(const FramePass& a, const FramePass& b) {
            a.params.filterHz == b.params.filterHz && a.params.diffWindowMs == b.params.diffWindowMs;
 }
 
+void FramePreparer::changed() {
+    version_.fetch_add(1, std::memory_order_release);
+    changed_.notify_all();
+}
+
+namespace {
+
+inline void pauseBriefly() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// A frame takes some 20 us to prepare or to detect, so the other thread often hands over within
+// that: the waiting thread first spins for about as long (without the lock, never giving the
+// processor away: a yield on a busy machine costs a whole time slice) before it sleeps, so that
+// neither thread sleeps and is woken for every frame.
+constexpr int kSpinPauses = 400;
+
+}  // namespace
+
+// Waits, with the lock held on entry and return, until `ready()`: first spinning briefly without
+// the lock, then asleep.
+template <class Ready>
+void FramePreparer::awaitChange(std::unique_lock<std::mutex>& lock, Ready ready) {
+    if (ready()) return;
+    const uint64_t seen = version_.load(std::memory_order_acquire);
+    lock.unlock();
+    for (int i = 0; i < kSpinPauses && version_.load(std::memory_order_acquire) == seen; ++i) {
+        pauseBriefly();
+    }
+    lock.lock();
+    changed_.wait(lock, ready);
+}
+
 FramePreparer::FramePreparer() : thread_([this] { run(); }) {}
 
 FramePreparer::~FramePreparer() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
+        changed();
     }
-    changed_.notify_all();
     thread_.join();
 }
 
@@ -41,7 +76,7 @@ void FramePreparer::run() {
     for (;;) {
         Slot* slot = nullptr;
         Pass* pass = nullptr;
-        changed_.wait(lock, [&] {
+        awaitChange(lock, [&] {
             if (stop_) return true;
             slot = freeSlot();
             if (!slot) return false;
@@ -74,7 +109,7 @@ void FramePreparer::run() {
         slot->filtered = filtered;
         slot->failed = failed;
         slot->state = SlotState::ready;
-        changed_.notify_all();
+        changed();
     }
 }
 
@@ -96,7 +131,7 @@ FramePreparer::PassId FramePreparer::begin(const FramePass& pass) {
     for (PassId id : ahead) dropLocked(lock, id);
     const PassId id = nextId_++;
     passes_.push_back(Pass{id, std::make_shared<const FramePass>(pass), 0, false});
-    changed_.notify_all();
+    changed();
     return id;
 }
 
@@ -106,13 +141,13 @@ void FramePreparer::queueAhead(std::vector<FramePass> passes) {
         passes_.push_back(
             Pass{nextId_++, std::make_shared<const FramePass>(std::move(pass)), 0, true});
     }
-    changed_.notify_all();
+    changed();
 }
 
 FramePreparer::Frame FramePreparer::take(PassId id, int index) {
     std::unique_lock<std::mutex> lock(mutex_);
     Slot* found = nullptr;
-    changed_.wait(lock, [&] {
+    awaitChange(lock, [&] {
         for (Slot& slot : slots_) {
             if (slot.state == SlotState::ready && slot.pass == id && slot.index == index) {
                 found = &slot;
@@ -123,7 +158,7 @@ FramePreparer::Frame FramePreparer::take(PassId id, int index) {
     });
     if (found->failed) {
         found->state = SlotState::free;
-        changed_.notify_all();
+        changed();
         throw std::bad_alloc();
     }
     found->state = SlotState::taken;
@@ -137,7 +172,7 @@ void FramePreparer::giveBack(PassId id, int index) {
             slot.state = SlotState::free;
         }
     }
-    changed_.notify_all();
+    changed();
 }
 
 void FramePreparer::dropLocked(std::unique_lock<std::mutex>& lock, PassId id) {
@@ -151,7 +186,7 @@ void FramePreparer::dropLocked(std::unique_lock<std::mutex>& lock, PassId id) {
     for (Slot& slot : slots_) {
         if (slot.pass == id && slot.state != SlotState::free) slot.state = SlotState::free;
     }
-    changed_.notify_all();
+    changed();
 }
 
 void FramePreparer::drop(PassId id) {

@@ -15,6 +15,7 @@
 // preparer's own thread is started by the constructor and joined by the destructor.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -103,9 +104,14 @@ class FramePreparer {
     void run();
     void dropLocked(std::unique_lock<std::mutex>& lock, PassId id);
     Slot* freeSlot();
+    // Every change of the passes or slots, made under the lock: bumps the version and wakes.
+    void changed();
+    template <class Ready>
+    void awaitChange(std::unique_lock<std::mutex>& lock, Ready ready);
 
     std::mutex mutex_;
     std::condition_variable changed_;
+    std::atomic<uint64_t> version_{0};
     std::list<Pass> passes_;  // in order of preparation
     Slot slots_[kSlots];
     PassId nextId_ = 1;
