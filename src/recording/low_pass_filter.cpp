@@ -41,23 +41,17 @@ float edgeOutput(const float* x, int count, int i, const float* h, int m) {
     return acc;
 }
 
-// Eight single-precision lanes (GCC and clang vector extension). Where the processor has AVX2
-// the filter's inner loop is compiled for it as well and chosen at load time (256-bit vectors);
+// Eight single-precision lanes (GCC and clang vector extension). On x86-64 processors with AVX2
+// the filter's inner loop runs in a copy compiled for it (256-bit vectors), chosen at run time;
 // elsewhere each vector is two SSE (or NEON) vectors. Either way each lane multiplies and adds
 // on its own, in the same order, without fused multiply-add: the same sums to the bit.
 typedef float Lanes __attribute__((vector_size(32)));
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define MV_FILTER_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define MV_FILTER_CLONES
-#endif
-
 // Outputs [begin, end), whose windows lie inside the samples. Sixteen outputs are summed side
 // by side in two vectors, each lane over j = i-m .. i+m in order, so every output keeps the
 // order of its sum.
-MV_FILTER_CLONES
-void interiorOutputs(const float* x, float* y, int begin, int end, const float* h, int m) {
+inline __attribute__((always_inline)) void interiorLoop(const float* x, float* y, int begin,
+                                                        int end, const float* h, int m) {
     int i = begin;
     for (; i + 16 <= end; i += 16) {
         Lanes a0 = {}, a1 = {};
@@ -78,6 +72,35 @@ void interiorOutputs(const float* x, float* y, int begin, int end, const float* 
         for (int d = -m; d <= m; ++d) acc += x[i + d] * h[d < 0 ? -d : d];
         y[i] = acc;
     }
+}
+
+void interiorPlain(const float* x, float* y, int begin, int end, const float* h, int m) {
+    interiorLoop(x, y, begin, end, h, m);
+}
+
+#if defined(__x86_64__)
+// Chosen by a test of the processor rather than by the loader (an ifunc), which runs before a
+// sanitizer's runtime is ready.
+__attribute__((target("avx2"))) void interiorAvx2(const float* x, float* y, int begin, int end,
+                                                  const float* h, int m) {
+    interiorLoop(x, y, begin, end, h, m);
+}
+
+bool hasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+void interiorOutputs(const float* x, float* y, int begin, int end, const float* h, int m) {
+#if defined(__x86_64__)
+    static const bool avx2 = hasAvx2();
+    if (avx2) {
+        interiorAvx2(x, y, begin, end, h, m);
+        return;
+    }
+#endif
+    interiorPlain(x, y, begin, end, h, m);
 }
 
 }  // namespace
