@@ -55,7 +55,8 @@ struct Setup {
     mv::DetectionState detection;
     mv::EventTable table;
     mv::ProgressState progress;
-    mv::LiveView view{plot};
+    mv::WindowQueue queue;
+    mv::LiveView view{plot, queue};
     mv::LiveMarks marks{plot, params};
 };
 

@@ -22,4 +22,11 @@ std::size_t fileNameStart(const std::string& path) {
     return at == std::string::npos ? 0 : at + 1;
 }
 
+bool isDataFileName(const std::string& name) {
+    for (const char* ending : {".abf", ".ABF", ".dat", ".DAT"}) {
+        if (name.ends_with(ending)) return true;
+    }
+    return false;
+}
+
 }  // namespace mv

@@ -96,7 +96,7 @@ bool processEvent(FrameRun& run, const TriggerList& list, int j) {
             m->label(labelOfLastStored(run.table, ev, x.frameSamples));
         if (isYes(params.showEvents)) {
             m->reviewStep(run.params, run.progress);
-            if (run.progress.lastButton.load() == kButtonCancel) return false;
+            if (run.progress.lastButton.load() == ControlButton::cancel) return false;
         }
     }
     return true;

@@ -19,7 +19,7 @@ namespace mv {
 // `table`, cut as `geometry` says (sample interval, frame length, sweeps). The review may switch
 // the display flags of `params`. Carries `state` from
 // call to call. Marks go to `marks` while the sweep display is on; after a review step that
-// leaves Cancel (33008) in `progress.lastButton` the frame's remaining triggers are skipped.
+// leaves Cancel in `progress.lastButton` the frame's remaining triggers are skipped.
 // A full trigger list is reported through `host`.
 //
 // Traces shorter than the frame length's stretch are left alone (nothing is detected). The

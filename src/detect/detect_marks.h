@@ -45,7 +45,7 @@ enum class InvertedMarkKind {
 };
 
 // An inverted-event mark in the derivative panel. For the three "found" kinds the position lies
-// inside the frame (0 < position < N). For MustInvertMissing the position is the window's end
+// inside the frame (0 < position < N). For mustInvertMissing the position is the window's end
 // (it may lie beyond the stretch; map it as position x sample interval) and the slope is the
 // derivative at the last examined position (or at the walk's start when none was examined).
 struct InvertedMark {
@@ -104,7 +104,7 @@ struct DetectMarks {
     virtual void triggerMark(int trigger) = 0;  // trigger + w < N
     virtual void label(const LabelMark&) = 0;
     // Waits for the user after each event while "Individual events" is on. May change the
-    // display flags of `params` and `progress.lastButton`; a Cancel (33008) left in
+    // display flags of `params` and `progress.lastButton`; a Cancel left in
     // `lastButton` ends the frame's event loop.
     virtual void reviewStep(DetectParams& params, ProgressState& progress) = 0;
 };

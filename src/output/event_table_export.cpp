@@ -106,7 +106,7 @@ bool exportEventTable(const ResultFile& tableFile, const EventTable& table, int 
             std::snprintf(status, sizeof status, "Writing summary record %7d of %7d.", i, count);
             return std::string(status);
         });
-        if (progress.lastButton.load() == kButtonCancel) break;
+        if (progress.lastButton.load() == ControlButton::cancel) break;
     }
     // An interrupted run (Ctrl-C) puts no shortened table in place.
     if (progress.interrupted.load()) {

@@ -79,7 +79,7 @@ void exportScanRecords(const DetectParams& params, const EventTable& table, int 
             std::snprintf(status, sizeof status, "Writing Scan record %7d of %7d.", r, count);
             return std::string(status);
         });
-        if (progress.lastButton.load() == kButtonCancel) break;
+        if (progress.lastButton.load() == ControlButton::cancel) break;
     }
 }
 

@@ -100,7 +100,7 @@ int getParamSection(const IniFile& ini, const std::string& section, const Dialog
 int writeParamSection(const std::string& section, const DialogSpec& dialog,
                       const std::string& fileName, std::string* error) {
     IniFile ini;
-    if (readIniFile(fileName, ini, error) == IniLoad::Failed) return 0;
+    if (readIniFile(fileName, ini, error) == IniLoad::failed) return 0;
     const int written = putParamSection(ini, section, dialog);
     if (!writeIniFile(ini, fileName, error)) return 0;
     return written;
@@ -110,12 +110,12 @@ int readParamSection(const std::string& section, const DialogSpec& dialog,
                      const std::string& fileName, std::string* error) {
     IniFile ini;
     switch (readIniFile(fileName, ini, error)) {
-        case IniLoad::Read:
+        case IniLoad::read:
             return getParamSection(ini, section, dialog);
-        case IniLoad::Missing:
+        case IniLoad::missing:
             if (error) *error = "Cannot read " + fileName + ": No such file or directory";
             return 0;
-        case IniLoad::Failed:
+        case IniLoad::failed:
             break;
     }
     return 0;

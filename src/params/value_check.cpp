@@ -92,7 +92,7 @@ ValueCheck checkValue(const ParamEntry& row, const std::string& edited) {
     switch (rowKind(row)) {
         case PT_TEXT:
             if (!hasRange(row)) {
-                check.verdict = CheckVerdict::Accepted;
+                check.verdict = CheckVerdict::accepted;
                 return check;
             }
             valid = validFrameList(row, text, list, outOfMemory);
@@ -106,13 +106,13 @@ ValueCheck checkValue(const ParamEntry& row, const std::string& edited) {
     }
 
     if (!valid) {
-        check.verdict = CheckVerdict::Invalid;
+        check.verdict = CheckVerdict::invalid;
         check.previousText = formatValue(row);
         check.text = check.previousText;
         check.report = outOfMemory ? kFrameListOutOfMemoryText : parameterErrorText(row);
         return check;
     }
-    check.verdict = CheckVerdict::Stored;
+    check.verdict = CheckVerdict::stored;
     if (rowKind(row) == PT_TEXT) {
         char* variable = static_cast<char*>(row.value);
         std::memcpy(variable, list.c_str(), list.size() + 1);

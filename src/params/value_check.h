@@ -13,21 +13,22 @@ namespace mv {
 inline constexpr const char* kParameterErrorCaption = "Parameter Error";
 
 enum class CheckVerdict {
-    NothingToCheck,  // choice, yes/no and on/off rows: edited through buttons, never checked
-    Accepted,        // text row without range: accepted as typed, not stored (the page read-back
+    nothingToCheck,  // choice, yes/no and on/off rows: edited through buttons, never checked
+    accepted,        // text row without range: accepted as typed, not stored (the page read-back
                      // stores it)
-    Stored,          // valid: stored into the row's variable
-    Invalid,         // rejected: the row's variable is unchanged
+    stored,          // valid: stored into the row's variable
+    invalid,         // rejected: the row's variable is unchanged
 };
 
 struct ValueCheck {
-    CheckVerdict verdict = CheckVerdict::NothingToCheck;
-    // What the edit box shows after the check: for Stored the stored value's own text (2.50 shows
-    // as 2.5; a frame list upper-cased), for Invalid the previous text, otherwise the edited text.
+    CheckVerdict verdict = CheckVerdict::nothingToCheck;
+    // What the edit box shows after the check: for `stored` the stored value's own text (2.50 shows
+    // as 2.5; a frame list upper-cased), for `invalid` the previous text, otherwise the edited
+    // text.
     std::string text;
-    // Invalid only: the variable's text, to put back into the edit box.
+    // `invalid` only: the variable's text, to put back into the edit box.
     std::string previousText;
-    // Invalid only: the report text shown under kParameterErrorCaption (parameterErrorText, or
+    // `invalid` only: the report text shown under kParameterErrorCaption (parameterErrorText, or
     // kFrameListOutOfMemoryText when a frame list's frames could not be held in memory).
     std::string report;
 };
@@ -41,7 +42,7 @@ struct ValueCheck {
 //   between the row's bounds truncated to integers, and must fit the row's text buffer (its
 //   textCapacity); it is stored as the frame-list parser leaves it (upper-cased);
 // - text rows without a range are accepted as typed; other kinds are not checked.
-// Writes only the row's variable, and only for a Stored verdict.
+// Writes only the row's variable, and only for a `stored` verdict.
 ValueCheck checkValue(const ParamEntry& row, const std::string& edited);
 
 // The report for an invalid value of `row`: the label, a line break, "must be a" with " number",

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/control_buttons.h"
+
 namespace mv {
 
 struct ProgressState;
@@ -29,11 +31,9 @@ struct Host {
     // Shows `text` under `caption`. Returns when the user has dismissed it (at once on a console).
     virtual void showMessage(const std::string& caption, const std::string& text) = 0;
     virtual void beep() {}
-    // The step buttons' labels changed ("&Swps on"/"&Swps off", "&Epis on"/"&Epis off").
-    virtual void stepButtonsChanged(const std::string& sweeps, const std::string& events) {
-        (void)sweeps;
-        (void)events;
-    }
+    // The review mode in effect, told when a file's detection starts and whenever the user
+    // switches it, so that a control window can say what its review buttons do.
+    virtual void reviewModeChanged(ReviewMode mode) { (void)mode; }
     // Shows a failure the user may put right and try again (the GUI offers Retry and Cancel).
     // Returns true to try again. The default shows the message once and gives up, so a console
     // never waits.

@@ -158,23 +158,23 @@ IniLoad readIniFile(const std::string& path, IniFile& ini, std::string* error) {
     ini.lines.clear();
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return IniLoad::Missing;
+    if (status.type() == std::filesystem::file_type::not_found) return IniLoad::missing;
     if (ec || std::filesystem::is_directory(status)) {
         if (error) *error = "Cannot read " + path + ": " + (ec ? ec.message() : "is a directory");
-        return IniLoad::Failed;
+        return IniLoad::failed;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = errnoText("Cannot read", path, errno);
-        return IniLoad::Failed;
+        return IniLoad::failed;
     }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
         if (error) *error = "Cannot read " + path;
-        return IniLoad::Failed;
+        return IniLoad::failed;
     }
     ini = parseIni(bytes);
-    return IniLoad::Read;
+    return IniLoad::read;
 }
 
 std::optional<std::string> iniValue(const IniFile& ini, const std::string& section,

@@ -34,12 +34,12 @@ struct IniFile {
 };
 
 enum class IniLoad {
-    Read,     // the file was read
-    Missing,  // no such file: the IniFile is empty, which is how a new file starts
-    Failed,   // the file exists but could not be read; it must not be overwritten
+    read,     // the file was read
+    missing,  // no such file: the IniFile is empty, which is how a new file starts
+    failed,   // the file exists but could not be read; it must not be overwritten
 };
 
-// Reads `path` into `ini` (replacing its lines). On Failed, `error` (if given) says why.
+// Reads `path` into `ini` (replacing its lines). On failed, `error` (if given) says why.
 IniLoad readIniFile(const std::string& path, IniFile& ini, std::string* error = nullptr);
 
 // Parses the bytes of a whole file.

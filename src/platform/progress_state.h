@@ -13,14 +13,9 @@
 #include <mutex>
 #include <string>
 
-namespace mv {
+#include "platform/control_buttons.h"
 
-// Command numbers of the control window's buttons.
-inline constexpr int kButtonContinue = 33004;
-inline constexpr int kButtonSweeps = 33005;
-inline constexpr int kButtonEvents = 33006;
-inline constexpr int kButtonDisplay = 33007;
-inline constexpr int kButtonCancel = 33008;
+namespace mv {
 
 // Auto-reset event: one signal releases one wait; a signal with no waiter stays set until the
 // next wait, which then returns at once.
@@ -63,21 +58,15 @@ struct WakeEvent {
 };
 
 // A signal handler stores into these; that is safe only when they are lock-free.
-static_assert(std::atomic<int32_t>::is_always_lock_free);
+static_assert(std::atomic<ControlButton>::is_always_lock_free);
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 struct ProgressState {
-    int32_t fontHeight = 16;
     std::string phaseText;
     std::string statusText;
-    int32_t showPhase = 1;
-    int32_t showStatus = 0;
-    int32_t showCancel = 1;
-    std::atomic<int32_t> lastButton{0};
+    std::atomic<ControlButton> lastButton{ControlButton::none};
     std::atomic<int32_t> stepping{0};
     WakeEvent wakeEvent;
-    const char* buttonText[4] = {"&OK", "&Swps on", "&Epis on", "&Display"};
-    int32_t buttonCount = 4;
     int32_t percent = 0;
     std::string summaryText;
     // True when a user can press the step buttons (the GUI). The console never waits: without a

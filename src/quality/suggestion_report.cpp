@@ -1,19 +1,12 @@
 #include "quality/suggestion_report.h"
 
-#include <charconv>
-
+#include "base/c_number.h"
 #include "base/number_format.h"
 #include "quality/polarity.h"
 
 namespace mv {
 
 namespace {
-
-std::string fixed(double v, int decimals) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return std::string(buf, r.ptr);
-}
 
 // The value as the parameter file will hold it: three significant digits.
 std::string triggerText(float v) {
@@ -28,11 +21,11 @@ std::string suggestionReport(const DetectParams& params, const std::string& path
     const std::string trigger = triggerText(p.diffTrigger);
     const std::string startPct = formatSignificant(p.startLevelPct, 3);
     std::string out;
-    out += "Recording:            " + path + " (" + fixed(s.recordingMs / 1000.0, 1) + " s)\n";
+    out += "Recording:            " + path + " (" + printF(s.recordingMs / 1000.0, 1) + " s)\n";
     out += "Derivative:           low-pass " + formatSignificant(params.filterHz, 4) +
            " Hz, differentiation window " + formatSignificant(params.diffWindowMs, 4) + " ms\n";
     out += "Derivative noise:     SD " + formatSignificant(s.derivativeSd, 4) +
-           " pA/ms (median absolute deviation over " + fixed(100.0 * s.quietFraction, 1) +
+           " pA/ms (median absolute deviation over " + printF(100.0 * s.quietFraction, 1) +
            " % of the recording, " + std::to_string(s.iterations) + " rounds), median " +
            formatSignificant(s.derivativeMedian, 3) + " pA/ms\n";
     out += "Current noise:        SD " + formatSignificant(s.currentSd, 4) + " pA\n";
@@ -44,22 +37,22 @@ std::string suggestionReport(const DetectParams& params, const std::string& path
         out += std::string("Polarity:             ") +
                (s.sign < 0 ? "inward (falling current)" : "outward (rising current)") + ", " +
                confidenceWord(s.polarity.confidence) + " (confidence " +
-               fixed(s.polarity.confidence, 2) + ": " + std::to_string(s.polarity.inwardRuns) +
+               printF(s.polarity.confidence, 2) + ": " + std::to_string(s.polarity.inwardRuns) +
                " inward and " + std::to_string(s.polarity.outwardRuns) +
                " outward excursions beyond 5 SD)\n";
     }
     const FalseTriggerModel& m = p.model;
     if (m.fitted) {
         out += "False-trigger model:  triggers of the detector on the quiet stretches (" +
-               fixed(m.quietMinutes, 2) + " min), ln(rate/min) = " + fixed(m.intercept, 2) + " - " +
-               fixed(-m.slope, 3) + " x level^2 (level in SD)\n";
+               printF(m.quietMinutes, 2) + " min), ln(rate/min) = " + printF(m.intercept, 2) +
+               " - " + printF(-m.slope, 3) + " x level^2 (level in SD)\n";
     } else {
         out +=
             "False-trigger model:  too few triggers on the quiet stretches to fit; floor level " +
-            fixed(kFloorLevelSd, 1) + " SD\n";
+            printF(kFloorLevelSd, 1) + " SD\n";
     }
     out += "Proposal:             \"Diff. trigger ([+-]pa/ms)\" = " + trigger + " (" +
-           fixed(p.levelSd, 2) + " noise SD)\n";
+           printF(p.levelSd, 2) + " noise SD)\n";
     out += "                      \"% trig. level to mark event start\" = " + startPct + "\n";
     const std::string duration = formatSignificant(s.durationMs, 4);
     if (s.durationChanged) {

@@ -67,12 +67,12 @@ void autoscalePass(Host& host, DetectParams& p, const FrameGeometry& geometry, F
             std::snprintf(status, sizeof status, "Frame %3d", frame);
             return std::string(status);
         });
-        if (progress.lastButton.load() == kButtonCancel || progress.interrupted.load()) {
+        if (progress.lastButton.load() == ControlButton::cancel || progress.interrupted.load()) {
             // The Cancel ends the pass only (consumed unless a newer press replaced it); an
             // interrupted run keeps its Cancel so that the detection pass does not start.
             if (!progress.interrupted.load()) {
-                int cancel = kButtonCancel;
-                progress.lastButton.compare_exchange_strong(cancel, 0);
+                ControlButton cancel = ControlButton::cancel;
+                progress.lastButton.compare_exchange_strong(cancel, ControlButton::none);
             }
             break;
         }

@@ -1,7 +1,5 @@
 #include "run/batch_thread.h"
 
-#include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace mv {
@@ -14,10 +12,12 @@ BatchThread::~BatchThread() {
 }
 
 bool BatchThread::start(const RunContext& context, const DetectParams& params,
-                        BatchSelection selection, AfterFile afterFile) {
+                        BatchSelection selection, AfterFile afterFile,
+                        std::function<void()> ended) {
     if (thread_.joinable()) return false;
     context_.emplace(context);
     afterFile_ = std::move(afterFile);
+    endedCallback_ = std::move(ended);
     params_ = params;
     selection_ = std::move(selection);
     outcome_ = BatchOutcome{};
@@ -34,11 +34,12 @@ bool BatchThread::start(const RunContext& context, const DetectParams& params,
             running_ = false;
         }
         ended_.notify_all();
+        if (endedCallback_) endedCallback_();
     });
     return true;
 }
 
-void BatchThread::pressButton(int button) {
+void BatchThread::pressButton(ControlButton button) {
     if (!context_) return;
     context_->progress.lastButton.store(button);
     context_->progress.wakeEvent.signal();
@@ -47,7 +48,7 @@ void BatchThread::pressButton(int button) {
 void BatchThread::requestStop() {
     if (!context_) return;
     context_->progress.interrupted.store(true);
-    pressButton(kButtonCancel);
+    pressButton(ControlButton::cancel);
 }
 
 bool BatchThread::waitFor(std::chrono::milliseconds timeout) {
@@ -57,27 +58,7 @@ bool BatchThread::waitFor(std::chrono::milliseconds timeout) {
 
 BatchResult BatchThread::join() {
     if (thread_.joinable()) thread_.join();
-    return {outcome_, params_};
-}
-
-void adoptRunResults(DetectParams& program, const DetectParams& worker) {
-    program.autoScaleMode = worker.autoScaleMode;
-    std::copy(std::begin(worker.traceMax), std::end(worker.traceMax), std::begin(program.traceMax));
-    std::copy(std::begin(worker.traceMin), std::end(worker.traceMin), std::begin(program.traceMin));
-    program.diffWindowMs = worker.diffWindowMs;
-    program.peakAverageMs = worker.peakAverageMs;
-    program.peakSearchMs = worker.peakSearchMs;
-    program.typeIIIBaselineMs = worker.typeIIIBaselineMs;
-    program.triggerDurationMs = worker.triggerDurationMs;
-    program.typeIDeadMs = worker.typeIDeadMs;
-    std::memcpy(program.frameList, worker.frameList, sizeof program.frameList);
-    program.firstFrame = worker.firstFrame;
-    program.lastFrame = worker.lastFrame;
-    program.frameLength = worker.frameLength;
-    program.fileInfoLoaded = worker.fileInfoLoaded;
-    program.sweepDisplay = worker.sweepDisplay;
-    program.showTraces = worker.showTraces;
-    program.showEvents = worker.showEvents;
+    return {outcome_, RunDecisions::of(params_)};
 }
 
 }  // namespace mv

@@ -3,9 +3,9 @@
 //   BatchThread batch;                               // before the marks: they draw from
 //   LiveMarks marks(plot, batch.workerParams(), ...) //   the worker's record
 //   batch.start(context, params, selection);         // the worker takes its own copy of params
-//   ... batch.pressButton(kButtonContinue); batch.requestStop(); batch.waitFor(50ms) ...
+//   ... batch.pressButton(ControlButton::proceed); batch.requestStop(); batch.waitFor(50ms) ...
 //   BatchResult done = batch.join();
-//   adoptRunResults(programParams, done.params);     // what the program keeps from the run
+//   done.decisions.applyTo(programParams);           // what the program keeps from the run
 //
 // Thread rules:
 // - start(), join() and the destructor are called by one controlling thread (the console's
@@ -18,11 +18,12 @@
 //   returned, but not from a signal handler (they lock): a handler sets `progress.interrupted`
 //   and the controller calls requestStop() when it sees it.
 // - The host's methods and the context's callbacks (frameShown, afterFile) run on the worker.
-// - join() returns the outcome and the worker's record as the run left it.
+// - join() returns the outcome and what the run decided (run/run_decisions.h).
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -30,12 +31,13 @@
 #include "params/detect_params.h"
 #include "run/batch_worker.h"
 #include "run/run_context.h"
+#include "run/run_decisions.h"
 
 namespace mv {
 
 struct BatchResult {
     BatchOutcome outcome;
-    DetectParams params;  // the worker's record at the end of the batch
+    RunDecisions decisions;
 };
 
 class BatchThread {
@@ -47,18 +49,19 @@ class BatchThread {
     BatchThread& operator=(const BatchThread&) = delete;
 
     // Starts `selection` on a new thread in `context` with a copy of `params` taken now;
-    // `afterFile` follows each file. The progress record's stop request of an earlier batch is
-    // cleared. One batch at a time: returns false while one has not been
-    // joined.
+    // `afterFile` follows each file; `ended` is called on the worker once the batch has ended
+    // (waitFor returns true from then on), so that a controller need not poll. The progress
+    // record's stop request of an earlier batch is cleared. One batch at a time: returns false
+    // while one has not been joined.
     bool start(const RunContext& context, const DetectParams& params, BatchSelection selection,
-               AfterFile afterFile = {});
+               AfterFile afterFile = {}, std::function<void()> ended = {});
     // The worker's record (stable for the object's life; the marks may draw from it). Read it
     // on the worker thread, or after join().
     const DetectParams& workerParams() const { return params_; }
 
-    // A control window button (kButtonContinue .. kButtonCancel): kept for the worker and a
-    // waiting review woken.
-    void pressButton(int button);
+    // A control window button (ControlButton::proceed .. ControlButton::cancel): kept for the
+    // worker and a waiting review woken.
+    void pressButton(ControlButton button);
     // Cancels the current file in whatever phase it is, starts no further file and ends a
     // review wait. Harmless when no batch runs.
     void requestStop();
@@ -70,6 +73,7 @@ class BatchThread {
   private:
     std::optional<RunContext> context_;
     AfterFile afterFile_;
+    std::function<void()> endedCallback_;
     DetectParams params_;
     BatchSelection selection_;
     BatchOutcome outcome_;
@@ -78,10 +82,5 @@ class BatchThread {
     std::condition_variable ended_;
     bool running_ = false;
 };
-
-// Takes over into the program's record what a run decided: the scaling mode and display
-// limits, the time parameters as clamped to the sample interval, the frame length, the frame
-// list and its range from the last header, and the display switches the review changed.
-void adoptRunResults(DetectParams& program, const DetectParams& worker);
 
 }  // namespace mv

@@ -82,7 +82,7 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
         }
         // Cleared once, before the user can press anything for this file: a press from here on
         // is kept. An interrupted batch keeps its Cancel.
-        if (!progress.interrupted.load()) progress.lastButton.store(0);
+        if (!progress.interrupted.load()) progress.lastButton.store(ControlButton::none);
         progress.wakeEvent.reset();
         progress.summaryText.clear();
         ctx.host.showControlWindow(true);

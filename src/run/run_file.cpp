@@ -12,6 +12,7 @@
 #include "output/export_results.h"
 #include "output/scan_file.h"
 #include "params/frame_list.h"
+#include "params/review_mode.h"
 #include "platform/atomic_file.h"
 #include "platform/host.h"
 #include "platform/progress_reporter.h"
@@ -29,7 +30,7 @@ namespace mv {
 namespace {
 
 bool cancelRequested(const ProgressState& progress) {
-    return progress.lastButton.load() == kButtonCancel || progress.interrupted.load();
+    return progress.lastButton.load() == ControlButton::cancel || progress.interrupted.load();
 }
 
 // Says once per file where the recording holds samples that are not finite.
@@ -59,8 +60,8 @@ bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeome
     ctx.host.layoutControlButtons(progress);
     progress.percent = 0;
     ctx.host.drawProgress(progress);
-    if (p.showTraces == 'Y') p.showEvents = 'N';
-    labelStepButtons(ctx.host, p);
+    setReviewMode(p, reviewMode(p));  // a file with both rows on reviews by sweep
+    ctx.host.reviewModeChanged(reviewMode(p));
 
     const int n = static_cast<int>(frames.size());
     FrameSource source(ctx.preparer, FramePass{&recording, geometry, p, frames, false}, own);
@@ -87,21 +88,23 @@ bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeome
         }
         ++report.frames;
         reporter.step(i, [&] {
-            const char* prefix = "";
-            if (p.showTraces == 'Y') prefix = "Trace Mode: ";
-            if (p.showEvents == 'Y') prefix = "Episode Mode: ";
+            const ReviewMode mode = reviewMode(p);
+            const char* prefix = mode == ReviewMode::bySweep   ? "Trace Mode: "
+                                 : mode == ReviewMode::byEvent ? "Episode Mode: "
+                                                               : "";
             char status[96];
             std::snprintf(status, sizeof status, "%sFrame #%3d, Event#%d", prefix, frame,
                           table.count());
             return std::string(status);
         });
-        if (StepControl(ctx.host, p.showTraces == 'Y', p, progress) != 0) reporter.redrawNext();
+        if (StepControl(ctx.host, reviewMode(p) == ReviewMode::bySweep, p, progress) != 0)
+            reporter.redrawNext();
         if (cancelRequested(progress)) {
             completed = false;
             break;
         }
     }
-    if (progress.interrupted.load()) progress.lastButton.store(kButtonCancel);
+    if (progress.interrupted.load()) progress.lastButton.store(ControlButton::cancel);
     return completed;
 }
 
@@ -132,7 +135,7 @@ void writeResults(DetectParams& p, const Recording& recording, const FrameGeomet
         // Cancelled or interrupted while writing: nothing of this run is put in place.
         abandonOutputGroup(group);
         report.cancelled = true;
-        progress.lastButton.store(kButtonCancel);
+        progress.lastButton.store(ControlButton::cancel);
         return;
     }
     report.outputFailed = !commitOutputGroup(group, ctx.host) || !written;
@@ -176,7 +179,7 @@ void runOpened(DetectParams& p, const Recording& recording, const FrameGeometry&
     progress.stepping.store(0);
     ctx.host.layoutControlButtons(progress);
 
-    report.cancelled = !completed || progress.lastButton.load() == kButtonCancel;
+    report.cancelled = !completed || progress.lastButton.load() == ControlButton::cancel;
     report.events = table.count();
     if (!report.cancelled) writeResults(p, recording, geometry, ctx, table, report, names);
 }

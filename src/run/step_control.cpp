@@ -1,5 +1,6 @@
 #include "run/step_control.h"
 
+#include "params/review_mode.h"
 #include "platform/host.h"
 
 namespace mv {
@@ -8,64 +9,45 @@ namespace {
 
 // Clears `button` from `lastButton`, unless a newer press has replaced it since it was read (a
 // Cancel right after Continue must not be lost).
-void consume(ProgressState& progress, int button) {
-    progress.lastButton.compare_exchange_strong(button, 0);
+void consume(ProgressState& progress, ControlButton button) {
+    progress.lastButton.compare_exchange_strong(button, ControlButton::none);
 }
 
-std::string modeLabel(const char* base, char mode) {
-    std::string label = base;
-    if (mode == 'Y') label.replace(label.rfind("on"), 2, "off");
-    return label;
+// A review button turns its mode on, or off when it is the mode in effect.
+ReviewMode pressedMode(ReviewMode current, ReviewMode button) {
+    return current == button ? ReviewMode::off : button;
 }
 
 }  // namespace
 
-void labelStepButtons(Host& host, const DetectParams& params) {
-    host.stepButtonsChanged(modeLabel("&Swps on", params.showTraces),
-                            modeLabel("&Epis on", params.showEvents));
-}
-
 int StepControl(Host& host, int stepMode, DetectParams& params, ProgressState& progress) {
     int result = 0;
-    if (progress.lastButton.load() == kButtonDisplay) {
+    if (progress.lastButton.load() == ControlButton::display) {
         params.sweepDisplay = params.sweepDisplay == 'Y' ? 'N' : 'Y';
-        consume(progress, kButtonDisplay);
+        consume(progress, ControlButton::display);
     }
     if (params.sweepDisplay != 'Y') return 0;
-    const bool waitDue = progress.interactive && stepMode != 0 &&
-                         (params.showTraces == 'Y' || params.showEvents == 'Y');
+    const bool waitDue =
+        progress.interactive && stepMode != 0 && reviewMode(params) != ReviewMode::off;
     for (;;) {
         // A stop already requested is not waited for (its wake-up may have been used up).
-        if (waitDue && progress.lastButton.load() != kButtonCancel &&
+        if (waitDue && progress.lastButton.load() != ControlButton::cancel &&
             !progress.interrupted.load()) {
             progress.wakeEvent.wait();
         }
-        const int button = progress.lastButton.load();
-        if (button == kButtonContinue) {
+        const ControlButton button = progress.lastButton.load();
+        if (button == ControlButton::proceed) {
             consume(progress, button);
             break;
         }
-        if (button == kButtonCancel) break;
-        if (button == kButtonSweeps) {
+        if (button == ControlButton::cancel) break;
+        if (button == ControlButton::sweeps || button == ControlButton::events) {
             result = 1;
-            if (params.showTraces == 'N') {
-                params.showTraces = 'Y';
-                params.showEvents = 'N';
-            } else {
-                params.showTraces = 'N';
-            }
-        } else if (button == kButtonEvents) {
-            result = 1;
-            if (params.showEvents == 'N') {
-                params.showEvents = 'Y';
-                params.showTraces = 'N';
-            } else {
-                params.showEvents = 'N';
-            }
-        }
-        if (result == 1) {
+            const ReviewMode asked =
+                button == ControlButton::sweeps ? ReviewMode::bySweep : ReviewMode::byEvent;
+            setReviewMode(params, pressedMode(reviewMode(params), asked));
             consume(progress, button);
-            labelStepButtons(host, params);
+            host.reviewModeChanged(reviewMode(params));
             break;
         }
         // Any other button (Display during a wait) is not acted on: wait again.

@@ -12,15 +12,10 @@ namespace mv {
 
 // Applies a pending Display press (toggles `sweepDisplay`), then, with the sweep display on,
 // `stepMode` non-zero, a review mode on and an interactive progress display, waits on the wake
-// event until Continue, Cancel or a review-mode button. A review-mode button switches the modes
-// and relabels the buttons. Returns 1 when a review mode changed, else 0. Cancel is left in
-// `lastButton` for the caller. Runs on the worker thread.
+// event until Continue, Cancel or a review-mode button. A review-mode button switches the mode
+// and tells the host (Host::reviewModeChanged). Returns 1 when the review mode changed, else 0.
+// Cancel is left in `lastButton` for the caller. Runs on the worker thread.
 int StepControl(Host& host, int stepMode, DetectParams& params, ProgressState& progress);
-
-// Labels the review buttons from the modes in effect: "&Swps off" while sweep review is on, else
-// "&Swps on"; the same for "&Epis". Called whenever the step buttons are shown and when a mode
-// changes, so that each button says what pressing it does.
-void labelStepButtons(Host& host, const DetectParams& params);
 
 // The wait of the event-by-event review for the live marks: StepControl with step mode 1, and
 // the progress display redrawn when a review mode changed.

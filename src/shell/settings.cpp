@@ -41,7 +41,7 @@ int updateSettingsFile(const std::string& path, const std::function<void(IniFile
         }
     }
     IniFile ini;
-    if (readIniFile(path, ini, error) == IniLoad::Failed) return 0;
+    if (readIniFile(path, ini, error) == IniLoad::failed) return 0;
     put(ini);
     return writeIniFile(ini, path, error);
 }

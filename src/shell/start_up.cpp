@@ -19,34 +19,14 @@ constexpr const char* kDefaultFont = "comic sans ms";
 constexpr int32_t kDefaultFontSize = 13;
 
 void setParamDialog(DialogSpec& dialog) {
-    dialog.currentPage = 0;
     std::strncpy(dialog.fontName, kDefaultFont, kFontNameSize - 1);
     dialog.fontName[kFontNameSize - 1] = '\0';
     dialog.fontSize = kDefaultFontSize;
-    dialog.caption = "Quillon";
-    dialog.dlgX = 70;
-    dialog.dlgY = 10;
-    dialog.goButton = 1;
-    dialog.openButton = 1;
     dialog.mainWindowMode = 'H';
-    dialog.fileExt = "mvl";
-    dialog.fileTypeName = "MORVELAN";
     dialog.paramDirectory = defaultParamDirectory();
 }
 
-int32_t truncatedInt32(double v) {
-    constexpr double lo = std::numeric_limits<int32_t>::min();
-    constexpr double hi = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::trunc(std::clamp(v, lo, hi)));
-}
-
 }  // namespace
-
-void sizeDialogFromFont(DialogSpec& dialog) {
-    const double f = dialog.fontSize;
-    dialog.dlgWidth = truncatedInt32(f / 13.1 * 240.0);
-    dialog.dlgHeight = truncatedInt32(f / 13.1 * 260.0);
-}
 
 int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
             ParamEntry (&table)[kParamRows], PageLayout& pages, Host& host) {
@@ -64,7 +44,7 @@ int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
     if (std::filesystem::exists(shell.settingsPath, ec)) {
         IniFile ini;
         std::string error;
-        if (readIniFile(shell.settingsPath, ini, &error) == IniLoad::Read) {
+        if (readIniFile(shell.settingsPath, ini, &error) == IniLoad::read) {
             applySettings(ini, shell, dialog);
         } else {
             errorBox(host, error);
@@ -81,7 +61,6 @@ int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
             ok = 0;
         }
     }
-    sizeDialogFromFont(dialog);
     return ok;
 }
 

@@ -14,10 +14,9 @@ namespace mv {
 
 // In this order: empties the frame list; sets the data
 // directory to ~/lab; builds the parameter table over `params`; gives `dialog` the parameter
-// dialog's settings (page 0, "comic sans ms" 13, caption "Quillon", Go and Open buttons, mode
-// 'H', "mvl" files of type "MORVELAN" in ~/labparms); reads the settings file if it exists (an
-// empty font becomes "comic sans ms", a font size of 0 becomes 13); writes all settings back;
-// sizes the dialog from the font size. Failures are shown in `host`'s error box and the program
+// dialog's settings ("comic sans ms" 13, mode 'H', parameter files in ~/labparms); reads the
+// settings file if it exists (an empty font becomes "comic sans ms", a font size of 0 becomes
+// 13); writes all settings back. Failures are shown in `host`'s error box and the program
 // goes on with what it has; returns 1 when everything succeeded, else 0. An existing settings file
 // that cannot be read is left untouched.
 int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
@@ -25,9 +24,5 @@ int startUp(ShellState& shell, DetectParams& params, DialogSpec& dialog,
 
 // The same for a program's state (its shell state, record, dialog descriptor and table).
 int startUp(ProgramState& program, Host& host);
-
-// Dialog width and height from the font size: the integer parts of size / 13.1 * 240 and
-// size / 13.1 * 260 (238 and 258 for 13), kept within the int32 range.
-void sizeDialogFromFont(DialogSpec& dialog);
 
 }  // namespace mv

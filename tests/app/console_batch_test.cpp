@@ -90,6 +90,8 @@ TEST_F(ConsoleBatch, BadUsageEndsWithStatusTwoAndRunsNothing) {
          "morvelan: --set \"Frames=12\": value refused: Frames must be a valid list of numbers "
          " between 1 and 10!\n"},
         {"cell01.txt cell01.abf", "This is not an ABF File!!: cell01.txt\n"},
+        // The extension decides, not ".abf" somewhere in the name.
+        {"cell01.abf.bak cell01.abf", "This is not an ABF File!!: cell01.abf.bak\n"},
         {"", "Usage"},
     };
     for (const UsageCase& c : cases) {

@@ -58,7 +58,7 @@ TEST(Marks, DisplayOffNeitherDrawsNorStops) {
     DetectRun run;
     busyParams(run.params);
     run.params.showEvents = 'Y';
-    run.progress.lastButton = kButtonCancel;  // pressed, but nobody reviews
+    run.progress.lastButton = ControlButton::cancel;  // pressed, but nobody reviews
     CountingMarks marks;
     for (int k = 1; k <= 3; ++k) run.frame(rec, k, &marks);
     EXPECT_EQ(marks.total(), 0);
@@ -85,7 +85,7 @@ TEST(Marks, CancelInTheFifthReviewLeavesTheRestOfTheFrame) {
     run.frame(synthesizeTrace(plan), 1, &marks);
     EXPECT_EQ(run.count(), 5);
     EXPECT_EQ(marks.reviews, 5);
-    EXPECT_EQ(run.progress.lastButton.load(), kButtonCancel);
+    EXPECT_EQ(run.progress.lastButton.load(), ControlButton::cancel);
     EXPECT_LT(run.table.episodePrePa[1], -5.0f);  // the sweep windows still ran
     EXPECT_EQ(run.table.episodeTriggeredPa[1] < -5.0f, true);
 }

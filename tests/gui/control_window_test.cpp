@@ -62,64 +62,77 @@ TEST(PercentText, HasTheTrailingBlank) {
 }
 
 struct ControlTest : ::testing::Test {
-    ControlWindow window{nullptr, 10, true, true, true};
-    std::vector<int> pressed;
+    ControlWindow window{nullptr};
+    std::vector<ControlButton> pressed;
     void SetUp() override {
-        window.pressed = [this](int b) { pressed.push_back(b); };
+        window.pressed = [this](ControlButton b) { pressed.push_back(b); };
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
-    std::array<QString, 4> labels{"&OK", "&Swps on", "&Epis on", "&Display"};
 };
 
+const ControlButton kSteps[] = {ControlButton::proceed, ControlButton::sweeps,
+                                ControlButton::events, ControlButton::display};
+
 TEST_F(ControlTest, OnlyCancelWhileNotStepping) {
-    window.layoutButtons(false, labels);
-    for (int b = kButtonContinue; b <= kButtonDisplay; ++b) {
-        EXPECT_FALSE(window.button(b)->isVisible());
-    }
-    EXPECT_TRUE(window.button(kButtonCancel)->isVisible());
-    EXPECT_TRUE(window.button(kButtonCancel)->hasFocus());
+    window.layoutButtons(false);
+    for (ControlButton b : kSteps) EXPECT_FALSE(window.button(b)->isVisible());
+    EXPECT_TRUE(window.button(ControlButton::cancel)->isVisible());
+    EXPECT_TRUE(window.button(ControlButton::cancel)->hasFocus());
 }
 
 TEST_F(ControlTest, FiveButtonsShareTheWidthWhileStepping) {
-    window.layoutButtons(true, labels);
+    window.layoutButtons(true);
     int right = 0;
-    for (int b = kButtonContinue; b <= kButtonCancel; ++b) {
+    std::vector<ControlButton> all(std::begin(kSteps), std::end(kSteps));
+    all.push_back(ControlButton::cancel);
+    for (ControlButton b : all) {
         QPushButton* button = window.button(b);
         EXPECT_TRUE(button->isVisible());
         EXPECT_GE(button->x(), right);  // in order, not overlapping
         right = button->x() + button->width();
     }
     EXPECT_LE(right, window.width());
-    EXPECT_TRUE(window.button(kButtonContinue)->hasFocus());
-    EXPECT_EQ(window.button(kButtonSweeps)->text(), "&Swps on");
+    EXPECT_TRUE(window.button(ControlButton::proceed)->hasFocus());
+    EXPECT_EQ(window.button(ControlButton::sweeps)->text(), "&Swps on");
 }
 
 TEST_F(ControlTest, EnterContinuesEscapeIsIgnored) {
-    window.layoutButtons(true, labels);
+    window.layoutButtons(true);
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(pressed.empty());
     EXPECT_TRUE(window.isVisible());
-    QTest::keyClick(window.button(kButtonContinue), Qt::Key_Return);
-    EXPECT_EQ(pressed, std::vector<int>{kButtonContinue});
+    QTest::keyClick(window.button(ControlButton::proceed), Qt::Key_Return);
+    EXPECT_EQ(pressed, std::vector<ControlButton>{ControlButton::proceed});
 }
 
 TEST_F(ControlTest, MnemonicPressesItsButton) {
-    window.layoutButtons(true, labels);
+    window.layoutButtons(true);
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QTest::keyClick(window.button(kButtonContinue), Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(window.button(ControlButton::proceed), Qt::Key_D, Qt::AltModifier);
     // A mnemonic animates the click, which lands a moment later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !pressed.empty(); }, 2000));
-    EXPECT_EQ(pressed, std::vector<int>{kButtonDisplay});
+    EXPECT_EQ(pressed, std::vector<ControlButton>{ControlButton::display});
 }
 
-TEST_F(ControlTest, RelabelMovesFocusToOk) {
-    window.layoutButtons(true, labels);
-    window.button(kButtonCancel)->setFocus();
-    window.relabel("&Swps off", "&Epis on");
-    EXPECT_EQ(window.button(kButtonSweeps)->text(), "&Swps off");
-    EXPECT_TRUE(window.button(kButtonContinue)->hasFocus());
+// Each review button says what pressing it does in the mode in effect.
+TEST_F(ControlTest, ReviewButtonsAreLabelledFromTheModeAndFocusGoesToOk) {
+    struct {
+        ReviewMode mode;
+        const char* sweeps;
+        const char* events;
+    } cases[] = {{ReviewMode::off, "&Swps on", "&Epis on"},
+                 {ReviewMode::bySweep, "&Swps off", "&Epis on"},
+                 {ReviewMode::byEvent, "&Swps on", "&Epis off"}};
+    window.layoutButtons(true);
+    for (const auto& c : cases) {
+        window.button(ControlButton::cancel)->setFocus();
+        window.showReviewMode(c.mode);
+        EXPECT_EQ(window.button(ControlButton::sweeps)->text(), c.sweeps);
+        EXPECT_EQ(window.button(ControlButton::events)->text(), c.events);
+        EXPECT_TRUE(window.button(ControlButton::proceed)->hasFocus());
+    }
 }
 
 }  // namespace

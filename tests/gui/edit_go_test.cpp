@@ -20,7 +20,7 @@ QPushButton* dialogButton(const QString& text) {
 
 TEST_F(GuiTest, GoInTheParameterDialogStartsTheRun) {
     noReview();
-    window->editDialog = [this](QWidget* owner, DialogSpec& descriptor) {
+    window->editDialog = [this](QWidget* owner, const GuiDialog& descriptor) {
         ++dialogRuns;
         return runEditDialog(owner, descriptor, *window->dialogServices);
     };

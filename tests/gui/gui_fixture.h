@@ -50,9 +50,9 @@ struct GuiTest : ::testing::Test {
         program.shell.threads = 2;
         set(kInwardTrigger);
         window->chooseFiles = [this](QWidget*, const QString&) { return chosen; };
-        window->editDialog = [this](QWidget*, DialogSpec& d) {
+        window->editDialog = [this](QWidget*, const GuiDialog& d) {
             ++dialogRuns;
-            d.result = dialogResult;
+            d.look.result = dialogResult;
             return EditOutcome{dialogResult, false};
         };
         window->exitProgram = [this](int code) { exits.push_back(code); };
@@ -119,7 +119,7 @@ struct GuiTest : ::testing::Test {
     }
     QString title() const { return window->windowTitle(); }
     QString status() const { return window->control().statusText(); }
-    void press(int button) { window->control().button(button)->click(); }
+    void press(ControlButton button) { window->control().button(button)->click(); }
 };
 
 }  // namespace mv::test

@@ -122,7 +122,7 @@ TEST_F(GuiTest, CancelledEditInModeHSavesAndEnds) {
     window->run(kCmdEdit);
     EXPECT_FALSE(window->isVisible());
     IniFile ini;
-    ASSERT_EQ(readIniFile(program.shell.settingsPath, ini), IniLoad::Read);
+    ASSERT_EQ(readIniFile(program.shell.settingsPath, ini), IniLoad::read);
     EXPECT_EQ(iniValue(ini, kGeneralSection, "Data Directory"), dir.file("data"));
     EXPECT_EQ(iniValue(ini, kParamSection, "Frames"), "3..4");
 }
@@ -149,19 +149,19 @@ TEST_P(EditModeTest, HidesAndQuitsByMode) {
     program.dialog.mainWindowMode = c.mode;
     program.shell.dataDirectory = dir.file("data");
     bool visibleDuring = false;
-    window->editDialog = [&](QWidget*, DialogSpec&) {
+    window->editDialog = [&](QWidget*, const GuiDialog&) {
         visibleDuring = window->isVisible();
         return EditOutcome{c.result, false};
     };
     window->run(kCmdEdit);
     EXPECT_EQ(visibleDuring, !c.hiddenDuring);
     EXPECT_EQ(window->isVisible(), !c.quits);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();  // whatever the command posted (a Go, an exit)
     EXPECT_EQ(exits, c.quits ? std::vector<int>{0} : std::vector<int>{});
     EXPECT_EQ(batches, 0);  // Go is not posted when the program ends
     if (c.quits) {
         IniFile ini;
-        ASSERT_EQ(readIniFile(program.shell.settingsPath, ini), IniLoad::Read);
+        ASSERT_EQ(readIniFile(program.shell.settingsPath, ini), IniLoad::read);
         EXPECT_EQ(iniValue(ini, kGeneralSection, "Data Directory"), dir.file("data"));
     }
 }
@@ -188,7 +188,7 @@ TEST_F(GuiTest, EditReturningOpenPostsOpen) {
 TEST_F(GuiTest, ChangedFrameLengthReReadsTheGeometry) {
     openFiles(recordings({"a.abf"}));
     ASSERT_STREQ(program.params.frameList, "1..10");
-    window->editDialog = [this](QWidget*, DialogSpec&) {
+    window->editDialog = [this](QWidget*, const GuiDialog&) {
         set("Frame length (samples)=4096");
         return EditOutcome{kDialogOk, true};
     };
@@ -208,7 +208,7 @@ TEST_F(GuiTest, CloseSavesDataDirectoryAndParameters) {
     set("Frames=2");
     window->close();
     IniFile ini;
-    ASSERT_EQ(readIniFile(program.shell.settingsPath, ini), IniLoad::Read);
+    ASSERT_EQ(readIniFile(program.shell.settingsPath, ini), IniLoad::read);
     EXPECT_EQ(iniValue(ini, kGeneralSection, "Data Directory"), dir.file("elsewhere"));
     EXPECT_EQ(iniValue(ini, kParamSection, "Frames"), "2");
 }
@@ -243,7 +243,7 @@ TEST_F(GuiTest, SaveAndReadFromTheMenuRoundTripAndGiveTheFocusBack) {
     set("Frames=2..4");
     window->run(kCmdSave);
     ASSERT_TRUE(std::filesystem::exists(dir.file("cell7.mvl")));
-    EXPECT_EQ(program.dialog.currentFileName, "cell7");
+    EXPECT_EQ(program.dialogLook.currentFileName, "cell7");
     set("Frames=7");
     QTest::keyClick(window.get(), Qt::Key_F8);  // Read
     EXPECT_STREQ(program.params.frameList, "2..4");
@@ -276,7 +276,7 @@ TEST_F(GuiTest, PreferencesFromTheMenuSaveTheSettings) {
     window->run(kCmdPreferences);
     EXPECT_TRUE(answered);
     IniFile ini;
-    ASSERT_EQ(readIniFile(program.shell.settingsPath, ini), IniLoad::Read);
+    ASSERT_EQ(readIniFile(program.shell.settingsPath, ini), IniLoad::read);
     EXPECT_EQ(iniValue(ini, kGeneralSection, "StatusBoxOn"), "1");
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get(), 2000));
 }

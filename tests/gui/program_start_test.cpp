@@ -132,7 +132,7 @@ TEST_F(ProgramStart, ABoxWhileTheMainWindowIsHiddenDoesNotEndTheProgram) {
         window.chooseFiles = [this](QWidget*, const QString&) {
             return std::vector<std::string>{dir.file("missing.abf")};
         };
-        window.editDialog = [&](QWidget*, DialogSpec&) {
+        window.editDialog = [&](QWidget*, const GuiDialog&) {
             ++edits;
             // The program goes on after the dialog: the user closes it later.
             QTimer::singleShot(300, &window, [&] {
@@ -159,7 +159,7 @@ TEST_F(ProgramStart, CommandLineWithTheLiveDisplayShowsTheMainWindow) {
             if (!window.control().statusText().contains("Frame #  1")) return;
             poll.stop();
             shownWhileWaiting = window.isVisible();
-            window.control().button(kButtonCancel)->click();
+            window.control().button(ControlButton::cancel)->click();
         });
         poll.start(20);
     });
@@ -181,7 +181,7 @@ TEST_F(ProgramStart, DisplaySwitchedOnDuringACommandLineRunShowsTheMainWindow) {
             if (window.control().phaseText() != "Detecting") return;
             poll.stop();
             hiddenBefore = !window.isVisible();
-            window.control().button(kButtonDisplay)->click();
+            window.control().button(ControlButton::display)->click();
             shownAfter = window.isVisible();
         });
         poll.start(10);

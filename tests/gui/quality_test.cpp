@@ -51,11 +51,11 @@ TEST_F(QualityTest, SuggestTriggerShowsItsFindingsAndAppliesTheProposal) {
 TEST_F(QualityTest, CancelFreesTheWindowAndDropsTheFindings) {
     window->run(kCmdSuggest);
     ASSERT_TRUE(window->control().isVisible());
-    press(kButtonCancel);
+    press(ControlButton::cancel);
     EXPECT_FALSE(window->control().isVisible());
     EXPECT_TRUE(window->action(kCmdGo)->isEnabled());
+    // Joined on the window thread, the finding dropped there: no offer can follow.
     ASSERT_TRUE(waitFor([&] { return !window->qualityRunning(); }, 60000));
-    QTest::qWait(100);
     EXPECT_EQ(offers, 0);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString label(MainWindow& w, int button) {
+QString label(MainWindow& w, ControlButton button) {
     return w.control().button(button)->text();
 }
 
@@ -26,19 +26,23 @@ TEST_F(GuiTest, StepButtonsSayWhatPressingThemDoes) {
     window->run(kCmdGo);
     ASSERT_TRUE(waitFor([&] { return status().contains("Frame #  1"); }));
     // Sweep review is on: its button switches it off.
-    EXPECT_TRUE(waitFor([&] { return label(*window, kButtonSweeps) == "&Swps off"; }, 2000));
-    EXPECT_EQ(label(*window, kButtonEvents), "&Epis on");
-    press(kButtonEvents);
-    ASSERT_TRUE(waitFor([&] { return label(*window, kButtonEvents) == "&Epis off"; }, 5000));
-    EXPECT_EQ(label(*window, kButtonSweeps), "&Swps on");
-    press(kButtonCancel);
+    EXPECT_TRUE(
+        waitFor([&] { return label(*window, ControlButton::sweeps) == "&Swps off"; }, 2000));
+    EXPECT_EQ(label(*window, ControlButton::events), "&Epis on");
+    press(ControlButton::events);
+    ASSERT_TRUE(
+        waitFor([&] { return label(*window, ControlButton::events) == "&Epis off"; }, 5000));
+    EXPECT_EQ(label(*window, ControlButton::sweeps), "&Swps on");
+    press(ControlButton::cancel);
     ASSERT_TRUE(waitFor([&] { return batches == 1; }));
     // The next run keeps the event review: its buttons say so from the start.
     window->run(kCmdGo);
-    ASSERT_TRUE(waitFor([&] { return window->control().button(kButtonEvents)->isVisible(); }));
-    EXPECT_TRUE(waitFor([&] { return label(*window, kButtonEvents) == "&Epis off"; }, 5000));
-    EXPECT_EQ(label(*window, kButtonSweeps), "&Swps on");
-    press(kButtonCancel);
+    ASSERT_TRUE(
+        waitFor([&] { return window->control().button(ControlButton::events)->isVisible(); }));
+    EXPECT_TRUE(
+        waitFor([&] { return label(*window, ControlButton::events) == "&Epis off"; }, 5000));
+    EXPECT_EQ(label(*window, ControlButton::sweeps), "&Swps on");
+    press(ControlButton::cancel);
     ASSERT_TRUE(waitFor([&] { return batches == 2; }));
 }
 
@@ -69,7 +73,7 @@ TEST_F(GuiTest, AFrameWaitingForReviewIsDrawnAgainAtTheNewSize) {
     EXPECT_GT(after.width(), before.width());
     EXPECT_GT(drawnPixels(after), drawnPixels(before) * 9 / 10);
     EXPECT_TRUE(status().contains("Frame #  1"));  // still waiting
-    press(kButtonCancel);
+    press(ControlButton::cancel);
     ASSERT_TRUE(waitFor([&] { return batches == 1; }));
 }
 
@@ -118,7 +122,7 @@ TEST_F(GuiTest, CancelWhileWritingLeavesThePreviousResults) {
         if (p.phaseText.rfind("Exporting", 0) != 0) return;
         const int step = ++exportSteps;
         if (p.phaseText == "Exporting Scan File" && scanFrom.load() == 0) scanFrom = step;
-        if (step == cancelAt.load()) window->control().pressed(kButtonCancel);
+        if (step == cancelAt.load()) window->control().pressed(ControlButton::cancel);
     };
     ASSERT_TRUE(goAndWait());  // counts the steps of the writing
     const int steps = exportSteps.load();

@@ -86,7 +86,7 @@ TEST_F(GuiTest, MenusAreGreyedWhileRunning) {
     EXPECT_TRUE(window->action(kCmdExit)->isEnabled());
     EXPECT_TRUE(window->action(kCmdHelp)->isEnabled());
     EXPECT_TRUE(window->control().isVisible());
-    press(kButtonCancel);
+    press(ControlButton::cancel);
     ASSERT_TRUE(waitFor([&] { return batches == 1; }));
     EXPECT_FALSE(window->control().isVisible());
     EXPECT_TRUE(window->action(kCmdOpen)->isEnabled());
@@ -101,7 +101,8 @@ TEST_F(GuiTest, CancelOnTheSecondOfThreeFiles) {
         [&] {
             if (batches > 0) return true;
             if (window->control().phaseText() == "Detecting") {
-                press(title() == "MORVELAN - bbb.abf" ? kButtonCancel : kButtonContinue);
+                press(title() == "MORVELAN - bbb.abf" ? ControlButton::cancel
+                                                      : ControlButton::proceed);
             }
             return false;
         },
@@ -134,22 +135,24 @@ TEST_F(GuiTest, SweepReviewWaitsAfterEveryFrameUntilContinue) {
     window->run(kCmdGo);
     ASSERT_TRUE(waitFor([&] { return status().contains("Frame #  1"); }));
     EXPECT_TRUE(status().startsWith("Trace Mode: "));
-    QTest::qWait(300);
+    // The worker waits after frame 1, and what it handed over before is all shown.
+    program.progress.wakeEvent.awaitWaiter();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(status().contains("Frame #  1"));
-    EXPECT_TRUE(window->control().button(kButtonContinue)->isVisible());
-    press(kButtonContinue);
+    EXPECT_TRUE(window->control().button(ControlButton::proceed)->isVisible());
+    press(ControlButton::proceed);
     ASSERT_TRUE(waitFor([&] { return status().contains("Frame #  2"); }));
-    QTest::qWait(200);
+    program.progress.wakeEvent.awaitWaiter();
+    // Display while waiting is lost: the worker waits again, and the display stays on.
+    press(ControlButton::display);
+    program.progress.wakeEvent.awaitWaiter();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(status().contains("Frame #  2"));
-    // Display while waiting is lost: the run keeps waiting and the display stays on.
-    press(kButtonDisplay);
-    QTest::qWait(200);
-    EXPECT_TRUE(status().contains("Frame #  2"));
-    press(kButtonContinue);
+    press(ControlButton::proceed);
     ASSERT_TRUE(waitFor([&] { return status().contains("Frame #  3"); }));
     // The sweeps button ends the review: relabelled, and the rest runs through.
-    EXPECT_EQ(window->control().button(kButtonSweeps)->text(), "&Swps off");
-    press(kButtonSweeps);
+    EXPECT_EQ(window->control().button(ControlButton::sweeps)->text(), "&Swps off");
+    press(ControlButton::sweeps);
     ASSERT_TRUE(waitFor([&] { return batches == 1; }));
     EXPECT_EQ(lastEnd.done, 1);
     // The program keeps what the run's review switched: the display still on, the review off.
@@ -162,13 +165,14 @@ TEST_F(GuiTest, SweepsButtonRelabelsAndFocusesOk) {
     openFiles(recordings({"a.abf"}));
     window->run(kCmdGo);
     ASSERT_TRUE(waitFor([&] { return status().contains("Frame #  1"); }));
-    press(kButtonEvents);  // event review on, sweep review off
+    press(ControlButton::events);  // event review on, sweep review off
     ASSERT_TRUE(waitFor(
-        [&] { return window->control().button(kButtonEvents)->text() == "&Epis off"; }, 5000));
-    EXPECT_EQ(window->control().button(kButtonSweeps)->text(), "&Swps on");
-    EXPECT_TRUE(window->control().button(kButtonContinue)->hasFocus() ||
-                QApplication::focusWidget() == window->control().button(kButtonContinue));
-    press(kButtonCancel);
+        [&] { return window->control().button(ControlButton::events)->text() == "&Epis off"; },
+        5000));
+    EXPECT_EQ(window->control().button(ControlButton::sweeps)->text(), "&Swps on");
+    EXPECT_TRUE(window->control().button(ControlButton::proceed)->hasFocus() ||
+                QApplication::focusWidget() == window->control().button(ControlButton::proceed));
+    press(ControlButton::cancel);
     ASSERT_TRUE(waitFor([&] { return batches == 1; }));
     // Adopted from the worker's record once the run was joined.
     EXPECT_EQ(program.params.showEvents, 'Y');
@@ -182,7 +186,7 @@ TEST_F(GuiTest, DisplayPressedWhileRunningSwitchesTheDisplayAtTheNextStep) {
     openFiles({path});
     window->run(kCmdGo);
     ASSERT_TRUE(waitFor([&] { return window->control().phaseText() == "Detecting"; }));
-    press(kButtonDisplay);
+    press(ControlButton::display);
     ASSERT_TRUE(waitFor([&] { return batches == 1; }, 60000));
     EXPECT_EQ(program.params.sweepDisplay, 'N');
     EXPECT_EQ(lastEnd.done, 1);
@@ -201,12 +205,12 @@ TEST_F(GuiTest, ResizeBetweenFramesChangesTheNextFramesSize) {
     ASSERT_TRUE(waitFor([&] { return window->view().size() != first; }, 2000));
     const QSize wanted = window->view().size();
     EXPECT_EQ(window->view().canvas().snapshot().size(), first);  // not before the next frame
-    press(kButtonContinue);
+    press(ControlButton::proceed);
     ASSERT_TRUE(waitFor([&] { return window->view().canvas().snapshot().size() == wanted; }));
     // The window paints what was presented.
     const int paints = window->view().paints();
     EXPECT_GT(paints, 0);
-    press(kButtonCancel);
+    press(ControlButton::cancel);
     ASSERT_TRUE(waitFor([&] { return batches == 1; }));
 }
 
@@ -255,7 +259,7 @@ TEST_F(GuiTest, GoFromTheParameterDialogReopensItAfterTheBatch) {
     ASSERT_TRUE(waitFor([&] { return batches == 1; }));
     dialogResult = kDialogOk;
     EXPECT_TRUE(waitFor([&] { return dialogRuns == 2; }, 2000));
-    EXPECT_EQ(program.dialog.result, kDialogOk);
+    EXPECT_EQ(program.dialogLook.result, kDialogOk);
 }
 
 TEST_F(GuiTest, EmptySelectionRunsNothing) {

@@ -86,7 +86,7 @@ TEST(EventTable, ProgressAfterEachRowWhenThePercentageGrows) {
 TEST(EventTable, CancelLeavesAWellFormedShorterTable) {
     Fixture f;
     f.host.onDraw = [&] {
-        if (f.host.shown.size() == 2) f.progress.lastButton.store(kButtonCancel);
+        if (f.host.shown.size() == 2) f.progress.lastButton.store(ControlButton::cancel);
     };
     ASSERT_EQ(f.run(threeEvents()), 1);
     const std::string expected =

@@ -160,7 +160,7 @@ TEST(ScanFile, EventSampleSitsAtTheTenthOfTheRecord) {
 
 TEST(ScanFile, CancelLeavesMoreRecordsAnnouncedThanPresent) {
     Fixture f;
-    f.host.onDraw = [&] { f.progress.lastButton.store(kButtonCancel); };
+    f.host.onDraw = [&] { f.progress.lastButton.store(ControlButton::cancel); };
     ASSERT_EQ(f.run(), 1);
     const std::string scan = f.scan();
     EXPECT_EQ(scan.size(), 512u + 1024u);  // one record

@@ -61,7 +61,7 @@ TEST(ValueCheck, ReportsNameTheRowItsKindAndItsRange) {
     for (const Case& c : cases) {
         Table t;
         const ValueCheck check = checkValue(t.row(c.label), c.text);
-        EXPECT_EQ(check.verdict, CheckVerdict::Invalid) << c.label;
+        EXPECT_EQ(check.verdict, CheckVerdict::invalid) << c.label;
         EXPECT_EQ(check.report, std::string(c.label) + "\n" + c.message);
     }
 }
@@ -100,7 +100,7 @@ TEST(ValueCheck, ValidValuesAreStoredAndShownInTheirOwnForm) {
         Table t;
         const ParamEntry& row = t.row(c.label);
         const ValueCheck check = checkValue(row, c.text);
-        EXPECT_EQ(check.verdict, CheckVerdict::Stored) << c.label << " " << c.text;
+        EXPECT_EQ(check.verdict, CheckVerdict::stored) << c.label << " " << c.text;
         EXPECT_EQ(check.text, c.shown) << c.label << " " << c.text;
         EXPECT_EQ(formatValue(row), c.shown) << c.label << " " << c.text;
         EXPECT_TRUE(check.report.empty());
@@ -146,7 +146,7 @@ TEST(ValueCheck, InvalidValuesNeverReachTheirVariable) {
         Table t;
         const std::vector<unsigned char> before = bytesOf(t.params);
         const ValueCheck check = checkValue(t.row(c.label), c.text);
-        EXPECT_EQ(check.verdict, CheckVerdict::Invalid) << c.label << " " << c.text;
+        EXPECT_EQ(check.verdict, CheckVerdict::invalid) << c.label << " " << c.text;
         EXPECT_EQ(check.previousText, c.previous) << c.label << " " << c.text;
         EXPECT_EQ(check.text, c.previous) << c.label << " " << c.text;
         EXPECT_FALSE(check.report.empty());
@@ -159,11 +159,11 @@ TEST(ValueCheck, FrameListsMustFitTheirBuffer) {
     std::string longList = "1";
     while (longList.size() < kFrameListSize) longList += ",1";  // one more than it holds
     const std::vector<unsigned char> before = bytesOf(t.params);
-    EXPECT_EQ(checkValue(t.row("Frames"), longList).verdict, CheckVerdict::Invalid);
+    EXPECT_EQ(checkValue(t.row("Frames"), longList).verdict, CheckVerdict::invalid);
     EXPECT_TRUE(bytesOf(t.params) == before);
     longList.resize(kFrameListSize - 1);
     longList.back() = '2';
-    EXPECT_EQ(checkValue(t.row("Frames"), longList).verdict, CheckVerdict::Stored);
+    EXPECT_EQ(checkValue(t.row("Frames"), longList).verdict, CheckVerdict::stored);
     EXPECT_EQ(std::string(t.params.frameList), longList);
 }
 
@@ -172,8 +172,8 @@ TEST(ValueCheck, FrameListBoundsAreTruncatedToIntegers) {
     ParamEntry& frames = t.row("Frames");
     frames.minValue = 1.9;
     frames.maxValue = 10.9;
-    EXPECT_EQ(checkValue(frames, "1..10").verdict, CheckVerdict::Stored);
-    EXPECT_EQ(checkValue(frames, "11").verdict, CheckVerdict::Invalid);
+    EXPECT_EQ(checkValue(frames, "1..10").verdict, CheckVerdict::stored);
+    EXPECT_EQ(checkValue(frames, "11").verdict, CheckVerdict::invalid);
 }
 
 TEST(ValueCheck, RowsWithoutACheck) {
@@ -181,18 +181,18 @@ TEST(ValueCheck, RowsWithoutACheck) {
     const std::vector<unsigned char> before = bytesOf(t.params);
     for (const char* label : {"Axes", "Automatic Vertical Scaling:All,One,Ten,Full,Same"}) {
         const ValueCheck check = checkValue(t.row(label), "garbage");
-        EXPECT_EQ(check.verdict, CheckVerdict::NothingToCheck) << label;
+        EXPECT_EQ(check.verdict, CheckVerdict::nothingToCheck) << label;
         EXPECT_EQ(check.text, "garbage");
     }
     int32_t onOff = 1;
     ParamEntry onOffRow{&onOff, nullptr, PT_ONOFF, "StatusBoxOn", 0, 0, 0};
-    EXPECT_EQ(checkValue(onOffRow, "x").verdict, CheckVerdict::NothingToCheck);
+    EXPECT_EQ(checkValue(onOffRow, "x").verdict, CheckVerdict::nothingToCheck);
     EXPECT_EQ(onOff, 1);
 
     char font[101] = "comic sans ms";
     ParamEntry textRow{font, nullptr, PT_TEXT, "Font", 0, 0, sizeof font};
     const ValueCheck check = checkValue(textRow, "Arial, 12 pt");
-    EXPECT_EQ(check.verdict, CheckVerdict::Accepted);
+    EXPECT_EQ(check.verdict, CheckVerdict::accepted);
     EXPECT_EQ(check.text, "Arial, 12 pt");
     EXPECT_STREQ(font, "comic sans ms");
     EXPECT_TRUE(bytesOf(t.params) == before);

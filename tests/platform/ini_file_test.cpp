@@ -140,13 +140,13 @@ TEST(IniFile, LineBreaksInAValueCannotAddKeysOrSections) {
 TEST(IniFile, ReadsMissingAndFailedFiles) {
     test::TempDir dir;
     IniFile ini = parseIni("[A]\r\n");
-    EXPECT_EQ(readIniFile(dir.file("none.ini"), ini), IniLoad::Missing);
+    EXPECT_EQ(readIniFile(dir.file("none.ini"), ini), IniLoad::missing);
     EXPECT_TRUE(ini.lines.empty());
     std::string error;
-    EXPECT_EQ(readIniFile(dir.path.string(), ini, &error), IniLoad::Failed);
+    EXPECT_EQ(readIniFile(dir.path.string(), ini, &error), IniLoad::failed);
     EXPECT_NE(error.find(dir.path.string()), std::string::npos) << error;
     test::writeFileBytes(dir.file("a.ini"), "[A]\nx=1");
-    EXPECT_EQ(readIniFile(dir.file("a.ini"), ini), IniLoad::Read);
+    EXPECT_EQ(readIniFile(dir.file("a.ini"), ini), IniLoad::read);
     EXPECT_EQ(iniValue(ini, "A", "x"), "1");
 }
 
@@ -156,7 +156,7 @@ TEST(IniFile, WriteReplacesTheFileAndLeavesNoTemporary) {
     test::writeFileBytes(path, "[A]\nx=1\n");
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     IniFile ini;
-    ASSERT_EQ(readIniFile(path, ini), IniLoad::Read);
+    ASSERT_EQ(readIniFile(path, ini), IniLoad::read);
     setIniValue(ini, "A", "x", "2");
     std::string error;
     ASSERT_EQ(writeIniFile(ini, path, &error), 1) << error;
@@ -176,7 +176,7 @@ TEST(IniFile, WriteFollowsASymbolicLink) {
     test::writeFileBytes(real, "[A]\r\nx=1\r\n");
     std::filesystem::create_symlink(real, link);
     IniFile ini;
-    ASSERT_EQ(readIniFile(link, ini), IniLoad::Read);
+    ASSERT_EQ(readIniFile(link, ini), IniLoad::read);
     setIniValue(ini, "A", "y", "2");
     ASSERT_EQ(writeIniFile(ini, link), 1);
     EXPECT_TRUE(std::filesystem::is_symlink(link));

@@ -292,7 +292,7 @@ TEST_F(HookFixture, ReviewStepsOnlyWhileEventsAreReviewedOnTheDisplay) {
         params.sweepDisplay = c.display;
         params.showEvents = c.events;
         params.showTraces = 'N';
-        progress.lastButton = kButtonEvents;
+        progress.lastButton = ControlButton::events;
         marks.reviewStep(params, progress);
         EXPECT_EQ(waits, c.waited) << c.display << c.events;
         EXPECT_EQ(params.showEvents, c.eventsAfter) << c.display << c.events;

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 struct CancelAtShowHost : test::RecordingHost {
     explicit CancelAtShowHost(ProgressState& progress) : progress(progress) {}
     void showControlWindow(bool shown) override {
-        if (shown) progress.lastButton.store(kButtonCancel);
+        if (shown) progress.lastButton.store(ControlButton::cancel);
     }
     ProgressState& progress;
 };
@@ -62,11 +62,11 @@ TEST_P(BatchThreadTest, TheWorkerRunsOnItsOwnCopyAndTheProgramAdoptsTheRunsDecis
     EXPECT_EQ(run.params.autoScaleMode, 'A');
     EXPECT_EQ(run.params.peakAverageMs, 0.0f);
 
-    adoptRunResults(run.params, done.params);
+    done.decisions.applyTo(run.params);
     EXPECT_STREQ(run.params.frameList, "1..10");
     EXPECT_EQ(run.params.lastFrame, 10);
     EXPECT_EQ(run.params.autoScaleMode, 'S');
-    EXPECT_EQ(run.params.traceMax[0], done.params.traceMax[0]);
+    EXPECT_EQ(run.params.traceMax[0], done.decisions.traceMax[0]);
     EXPECT_LT(run.params.traceMin[0], run.params.traceMax[0]);
     EXPECT_EQ(run.params.peakAverageMs, 0.05f);  // one sample interval
     // What the run does not decide stays the program's.
@@ -79,7 +79,7 @@ TEST_P(BatchThreadTest, AStopEndsAReviewWaitAndTheBatch) {
     run.params.showTraces = 'Y';  // sweep by sweep: the worker waits after each frame
     ASSERT_TRUE(batch.start(run.context(host), run.params, cells({"aaa.abf", "bbb.abf"})));
     run.progress.wakeEvent.awaitWaiter();  // waiting after frame 1
-    batch.pressButton(kButtonContinue);
+    batch.pressButton(ControlButton::proceed);
     run.progress.wakeEvent.awaitWaiter();  // waiting after frame 2
     batch.requestStop();
     const BatchResult done = batch.join();

@@ -63,7 +63,7 @@ TEST_P(BatchTest, CancelOnTheSecondOfThreeFilesLeavesTheOthersAlone) {
     host.onDraw = [&] {
         const auto& p = host.shown.back();
         if (currentTitle() == "MORVELAN - bbb.abf" && p.phase == "Detecting" && p.percent >= 50) {
-            run.progress.lastButton.store(kButtonCancel);
+            run.progress.lastButton.store(ControlButton::cancel);
         }
     };
     BatchOutcome outcome;
@@ -179,7 +179,7 @@ TEST_P(BatchTest, AnInterruptedBatchStartsNoFurtherFile) {
     host.onDraw = [&] {
         if (host.shown.back().phase == "Detecting" && host.shown.back().percent >= 50) {
             run.progress.interrupted.store(true);
-            run.progress.lastButton.store(kButtonCancel);
+            run.progress.lastButton.store(ControlButton::cancel);
         }
     };
     BatchOutcome outcome;

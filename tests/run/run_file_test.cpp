@@ -153,7 +153,8 @@ TEST_F(RunFileTest, AutoscaleLimitsNeverSeePastTheData) {
 
 TEST_F(RunFileTest, CancelDuringAutoscaleEndsOnlyThePass) {
     host.onDraw = [&] {
-        if (host.shown.back().phase == "Autoscaling") run.progress.lastButton.store(kButtonCancel);
+        if (host.shown.back().phase == "Autoscaling")
+            run.progress.lastButton.store(ControlButton::cancel);
     };
     const RunReport report = go(cell);
     EXPECT_EQ(test::statusesIn(host, "Autoscaling"), frameStatuses({1}));
@@ -177,7 +178,7 @@ TEST_F(RunFileTest, InterruptDuringAutoscaleEndsTheRun) {
     EXPECT_EQ(test::statusesIn(host, "Autoscaling"), frameStatuses({1}));
     EXPECT_TRUE(report.cancelled);
     EXPECT_EQ(report.frames, 0);
-    EXPECT_EQ(run.progress.lastButton.load(), kButtonCancel);
+    EXPECT_EQ(run.progress.lastButton.load(), ControlButton::cancel);
     EXPECT_EQ(files(), std::vector<std::string>{"cell01.abf"});
 }
 
@@ -211,12 +212,13 @@ TEST_F(RunFileTest, TimeParametersAreBroughtIntoRangeOfTheSampleInterval) {
 TEST_F(RunFileTest, CancelDuringDetectionWritesNoResults) {
     host.onDraw = [&] {
         const auto& p = host.shown.back();
-        if (p.phase == "Detecting" && p.percent >= 30) run.progress.lastButton.store(kButtonCancel);
+        if (p.phase == "Detecting" && p.percent >= 30)
+            run.progress.lastButton.store(ControlButton::cancel);
     };
     const RunReport report = go(cell);
     EXPECT_TRUE(report.cancelled);
     EXPECT_EQ(report.frames, 4);  // the frame that reached 31 % is finished, no later one read
-    EXPECT_EQ(run.progress.lastButton.load(), kButtonCancel);  // left for the worker
+    EXPECT_EQ(run.progress.lastButton.load(), ControlButton::cancel);  // left for the worker
     EXPECT_EQ(files(), std::vector<std::string>{"cell01.abf"});
     EXPECT_EQ(phases(), (std::vector<std::string>{"Autoscaling", "Detecting"}));
 }
@@ -272,11 +274,11 @@ TEST_F(RunFileTest, CancelOrInterruptWhileWritingPutsNoResultInPlace) {
             if (name != "cell01.abf") fs::remove(dir.path / name);
         }
         run.progress.interrupted.store(false);
-        run.progress.lastButton.store(0);
+        run.progress.lastButton.store(ControlButton::none);
         host.onDraw = [&] {
             if (host.shown.back().phase != c.phase) return;
             if (c.interrupt) run.progress.interrupted.store(true);
-            run.progress.lastButton.store(kButtonCancel);
+            run.progress.lastButton.store(ControlButton::cancel);
         };
         const RunReport report = go(cell);
         EXPECT_TRUE(report.cancelled);

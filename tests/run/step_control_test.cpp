@@ -4,24 +4,22 @@
 
 #include <thread>
 
+#include "params/review_mode.h"
 #include "support/test_host.h"
 
 namespace mv {
 namespace {
 
-struct LabelHost : test::RecordingHost {
-    void stepButtonsChanged(const std::string& s, const std::string& e) override {
-        sweeps = s;
-        events = e;
-    }
-    std::string sweeps, events;
+struct ModeHost : test::RecordingHost {
+    void reviewModeChanged(ReviewMode mode) override { told.push_back(mode); }
+    std::vector<ReviewMode> told;
 };
 
 // Presses `buttons` one after another from another thread, each once the worker is waiting for
 // it (a handshake on the wake event, no timing).
-std::thread press(ProgressState& progress, std::vector<int> buttons) {
+std::thread press(ProgressState& progress, std::vector<ControlButton> buttons) {
     return std::thread([&progress, buttons] {
-        for (int b : buttons) {
+        for (ControlButton b : buttons) {
             progress.wakeEvent.awaitWaiter();
             progress.lastButton.store(b);
             progress.wakeEvent.signal();
@@ -47,10 +45,10 @@ TEST(StepControl, DisplayPressedWhileRunningTogglesTheSweepDisplay) {
     test::RecordingHost host;
     DetectParams params;
     ProgressState progress;
-    progress.lastButton = kButtonDisplay;
+    progress.lastButton = ControlButton::display;
     EXPECT_EQ(StepControl(host, 0, params, progress), 0);
     EXPECT_EQ(params.sweepDisplay, 'N');
-    EXPECT_EQ(progress.lastButton.load(), 0);
+    EXPECT_EQ(progress.lastButton.load(), ControlButton::none);
 }
 
 TEST(StepControl, WaitsForContinueOrCancel) {
@@ -60,15 +58,15 @@ TEST(StepControl, WaitsForContinueOrCancel) {
     progress.interactive = true;
     params.showTraces = 'Y';
     params.showEvents = 'N';
-    std::thread t = press(progress, {kButtonContinue});
+    std::thread t = press(progress, {ControlButton::proceed});
     EXPECT_EQ(StepControl(host, 1, params, progress), 0);
     t.join();
-    EXPECT_EQ(progress.lastButton.load(), 0);
+    EXPECT_EQ(progress.lastButton.load(), ControlButton::none);
 
-    t = press(progress, {kButtonCancel});
+    t = press(progress, {ControlButton::cancel});
     EXPECT_EQ(StepControl(host, 1, params, progress), 0);
     t.join();
-    EXPECT_EQ(progress.lastButton.load(), kButtonCancel);
+    EXPECT_EQ(progress.lastButton.load(), ControlButton::cancel);
 }
 
 TEST(StepControl, DisplayDuringAWaitIsLostAndTheNextButtonActs) {
@@ -77,33 +75,33 @@ TEST(StepControl, DisplayDuringAWaitIsLostAndTheNextButtonActs) {
     ProgressState progress;
     progress.interactive = true;
     params.showTraces = 'Y';
-    std::thread t = press(progress, {kButtonDisplay, kButtonContinue});
+    std::thread t = press(progress, {ControlButton::display, ControlButton::proceed});
     EXPECT_EQ(StepControl(host, 1, params, progress), 0);
     t.join();
     EXPECT_EQ(params.sweepDisplay, 'Y');
 }
 
-TEST(StepControl, ReviewButtonsSwitchModesAndRelabel) {
-    LabelHost host;
+TEST(StepControl, ReviewButtonsSwitchModesAndTellTheHost) {
+    ModeHost host;
     DetectParams params;
     ProgressState progress;
     progress.interactive = true;
     params.showTraces = 'N';
     params.showEvents = 'Y';
-    std::thread t = press(progress, {kButtonSweeps});
+    std::thread t = press(progress, {ControlButton::sweeps});
     EXPECT_EQ(StepControl(host, 1, params, progress), 1);
     t.join();
     EXPECT_EQ(params.showTraces, 'Y');
     EXPECT_EQ(params.showEvents, 'N');
-    EXPECT_EQ(host.sweeps, "&Swps off");
-    EXPECT_EQ(host.events, "&Epis on");
-    EXPECT_EQ(progress.lastButton.load(), 0);
+    EXPECT_EQ(host.told, std::vector<ReviewMode>{ReviewMode::bySweep});
+    EXPECT_EQ(progress.lastButton.load(), ControlButton::none);
 
-    t = press(progress, {kButtonSweeps});
+    t = press(progress, {ControlButton::sweeps});
     EXPECT_EQ(StepControl(host, 1, params, progress), 1);
     t.join();
     EXPECT_EQ(params.showTraces, 'N');
-    EXPECT_EQ(host.sweeps, "&Swps on");
+    EXPECT_EQ(reviewMode(params), ReviewMode::off);
+    EXPECT_EQ(host.told.back(), ReviewMode::off);
 }
 
 TEST(StepControl, AStopFromOutsideEndsTheWait) {
@@ -115,12 +113,12 @@ TEST(StepControl, AStopFromOutsideEndsTheWait) {
     std::thread t([&progress] {
         progress.wakeEvent.awaitWaiter();
         progress.interrupted.store(true);
-        progress.lastButton.store(kButtonCancel);
+        progress.lastButton.store(ControlButton::cancel);
         progress.wakeEvent.signal();
     });
     EXPECT_EQ(StepControl(host, 1, params, progress), 0);
     t.join();
-    EXPECT_EQ(progress.lastButton.load(), kButtonCancel);
+    EXPECT_EQ(progress.lastButton.load(), ControlButton::cancel);
     // Once stopped, it never waits again.
     EXPECT_EQ(StepControl(host, 1, params, progress), 0);
 }

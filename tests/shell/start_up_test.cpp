@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -78,19 +77,9 @@ TEST_F(StartUpTest, FirstStartCreatesTheSettingsFileWithTheDefaults) {
     EXPECT_EQ(shell.dataDirectory, home + "/lab");
     EXPECT_EQ(dialog.table, table);
     EXPECT_EQ(dialog.pages, &pages);
-    EXPECT_EQ(dialog.currentPage, 0);
     EXPECT_STREQ(dialog.fontName, "comic sans ms");
     EXPECT_EQ(dialog.fontSize, 13);
-    EXPECT_EQ(dialog.caption, "Quillon");
-    EXPECT_EQ(dialog.dlgX, 70);
-    EXPECT_EQ(dialog.dlgY, 10);
-    EXPECT_EQ(dialog.dlgWidth, 238);
-    EXPECT_EQ(dialog.dlgHeight, 258);
-    EXPECT_EQ(dialog.goButton, 1);
-    EXPECT_EQ(dialog.openButton, 1);
     EXPECT_EQ(dialog.mainWindowMode, 'H');
-    EXPECT_EQ(dialog.fileExt, "mvl");
-    EXPECT_EQ(dialog.fileTypeName, "MORVELAN");
     EXPECT_EQ(dialog.paramDirectory, home + "/labparms");
     EXPECT_EQ(dialog.statusBoxOn, 0);
     EXPECT_EQ(dialog.errorBoxes, 0);
@@ -177,8 +166,6 @@ TEST_F(StartUpTest, ParametersComeFromTheSettingsFileAndOtherContentStays) {
     EXPECT_EQ(params.diffTrigger, 3.14159f);  // read as written; rounded only in the file
     EXPECT_STREQ(params.frameList, "1..5");
     EXPECT_EQ(dialog.fontSize, 16);
-    EXPECT_EQ(dialog.dlgWidth, 293);
-    EXPECT_EQ(dialog.dlgHeight, 317);
 
     const std::string after = test::readFileBytes(settings);
     EXPECT_EQ(after.rfind("; kept\r\n[General]\r\nFont size=16\r\nWindow position=12,40\r\n", 0),
@@ -211,7 +198,6 @@ TEST_F(StartUpTest, AnUnwritableSettingsDirectoryIsReported) {
     EXPECT_NE(host.messages[0].text.find(config + "/morvelan"), std::string::npos);
     // The program goes on with the defaults.
     EXPECT_EQ(dialog.mainWindowMode, 'H');
-    EXPECT_EQ(dialog.dlgWidth, 238);
 }
 
 TEST_F(StartUpTest, CloseWritesOnlyTheDataDirectoryAndTheParameters) {
@@ -235,28 +221,6 @@ TEST_F(StartUpTest, CloseWritesOnlyTheDataDirectoryAndTheParameters) {
     EXPECT_EQ(general("Font"), "Courier");
     EXPECT_EQ(general("Font size"), "20");
     EXPECT_EQ(general("StatusBoxOn"), "1");
-}
-
-TEST(DialogSize, ComesFromTheFontSize) {
-    const struct {
-        int32_t fontSize;
-        int32_t width, height;
-    } cases[] = {
-        {13, 238, 258},
-        {16, 293, 317},
-        {8, 146, 158},
-        {0, 0, 0},
-        {-13, -238, -258},
-        {INT_MAX, INT_MAX, INT_MAX},
-        {INT_MIN, INT_MIN, INT_MIN},
-    };
-    for (const auto& c : cases) {
-        DialogSpec dialog;
-        dialog.fontSize = c.fontSize;
-        sizeDialogFromFont(dialog);
-        EXPECT_EQ(dialog.dlgWidth, c.width) << c.fontSize;
-        EXPECT_EQ(dialog.dlgHeight, c.height) << c.fontSize;
-    }
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct CountingMarks : DetectMarks {
     void label(const LabelMark& m) override { labels.push_back(m); }
     void reviewStep(DetectParams&, ProgressState& progress) override {
         ++reviews;
-        if (reviews == cancelAtReview) progress.lastButton = kButtonCancel;
+        if (reviews == cancelAtReview) progress.lastButton = ControlButton::cancel;
     }
 
     int total() const {

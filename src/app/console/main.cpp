@@ -26,6 +26,7 @@
 #include "app/console/recording_summaries.h"
 #include "app/console/single_file.h"
 #include "base/licence.h"
+#include "base/path_names.h"
 #include "detect/detect_marks.h"
 #include "output/output_file.h"
 #include "output/output_names.h"
@@ -61,12 +62,8 @@ static_assert(std::atomic<mv::ProgressState*>::is_always_lock_free);
 extern "C" void onInterrupt(int) {
     if (mv::ProgressState* progress = gInterruptTarget.load()) {
         progress->interrupted.store(true);
-        progress->lastButton.store(mv::kButtonCancel);
+        progress->lastButton.store(mv::ControlButton::cancel);
     }
-}
-
-bool isAbfName(const std::string& name) {
-    return name.find(".abf") != std::string::npos || name.find(".ABF") != std::string::npos;
 }
 
 int usageError(const std::string& text) {
@@ -151,7 +148,7 @@ struct Batch {
 // Ctrl-C on. Problems with files are said by the console host, one line per recording.
 int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>& files, bool quiet,
              bool singleFile) {
-    if (!isAbfName(files.front())) {
+    if (!mv::isDataFileName(files.front())) {
         std::fprintf(stderr, "This is not an ABF File!!: %s\n", files.front().c_str());
         return kExitUsage;
     }
@@ -194,7 +191,7 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
         if (progress.interrupted.load()) batch.thread.requestStop();
     }
     const mv::BatchResult done = batch.thread.join();
-    mv::adoptRunResults(program.params, done.params);
+    done.decisions.applyTo(program.params);
     if (program.dialog.table && program.dialog.pages) {
         mv::setFramesRange(program.dialog.table, mv::tableRowCount(*program.dialog.pages),
                            program.params.lastFrame);
@@ -390,7 +387,7 @@ int main(int argc, char** argv) {
     batch.outputDirectory = outputDirectory;
     // One recording runs as the Open command's single file, so that --set can choose its frames.
     // Its header is read through the console host, so that a problem is said on one line.
-    const bool singleFile = files.size() == 1 && isAbfName(files.front());
+    const bool singleFile = files.size() == 1 && mv::isDataFileName(files.front());
     if (singleFile) {
         const std::string error = mv::prepareSingleFile(program, files.front(), overrides, console);
         if (!error.empty()) return usageError(error);

@@ -43,7 +43,7 @@ std::string applyOverride(const DialogSpec& dialog, const std::string& item,
         return {};
     }
     const ValueCheck check = checkValue(*row, value);
-    if (check.verdict != CheckVerdict::Invalid) return {};
+    if (check.verdict != CheckVerdict::invalid) return {};
     std::string report = check.report;
     std::replace(report.begin(), report.end(), '\n', ' ');
     return "--set \"" + item + "\": value refused: " + report;

@@ -7,8 +7,6 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/progress_state.h"
-
 namespace mv {
 
 namespace {
@@ -18,21 +16,34 @@ namespace {
 constexpr int kWidthUnits = 220;
 constexpr int kPlaceXUnits = 15;
 constexpr int kPlaceYUnits = 300;
+// The text height in pixels asked for; the system font is used when it is larger, so that the
+// buttons stay readable.
+constexpr int kTextHeight = 10;
+
+int indexOf(ControlButton which) {
+    return static_cast<int>(which) - static_cast<int>(ControlButton::proceed);
+}
+
+QString sweepsLabel(ReviewMode mode) {
+    return mode == ReviewMode::bySweep ? QStringLiteral("&Swps off") : QStringLiteral("&Swps on");
+}
+
+QString eventsLabel(ReviewMode mode) {
+    return mode == ReviewMode::byEvent ? QStringLiteral("&Epis off") : QStringLiteral("&Epis on");
+}
 
 }  // namespace
 
-ControlWindow::ControlWindow(QWidget* parent, int fontHeight, bool showPhase, bool showStatus,
-                             bool showCancel)
-    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint) {
+ControlWindow::ControlWindow(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Progress"));
     setWindowTitle(QStringLiteral("Progress"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAutoFillBackground(true);
     QFont font = QApplication::font();
-    if (font.pixelSize() > 0 ? font.pixelSize() < fontHeight
-                             : QFontMetrics(font).height() < fontHeight) {
-        font.setPixelSize(fontHeight);
+    if (font.pixelSize() > 0 ? font.pixelSize() < kTextHeight
+                             : QFontMetrics(font).height() < kTextHeight) {
+        font.setPixelSize(kTextHeight);
     }
     setFont(font);
     const QFontMetrics metrics(font);
@@ -52,8 +63,6 @@ ControlWindow::ControlWindow(QWidget* parent, int fontHeight, bool showPhase, bo
     const int statusTop = phaseTop + static_cast<int>(1.1 * lineHeight_);
     phase_->setGeometry(0, phaseTop, width, lineHeight_);
     status_->setGeometry(0, statusTop, width, lineHeight_);
-    phase_->setVisible(showPhase);
-    status_->setVisible(showStatus);
 
     bar_ = new ProgressBar(this);
     bar_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -64,23 +73,29 @@ ControlWindow::ControlWindow(QWidget* parent, int fontHeight, bool showPhase, bo
     buttonTop_ = barTop + barHeight + static_cast<int>(0.8 * lineHeight_);
     setFixedSize(width, buttonTop_ + buttonHeight_ + static_cast<int>(0.6 * lineHeight_));
 
-    const char* texts[5] = {"&OK", "&Swps on", "&Epis on", "&Display", "&Cancel"};
-    for (int i = 0; i < 5; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(texts[i]), this);
-        const int command = kButtonContinue + i;
-        b->setObjectName(QStringLiteral("button%1").arg(command));
+    const struct {
+        ControlButton which;
+        const char* name;
+        QString label;
+    } buttons[5] = {{ControlButton::proceed, "proceed", QStringLiteral("&OK")},
+                    {ControlButton::sweeps, "sweeps", sweepsLabel(ReviewMode::off)},
+                    {ControlButton::events, "events", eventsLabel(ReviewMode::off)},
+                    {ControlButton::display, "display", QStringLiteral("&Display")},
+                    {ControlButton::cancel, "cancel", QStringLiteral("&Cancel")}};
+    for (const auto& spec : buttons) {
+        auto* b = new QPushButton(spec.label, this);
+        b->setObjectName(QString::fromLatin1(spec.name));
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, command] {
-            if (pressed) pressed(command);
+        connect(b, &QPushButton::clicked, this, [this, which = spec.which] {
+            if (pressed) pressed(which);
         });
-        buttons_[static_cast<size_t>(i)] = b;
+        buttons_[static_cast<size_t>(indexOf(spec.which))] = b;
     }
-    if (!showCancel) buttons_[4]->hide();
-    layoutButtons(false, {"&OK", "&Swps on", "&Epis on", "&Display"});
+    layoutButtons(false);
 }
 
-QPushButton* ControlWindow::button(int command) const {
-    const int i = command - kButtonContinue;
+QPushButton* ControlWindow::button(ControlButton which) const {
+    const int i = indexOf(which);
     return i >= 0 && i < 5 ? buttons_[static_cast<size_t>(i)] : nullptr;
 }
 
@@ -90,7 +105,7 @@ void ControlWindow::showProgress(const QString& phase, const QString& status, in
     bar_->setPercent(percent);
 }
 
-void ControlWindow::layoutButtons(bool stepping, const std::array<QString, 4>& labels) {
+void ControlWindow::layoutButtons(bool stepping) {
     const int n = 1 + (stepping ? 4 : 0);
     const int d = width();
     int w = buttonWidth_;
@@ -100,7 +115,6 @@ void ControlWindow::layoutButtons(bool stepping, const std::array<QString, 4>& l
         QPushButton* b = buttons_[static_cast<size_t>(k)];
         b->setVisible(stepping);
         if (!stepping) continue;
-        b->setText(labels[static_cast<size_t>(k)]);
         b->setGeometry(gap + k * (w + gap), buttonTop_, w, buttonHeight_);
     }
     QPushButton* cancel = buttons_[4];
@@ -110,9 +124,9 @@ void ControlWindow::layoutButtons(bool stepping, const std::array<QString, 4>& l
     update();
 }
 
-void ControlWindow::relabel(const QString& sweeps, const QString& events) {
-    buttons_[1]->setText(sweeps);
-    buttons_[2]->setText(events);
+void ControlWindow::showReviewMode(ReviewMode mode) {
+    buttons_[1]->setText(sweepsLabel(mode));
+    buttons_[2]->setText(eventsLabel(mode));
     buttons_[0]->setFocus(Qt::OtherFocusReason);
 }
 

@@ -11,31 +11,28 @@
 #include <functional>
 
 #include "app/gui/progress_bar.h"
+#include "platform/control_buttons.h"
 
 namespace mv {
 
 class ControlWindow : public QFrame {
   public:
-    // `fontHeight` is the text height in pixels asked for at start-up; the system font is
-    // used when it is larger, so that the buttons stay readable.
-    ControlWindow(QWidget* parent, int fontHeight, bool showPhase, bool showStatus,
-                  bool showCancel);
+    explicit ControlWindow(QWidget* parent);
 
-    // A button was pressed: its command number (33004 .. 33008).
-    std::function<void(int)> pressed;
+    std::function<void(ControlButton)> pressed;
 
     void showProgress(const QString& phase, const QString& status, int percent);
-    // Shows Cancel alone, or the four step buttons (labelled `labels`) and Cancel while
-    // `stepping`; shares the width when they do not fit. Focus goes to "&OK" while stepping,
-    // else to Cancel.
-    void layoutButtons(bool stepping, const std::array<QString, 4>& labels);
-    // A review mode changed: the new labels of the sweeps and events buttons; focus to "&OK".
-    void relabel(const QString& sweeps, const QString& events);
+    // Shows Cancel alone, or the four step buttons and Cancel while `stepping`; shares the
+    // width when they do not fit. Focus goes to "&OK" while stepping, else to Cancel.
+    void layoutButtons(bool stepping);
+    // Labels the review buttons by what pressing them does in `mode` ("&Swps off" while the
+    // review goes sweep by sweep, else "&Swps on"; the same for "&Epis"); focus to "&OK".
+    void showReviewMode(ReviewMode mode);
     // Shows the window at its first place (below the top left of `over`, or of the screen),
     // or where the user last dragged it.
     void showOver(QWidget* over);
 
-    QPushButton* button(int command) const;
+    QPushButton* button(ControlButton which) const;
     ProgressBar* bar() const { return bar_; }
     QString phaseText() const { return phase_->text(); }
     QString statusText() const { return status_->text(); }
@@ -51,7 +48,7 @@ class ControlWindow : public QFrame {
     QLabel* phase_;
     QLabel* status_;
     ProgressBar* bar_;
-    std::array<QPushButton*, 5> buttons_{};  // 33004 .. 33008
+    std::array<QPushButton*, 5> buttons_{};  // proceed .. cancel
     int lineHeight_ = 0;
     int buttonWidth_ = 0;
     int buttonHeight_ = 0;

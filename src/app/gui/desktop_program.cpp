@@ -27,7 +27,8 @@ int runDesktopProgram(const std::vector<std::string>& files,
     if (adjust) adjust(window);
     startUp(program.shell, program.params, program.dialog, program.table, program.pages,
             window.host());
-    prepareParamFiles(program.dialog, *window.dialogServices);
+    sizeDialogFromFont(program.dialogLook, program.dialog.fontSize);
+    prepareParamFiles(program.paramDialog(), *window.dialogServices);
     if (files.empty()) {
         window.startWithoutFiles();
     } else {

@@ -56,11 +56,4 @@ FileSelection selectionFromChoice(const std::vector<std::string>& chosen,
     return s;
 }
 
-bool isDataFileName(const std::string& name) {
-    for (const char* ending : {".abf", ".ABF", ".dat", ".DAT"}) {
-        if (name.ends_with(ending)) return true;
-    }
-    return false;
-}
-
 }  // namespace mv

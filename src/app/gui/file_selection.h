@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/path_names.h"
+
 namespace mv {
 
 struct FileSelection {
@@ -29,11 +31,7 @@ std::string nearestExistingDirectory(std::string directory);
 FileSelection selectionFromChoice(const std::vector<std::string>& chosen,
                                   std::string& dataDirectory);
 
-// True when `name` ends in ".abf", ".ABF", ".dat" or ".DAT": the names the open dialog offers
-// (kDataFileFilter) and the command line accepts as recordings.
-bool isDataFileName(const std::string& name);
-
-// The open dialog's filter: the same names as isDataFileName.
+// The open dialog's filter: the names isDataFileName (base/path_names.h) accepts.
 inline constexpr const char* kDataFileFilter = "Axon data Files (*.abf *.ABF *.dat *.DAT)";
 
 }  // namespace mv

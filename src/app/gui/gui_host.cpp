@@ -33,10 +33,6 @@ std::string recordingOfTitle(std::string title) {
     return title == "(untitled)" ? std::string() : title;
 }
 
-bool onWindowThreadNow() {
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
 QMessageBox::Icon iconFor(const QString& caption) {
     if (caption == QLatin1String("Error") || caption == QLatin1String("MORVELAN")) {
         return QMessageBox::Warning;
@@ -46,57 +42,11 @@ QMessageBox::Icon iconFor(const QString& caption) {
 
 }  // namespace
 
-GuiHost::GuiHost(QWidget* owner, ControlWindow& control) : owner_(owner), control_(control) {}
+GuiHost::GuiHost(QWidget* owner, ControlWindow& control, WindowQueue& queue)
+    : owner_(owner), control_(control), queue_(queue) {}
 
 GuiHost::~GuiHost() {
     abandonWaits();
-}
-
-constexpr QEvent::Type kRunQueued = QEvent::User;
-
-void GuiHost::onWindowThread(std::function<void()> f) {
-    if (onWindowThreadNow()) {
-        f();
-        return;
-    }
-    // Made before the lock is taken, so that its release on the window thread comes after.
-    auto* wake = new QEvent(kRunQueued);
-    bool post = false;
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        queue_.push_back(std::move(f));
-        post = !drainPosted_;
-        drainPosted_ = true;
-    }
-    if (post) {
-        QCoreApplication::postEvent(this, wake);
-    } else {
-        delete wake;
-    }
-}
-
-void GuiHost::runQueued() {
-    std::vector<std::function<void()>> work;
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        work.swap(queue_);
-        drainPosted_ = false;
-    }
-    // In order; a box shown by one of them runs a nested loop, in which later work arrives by
-    // a new wake event.
-    for (auto& f : work) f();
-}
-
-bool GuiHost::event(QEvent* event) {
-    // A wake event was made by the worker before it released this mutex and handed the event to
-    // Qt's queue, whose lock the thread checker cannot see: taking the mutex first orders this
-    // thread's reading of the event after its making.
-    { std::lock_guard<std::mutex> lock(queueMutex_); }
-    if (event->type() == kRunQueued) {
-        runQueued();
-        return true;
-    }
-    return QObject::event(event);
 }
 
 bool GuiHost::showBox(const QString& caption, const QString& text, bool retry) {
@@ -127,7 +77,7 @@ bool GuiHost::askWindowThread(const std::string& caption, const std::string& tex
         bool value = false;
     };
     auto answer = std::make_shared<Answer>();
-    onWindowThread([this, answer, caption = qtext(caption), text = qtext(text), retry] {
+    queue_.run([this, answer, caption = qtext(caption), text = qtext(text), retry] {
         const bool value = showBox(caption, text, retry);
         std::lock_guard<std::mutex> lock(boxMutex_);
         answer->value = value;
@@ -223,11 +173,11 @@ void GuiHost::clearProblems() {
 }
 
 void GuiHost::beep() {
-    onWindowThread([] { QApplication::beep(); });
+    queue_.run([] { QApplication::beep(); });
 }
 
-void GuiHost::stepButtonsChanged(const std::string& sweeps, const std::string& events) {
-    onWindowThread([this, s = qtext(sweeps), e = qtext(events)] { control_.relabel(s, e); });
+void GuiHost::reviewModeChanged(ReviewMode mode) {
+    queue_.run([this, mode] { control_.showReviewMode(mode); });
 }
 
 void GuiHost::drawProgress(const ProgressState& progress) {
@@ -238,7 +188,7 @@ void GuiHost::drawProgress(const ProgressState& progress) {
         if (progressPending_) return;  // the posted update will show these texts
         progressPending_ = true;
     }
-    onWindowThread([this] {
+    queue_.run([this] {
         Progress shown;
         {
             std::lock_guard<std::mutex> lock(progressMutex_);
@@ -250,7 +200,7 @@ void GuiHost::drawProgress(const ProgressState& progress) {
 }
 
 void GuiHost::showControlWindow(bool shown) {
-    onWindowThread([this, shown] {
+    queue_.run([this, shown] {
         if (shown) {
             control_.showOver(owner_);
         } else {
@@ -261,10 +211,7 @@ void GuiHost::showControlWindow(bool shown) {
 
 void GuiHost::layoutControlButtons(const ProgressState& progress) {
     const bool stepping = progress.stepping.load() != 0;
-    std::array<QString, 4> labels;
-    for (size_t i = 0; i < labels.size(); ++i)
-        labels[i] = QString::fromUtf8(progress.buttonText[i]);
-    onWindowThread([this, stepping, labels] { control_.layoutButtons(stepping, labels); });
+    queue_.run([this, stepping] { control_.layoutButtons(stepping); });
 }
 
 void GuiHost::setTitle(const std::string& title) {
@@ -272,7 +219,7 @@ void GuiHost::setTitle(const std::string& title) {
         std::lock_guard<std::mutex> lock(problemsMutex_);
         recording_ = recordingOfTitle(title);
     }
-    onWindowThread([this, t = qtext(title)] {
+    queue_.run([this, t = qtext(title)] {
         if (owner_) owner_->setWindowTitle(t);
     });
 }

@@ -5,15 +5,18 @@
 // progress record's atomics and the plot context's client size.
 #pragma once
 
+#include "app/gui/dialogs/dialog_look.h"
 #include "shell/program_state.h"
 
 namespace mv {
 
 struct GuiProgram : ProgramState {
+    // How the parameter dialog shows; its size follows the font size the settings give.
+    DialogLook dialogLook = paramDialogLook(13);
+    GuiDialog paramDialog() { return {dialog, dialogLook}; }
+
     GuiProgram() {
         progress.phaseText = "Detecting PSCs";
-        progress.showStatus = 1;
-        progress.fontHeight = 10;
         progress.interactive = true;
     }
 };

@@ -1,6 +1,5 @@
 #include "app/gui/live_view.h"
 
-#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -8,36 +7,19 @@
 
 namespace mv {
 
-LiveView::LiveView(PlotContext& plot, QWidget* parent)
-    : QWidget(parent), plot_(plot), canvas_(700, 480, [this] { requestRepaint(); }) {
+LiveView::LiveView(PlotContext& plot, WindowQueue& queue, QWidget* parent)
+    : QWidget(parent), plot_(plot), queue_(queue), canvas_(700, 480, [this] { requestRepaint(); }) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
     setMinimumSize(64, 64);
 }
 
-constexpr QEvent::Type kRepaintRequest = QEvent::User;
-
 void LiveView::requestRepaint() {
-    // Made before the flag is set, so that the window thread, which clears the flag before it
-    // lets the event go, is ordered after its making.
-    auto* request = new QEvent(kRepaintRequest);
-    if (repaintPending_.exchange(true)) {
-        delete request;
-        return;
-    }
-    QCoreApplication::postEvent(this, request);
-}
-
-bool LiveView::event(QEvent* event) {
-    // A request stays pending until it is served here, so this load sees the worker's setting of
-    // the flag, which came after the event's making: reading the event is ordered after it.
-    (void)repaintPending_.load(std::memory_order_acquire);
-    if (event->type() == kRepaintRequest) {
-        repaintPending_.exchange(false);
+    if (repaintPending_.exchange(true)) return;  // the queued repaint will show this present too
+    queue_.post([this] {
+        repaintPending_.store(false);
         update();
-        return true;
-    }
-    return QWidget::event(event);
+    });
 }
 
 void LiveView::paintEvent(QPaintEvent* event) {

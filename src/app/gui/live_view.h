@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "app/gui/live_canvas.h"
+#include "app/gui/window_queue.h"
 #include "plot/plot_context.h"
 
 namespace mv {
@@ -15,7 +16,8 @@ namespace mv {
 class LiveView : public QWidget {
   public:
     // Draws into `plot` through its own canvas, which it attaches to nothing: the batch does.
-    LiveView(PlotContext& plot, QWidget* parent = nullptr);
+    // Repaints asked for from other threads come through `queue`.
+    LiveView(PlotContext& plot, WindowQueue& queue, QWidget* parent = nullptr);
 
     LiveCanvas& canvas() { return canvas_; }
     // Asks for a repaint from any thread. Requests that arrive before the window thread has
@@ -28,7 +30,6 @@ class LiveView : public QWidget {
     QImage shownImage() const;
 
   protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -38,6 +39,7 @@ class LiveView : public QWidget {
     void redrawAtSize();
 
     PlotContext& plot_;
+    WindowQueue& queue_;
     LiveCanvas canvas_;
     std::atomic<bool> repaintPending_{false};
     int paints_ = 0;

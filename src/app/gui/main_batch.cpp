@@ -1,5 +1,6 @@
 // The main window's batch: Go starts the selection on the worker thread over a copy of the
-// program's record, the window polls for its end, joins it and adopts what the run decided.
+// program's record; the worker's last word is a call queued for the window thread, which joins
+// it and adopts what the run decided.
 // While it runs the window reaches the worker only through the batch's button, stop and wait
 // calls and the host's queued work.
 #include <QMenuBar>
@@ -33,7 +34,7 @@ void MainWindow::go() {
     host_->clearProblems();
     ProgressState& progress = program_.progress;
     progress.interrupted.store(false);
-    progress.lastButton.store(0);
+    progress.lastButton.store(ControlButton::none);
     const RunContext context{*host_, progress, program_.plot, *marks_, {}};
     BatchSelection selection;
     selection.files = selection_.files;
@@ -42,11 +43,17 @@ void MainWindow::go() {
     selection.threads = batchThreads(program_.shell.threads);
     // A file's failure is said in one box once the file has ended.
     host_->collectFileProblems(true);
-    running_ = batch_.start(context, program_.params, std::move(selection),
-                            [this](const FileOutcome&) { host_->reportFileProblems(); });
-    if (running_) {
-        batchWatch_.start();
-    } else {
+    running_ = batch_.start(
+        context, program_.params, std::move(selection),
+        [this](const FileOutcome&) { host_->reportFileProblems(); },
+        // Queued after all the worker's other work (its final title, the control window's
+        // hiding). A stopped batch was joined already; a later one is still running.
+        [this] {
+            queue_.post([this] {
+                if (running_ && batch_.waitFor(std::chrono::milliseconds(0))) endOfBatch();
+            });
+        });
+    if (!running_) {
         host_->collectFileProblems(false);
         setRunning(false);
     }
@@ -61,28 +68,20 @@ void MainWindow::setRunning(bool running) {
     menuBar()->update();
 }
 
-void MainWindow::checkBatch() {
-    if (running_ && batch_.waitFor(std::chrono::milliseconds(0))) endOfBatch();
-}
-
 void MainWindow::stopBatch() {
-    batchWatch_.stop();
     host_->abandonWaits();
     batch_.requestStop();
     const BatchResult done = batch_.join();
     host_->collectFileProblems(false);
-    if (running_) adoptRunResults(program_.params, done.params);
+    if (running_) done.decisions.applyTo(program_.params);
     running_ = false;
 }
 
 void MainWindow::endOfBatch() {
-    batchWatch_.stop();
     const BatchResult done = batch_.join();
     running_ = false;
-    adoptRunResults(program_.params, done.params);
+    done.decisions.applyTo(program_.params);
     setFramesRange(program_.table, tableRowCount(program_.pages), program_.params.lastFrame);
-    // Work the worker queued last (its final title, the control window's hiding) comes first.
-    host_->runQueued();
     host_->collectFileProblems(false);
     setRunning(false);
     if (isVisible()) {
@@ -96,7 +95,7 @@ void MainWindow::endOfBatch() {
         post(kCmdExit);
         return;
     }
-    DialogSpec& dialog = program_.dialog;
+    DialogLook& dialog = program_.dialogLook;
     if (dialog.goButton && dialog.result == kDialogGo) {
         dialog.result = kDialogOk;
         post(kCmdEdit);

@@ -56,11 +56,11 @@ void MainWindow::open() {
 
 void MainWindow::edit() {
     DetectParams& params = program_.params;
-    DialogSpec& dialog = program_.dialog;
-    const char mode = dialog.mainWindowMode;
+    const GuiDialog dialog = program_.paramDialog();
+    const char mode = dialog.spec.mainWindowMode;
     if (mode != 'O') hide();
     const EditOutcome outcome = editDialog(this, dialog);
-    dialog.result = outcome.result;
+    dialog.look.result = outcome.result;
     // The frame length or its override changed: the first selected file's geometry again (with
     // nothing selected there is no file to read).
     if (outcome.geometryChanged && !selection_.firstEntry.empty()) {
@@ -80,11 +80,11 @@ void MainWindow::edit() {
 
 void MainWindow::parameterFileCommand(int command) {
     if (command == kCmdRead) {
-        readParamFile(this, program_.dialog, *dialogServices);
+        readParamFile(this, program_.paramDialog(), *dialogServices);
     } else if (command == kCmdSave) {
-        saveParamFile(this, program_.dialog, *dialogServices);
+        saveParamFile(this, program_.paramDialog(), *dialogServices);
     } else {
-        runPreferences(this, program_.dialog, program_.shell, *dialogServices);
+        runPreferences(this, program_.paramDialog(), program_.shell, *dialogServices);
     }
     focusMain();
 }

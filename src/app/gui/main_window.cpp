@@ -19,10 +19,6 @@ namespace mv {
 
 namespace {
 
-bool onWindowThread() {
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
 struct MenuItem {
     int command;
     const char* text;
@@ -44,38 +40,33 @@ MainWindow::MainWindow(GuiProgram& program)
       dialogServices(&standardServices_),
       exitProgram([](int code) { QCoreApplication::exit(code); }),
       program_(program) {
-    editDialog = [this](QWidget* owner, DialogSpec& descriptor) {
+    editDialog = [this](QWidget* owner, const GuiDialog& descriptor) {
         return runEditDialog(owner, descriptor, *dialogServices);
     };
     setObjectName(QStringLiteral("MORVELAN"));
     setWindowIcon(programIcon());
-    view_ = new LiveView(program_.plot, this);
+    view_ = new LiveView(program_.plot, queue_, this);
     setCentralWidget(view_);
     buildMenus();
     resize(700, 500);
-    const ProgressState& progress = program_.progress;
-    control_ = std::make_unique<ControlWindow>(this, progress.fontHeight, progress.showPhase,
-                                               progress.showStatus, progress.showCancel);
-    control_->pressed = [this](int button) {
+    control_ = std::make_unique<ControlWindow>(this);
+    control_->pressed = [this](ControlButton button) {
         // Display pressed during a command-line run without the live display switches it on:
         // the window it draws in must be seen.
-        if (button == kButtonDisplay && running_ && !isVisible() && onWindowThread()) show();
-        if (button == kButtonCancel && qualityRunning() && !qualityCancelled_) {
+        if (button == ControlButton::display && running_ && !isVisible() && onWindowThreadNow())
+            show();
+        if (button == ControlButton::cancel && qualityRunning() && !qualityCancelled_) {
             cancelQuality();
             return;
         }
         batch_.pressButton(button);
     };
     control_->addActions(QMainWindow::actions());
-    host_ = std::make_unique<GuiHost>(this, *control_);
+    host_ = std::make_unique<GuiHost>(this, *control_, queue_);
     marks_ = std::make_unique<LiveMarks>(program_.plot, batch_.workerParams(), reviewWait(*host_));
     // The client size until the window is first laid out.
     setClientSize(program_.plot, 700, 500 - menuBar()->sizeHint().height());
     attachCanvas(program_.plot, &view_->canvas());
-    batchWatch_.setInterval(15);
-    connect(&batchWatch_, &QTimer::timeout, this, [this] { checkBatch(); });
-    qualityWatch_.setInterval(30);
-    connect(&qualityWatch_, &QTimer::timeout, this, [this] { checkQuality(); });
     offerSuggestion = askToApplySuggestion;
     showValidation = showValidationDialog;
     action(kCmdGo)->setEnabled(false);

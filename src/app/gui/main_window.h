@@ -23,6 +23,7 @@
 #include "app/gui/gui_host.h"
 #include "app/gui/gui_program.h"
 #include "app/gui/live_view.h"
+#include "app/gui/window_queue.h"
 #include "plot/live_marks.h"
 #include "run/batch_thread.h"
 
@@ -80,7 +81,7 @@ class MainWindow : public QMainWindow {
     // The open dialog: the chosen full paths, empty when cancelled. Replaceable (tests).
     std::function<std::vector<std::string>(QWidget*, const QString& directory)> chooseFiles;
     // The Edit command's parameter dialog. Replaceable (tests).
-    std::function<EditOutcome(QWidget*, DialogSpec&)> editDialog;
+    std::function<EditOutcome(QWidget*, const GuiDialog&)> editDialog;
     // Boxes, beeps and file choosers of the generated dialogs. Replaceable (tests).
     DialogServices* dialogServices;
     // Ends the program's event loop with an exit code. Replaceable (tests).
@@ -106,8 +107,6 @@ class MainWindow : public QMainWindow {
     void parameterFileCommand(int command);
     void focusMain();
     void setRunning(bool running);
-    // Polled while a batch runs: its end is taken over on the window thread.
-    void checkBatch();
     void endOfBatch();
     // Stops a running batch (its file cancelled, any box it waits for given up) and joins it.
     void stopBatch();
@@ -122,6 +121,8 @@ class MainWindow : public QMainWindow {
     void cancelQuality();
 
     GuiProgram& program_;
+    // First, so that it outlives everything that hands work to it.
+    WindowQueue queue_;
     DialogServices standardServices_;
     std::map<int, QAction*> actions_;
     QMenu* parametersMenu_ = nullptr;
@@ -131,7 +132,6 @@ class MainWindow : public QMainWindow {
     // Declared before the marks, which draw from its worker record.
     BatchThread batch_;
     std::unique_ptr<LiveMarks> marks_;
-    QTimer batchWatch_;
     bool running_ = false;
     FileSelection selection_;
     bool commandLineRun_ = false;
@@ -144,7 +144,6 @@ class MainWindow : public QMainWindow {
     std::atomic<bool> qualityDone_{false};
     bool qualityCancelled_ = false;
     std::function<void()> qualityFinish_;
-    QTimer qualityWatch_;
 };
 
 // The trigger suggestion's box: the findings with Apply and Close; true for Apply.

@@ -125,20 +125,19 @@ void MainWindow::startQuality(const std::string& phase, std::function<void()> wo
     qualityCancelled_ = false;
     qualityDone_.store(false);
     qualityFinish_ = std::move(finish);
-    control_->layoutButtons(false, {});
+    control_->layoutButtons(false);
     control_->showProgress(QString::fromStdString(phase),
                            QString::fromStdString(afterLastSeparator(selection_.files.front())), 0);
     control_->showOver(this);
     qualityThread_ = std::thread([this, work = std::move(work)] {
         work();
         qualityDone_.store(true);
+        queue_.post([this] { checkQuality(); });
     });
-    qualityWatch_.start();
 }
 
 void MainWindow::checkQuality() {
     if (!qualityThread_.joinable() || !qualityDone_.load()) return;
-    qualityWatch_.stop();
     qualityThread_.join();
     auto finish = std::move(qualityFinish_);
     qualityFinish_ = nullptr;

@@ -6,24 +6,16 @@
 #include <cstring>
 
 #include "platform/host.h"
-#include "shell/start_up.h"
 
 namespace mv::test {
 
 ParamSetup::ParamSetup(int fontSize) {
     StderrHost host;
-    buildParamTable(descriptor, params, table, pages, host);
-    std::strcpy(descriptor.fontName, "comic sans ms");
-    descriptor.fontSize = fontSize;
-    descriptor.caption = "Quillon";
-    descriptor.dlgX = 70;
-    descriptor.dlgY = 10;
-    descriptor.goButton = 1;
-    descriptor.openButton = 1;
-    descriptor.mainWindowMode = 'H';
-    descriptor.fileExt = "mvl";
-    descriptor.fileTypeName = "MORVELAN";
-    sizeDialogFromFont(descriptor);
+    buildParamTable(spec, params, table, pages, host);
+    std::strcpy(spec.fontName, "comic sans ms");
+    spec.fontSize = fontSize;
+    spec.mainWindowMode = 'H';
+    look = paramDialogLook(fontSize);
     // A 120-frame recording has been examined.
     std::strcpy(params.frameList, "1..120");
     params.firstFrame = 1;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/gui/dialogs/dialog_look.h"
 #include "app/gui/dialogs/dialog_services.h"
 #include "params/detect_params.h"
-#include "params/dialog_descriptor.h"
 #include "params/param_table.h"
 
 namespace mv::test {
@@ -25,7 +25,9 @@ struct ParamSetup {
     DetectParams params;
     ParamEntry table[kParamRows];
     PageLayout pages;
-    DialogSpec descriptor;
+    DialogSpec spec;
+    DialogLook look;
+    GuiDialog descriptor{spec, look};
     int row(const char* label) const;  // row number of a label, -1 when missing
 };
 

@@ -55,11 +55,11 @@ TEST(DialogFont, SizesComeFromTheTextHeight) {
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     const int th = d.textHeight();
-    EXPECT_EQ(th, QFontMetrics(dialogFont(s->descriptor)).height());
-    EXPECT_EQ(s->descriptor.buttonHeight, th);
+    EXPECT_EQ(th, QFontMetrics(dialogFont(s->spec)).height());
+    EXPECT_EQ(s->descriptor.look.buttonHeight, th);
     EXPECT_EQ(d.button(kOkId)->width(), static_cast<int>(3.6 * th));
     EXPECT_EQ(d.button(kOkId)->height(), static_cast<int>(1.3 * th));
-    EXPECT_GE(d.width(), dialogUnitsToPixelsX(s->descriptor.dlgWidth));  // 366 units at 20
+    EXPECT_GE(d.width(), dialogUnitsToPixelsX(s->descriptor.look.dlgWidth));  // 366 units at 20
     const auto* title = d.findChild<QLabel*>("title51011");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->text(), "Quillon");

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     for (int size : {13, 20}) {
         auto setup = std::make_unique<mv::test::ParamSetup>(size);
         for (int page = 0; page < setup->pages.pageSizes[0]; ++page) {
-            setup->descriptor.currentPage = static_cast<uint8_t>(page);
+            setup->descriptor.look.currentPage = static_cast<uint8_t>(page);
             mv::ParamDialog dialog(nullptr, setup->descriptor, services);
             const QString name =
                 QString::fromUtf8(setup->pages.pageNames[page]).toLower().replace(' ', '-');
@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
         // Preferences always use 13; the second picture shows them at 20 to prove the layout.
         mv::PreferencesSpec prefs;
         buildPreferences(prefs, setup->descriptor);
-        prefs.descriptor.fontSize = size;
-        mv::ParamDialog dialog(nullptr, prefs.descriptor, services);
+        prefs.spec.fontSize = size;
+        mv::ParamDialog dialog(nullptr, prefs.dialog(), services);
         save(dialog, QStringLiteral("%1/preferences-%2.png").arg(folder).arg(size));
     }
     for (const auto& m : services.messages) std::printf("message: %s\n", qPrintable(m.text));

@@ -30,11 +30,11 @@ TEST(PageGeometry, ChoiceOptionsShareOneLineWhenTheyFit) {
     EXPECT_EQ(choice.optionNames[4], "Same");
     for (const Box& b : choice.options) EXPECT_EQ(b.y, choice.options[0].y);
     // Each option is its text plus the pad wide, one gap apart.
-    EXPECT_EQ(choice.options[0].w, 3 * 8 + s->descriptor.optionPad);
+    EXPECT_EQ(choice.options[0].w, 3 * 8 + s->descriptor.look.optionPad);
     EXPECT_EQ(choice.options[1].x, choice.options[0].x + choice.options[0].w + 1);
     const int xv = static_cast<int>(600 * 0.01 * 5);
     EXPECT_EQ(choice.groupBox.x, xv);
-    EXPECT_EQ(choice.options[0].x, xv + s->descriptor.optionIndent);
+    EXPECT_EQ(choice.options[0].x, xv + s->descriptor.look.optionIndent);
 }
 
 TEST(PageGeometry, ChoiceOptionsWrapAndTheGroupGrowsByALineStep) {
@@ -82,10 +82,12 @@ class ButtonBarLayout : public ::testing::TestWithParam<Bar> {};
 
 TEST_P(ButtonBarLayout, SharesTheWidthInItsOrder) {
     const Bar c = GetParam();
-    DialogSpec descriptor;
-    descriptor.mainWindowMode = c.mode;
-    descriptor.goButton = c.go;
-    descriptor.openButton = c.open;
+    DialogSpec spec;
+    DialogLook look;
+    const GuiDialog descriptor{spec, look};
+    descriptor.spec.mainWindowMode = c.mode;
+    descriptor.look.goButton = c.go;
+    descriptor.look.openButton = c.open;
     const ButtonBar bar = layoutButtons(descriptor, 400, 15, 300);
     ASSERT_EQ(bar.buttons.size(), c.ids.size());
     const int n = static_cast<int>(c.ids.size());
@@ -108,9 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, ButtonBarLayout,
                                            Bar{'O', 0, 0, {kOkId, kCancelId}}));
 
 TEST(ButtonBarLayout, ButtonsTooWideShrinkToNinetyPercentOfTheirShare) {
-    DialogSpec descriptor;
-    descriptor.goButton = 1;
-    descriptor.openButton = 1;
+    DialogSpec spec;
+    DialogLook look;
+    const GuiDialog descriptor{spec, look};
+    descriptor.look.goButton = 1;
+    descriptor.look.openButton = 1;
     const ButtonBar bar = layoutButtons(descriptor, 300, 40, 100);  // 4 x 144 > 300
     EXPECT_EQ(bar.buttonWidth, static_cast<int>(300 * 0.9 / 4));
     const int gap = (300 - 4 * bar.buttonWidth) / 5;
@@ -129,9 +133,11 @@ TEST(PageGeometry, TooManyChoiceRowsAreReportedAndLeftOut) {
     PageLayout pages;
     pages.pageSizes[0] = 1;
     pages.pageSizes[1] = 12;
-    DialogSpec descriptor;
-    descriptor.table = rows;
-    descriptor.pages = &pages;
+    DialogSpec spec;
+    DialogLook look;
+    const GuiDialog descriptor{spec, look};
+    descriptor.spec.table = rows;
+    descriptor.spec.pages = &pages;
     const PageGeometry g = layoutPage(descriptor, 0, 400, 15, 30, eightEach);
     EXPECT_TRUE(g.tooMany);
     EXPECT_EQ(g.rows.size(), static_cast<std::size_t>(kMaxChoiceRows));
@@ -146,7 +152,7 @@ TEST(PageGeometry, TooManyChoiceRowsAreReportedAndLeftOut) {
 
 TEST(PageGeometry, TheScalingGroupStandsOnOneLineAtFontSize13) {
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.currentPage = kScaling;
+    s->descriptor.look.currentPage = kScaling;
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     const auto options = d.findChildren<QRadioButton*>();

@@ -57,7 +57,7 @@ TEST(ParamDialog, ReopensOnThePageShownLast) {
                           d.pressButton(kOkId);
                       }),
               kDialogOk);
-    EXPECT_EQ(s->descriptor.currentPage, kSweep);
+    EXPECT_EQ(s->descriptor.look.currentPage, kSweep);
     const int tau = s->row("Estimated Tau d,w (ms)");
     const int frames = s->row("Frames");
     runWith(*s, services, [&](ParamDialog& d) {
@@ -75,7 +75,7 @@ TEST(ParamDialog, TitleShowsTheParameterFileName) {
         EXPECT_EQ(d.titleText(), "Quillon");
         d.reject();
     }
-    s->descriptor.currentFileName = "slice3";
+    s->descriptor.look.currentFileName = "slice3";
     ParamDialog d(nullptr, s->descriptor, services);
     EXPECT_EQ(d.titleText(), "Quillon - slice3");
     EXPECT_EQ(d.windowTitle(), "Quillon - slice3");
@@ -97,7 +97,7 @@ TEST_P(TypedValue, ShowsItsStoredFormAfterAPageSwitch) {
     const StoredForm c = GetParam();
     auto s = std::make_unique<ParamSetup>();
     RecordingServices services;
-    s->descriptor.currentPage = kDetect;
+    s->descriptor.look.currentPage = kDetect;
     ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     const int row = s->row(c.label);
@@ -138,7 +138,7 @@ TEST(ParamDialog, CancelRestoresEveryRowEditedOnSeveralPages) {
     EXPECT_EQ(s->params.autoScaleMode, 'A');
 
     d.pressButton(kCancelId);
-    EXPECT_EQ(s->descriptor.result, kDialogCancel);
+    EXPECT_EQ(s->descriptor.look.result, kDialogCancel);
     EXPECT_EQ(allValues(*s), before);
     EXPECT_EQ(s->params.exportScan, 'Y');
     EXPECT_EQ(s->params.autoScaleMode, 'T');
@@ -179,7 +179,7 @@ TEST(ParamDialog, ShowsAndEditsTheRecordItsTableIsBoundTo) {
 
 TEST(ParamDialog, EscapeWithAnInvalidValueEndsWithoutAReport) {
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.errorBoxes = 1;
+    s->descriptor.spec.errorBoxes = 1;
     RecordingServices services;
     const auto before = allValues(*s);
     ParamDialog d(nullptr, s->descriptor, services);
@@ -188,7 +188,7 @@ TEST(ParamDialog, EscapeWithAnInvalidValueEndsWithoutAReport) {
     QTest::keyClick(edit(d, s->row("Frame length (samples)")), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(d.result(), QDialog::Rejected);
-    EXPECT_EQ(s->descriptor.result, kDialogCancel);
+    EXPECT_EQ(s->descriptor.look.result, kDialogCancel);
     EXPECT_TRUE(services.messages.empty());
     EXPECT_EQ(services.beeps, 0);
     EXPECT_EQ(allValues(*s), before);
@@ -220,7 +220,7 @@ class MainWindowMode : public ::testing::TestWithParam<ModeButtons> {};
 TEST_P(MainWindowMode, ShowsItsButtons) {
     const ModeButtons c = GetParam();
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.mainWindowMode = c.mode;
+    s->descriptor.spec.mainWindowMode = c.mode;
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     d.show();
@@ -249,7 +249,7 @@ TEST(ParamDialog, OnlyModeOKeepsTheDialogOnItsOwner) {
     owner.setWindowIcon(QIcon(picture));
     for (char mode : {'O', 'H', 'N'}) {
         auto s = std::make_unique<ParamSetup>();
-        s->descriptor.mainWindowMode = mode;
+        s->descriptor.spec.mainWindowMode = mode;
         RecordingServices services;
         ParamDialog d(&owner, s->descriptor, services);
         // Modes 'H' and 'N' hide the owner: the dialog stands alone, with its own task-bar entry.
@@ -290,10 +290,10 @@ TEST(ParamDialog, ControlTabTurnsThePages) {
     QWidget* frames = d.valueControl(s->row("Frames"));
     frames->setFocus();
     QTest::keyClick(frames, Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(s->descriptor.currentPage, kDetect);
+    EXPECT_EQ(s->descriptor.look.currentPage, kDetect);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_PageUp,
                     Qt::ControlModifier);
-    EXPECT_EQ(s->descriptor.currentPage, kInput);
+    EXPECT_EQ(s->descriptor.look.currentPage, kInput);
     d.reject();
 }
 

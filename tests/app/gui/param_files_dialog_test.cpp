@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 TEST(ParamFiles, SaveAddsTheExtensionAndReadBringsTheValuesBack) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.paramDirectory = dir.file("labparms");
+    s->descriptor.spec.paramDirectory = dir.file("labparms");
     RecordingServices services;
     ASSERT_EQ(prepareParamFiles(s->descriptor, services), 1);
     EXPECT_TRUE(fs::is_directory(dir.file("labparms")));
@@ -37,10 +37,10 @@ TEST(ParamFiles, SaveAddsTheExtensionAndReadBringsTheValuesBack) {
     EXPECT_EQ(save.directory.toStdString(), dir.file("labparms"));
     EXPECT_TRUE(save.proposedName.isEmpty());
     EXPECT_TRUE(fs::exists(dir.file("labparms/slice3.mvl")));
-    EXPECT_EQ(s->descriptor.currentFileName, "slice3");
+    EXPECT_EQ(s->descriptor.look.currentFileName, "slice3");
 
     auto other = std::make_unique<ParamSetup>();
-    other->descriptor.paramDirectory = dir.file("labparms");
+    other->descriptor.spec.paramDirectory = dir.file("labparms");
     services.answer = QString::fromStdString(dir.file("labparms/slice3.mvl"));
     ASSERT_EQ(readParamFile(nullptr, other->descriptor, services), 1);
     EXPECT_FALSE(services.requests[1].save);
@@ -48,7 +48,7 @@ TEST(ParamFiles, SaveAddsTheExtensionAndReadBringsTheValuesBack) {
     EXPECT_STREQ(other->params.frameList, "1..10,12..20,25..40,X30..35");
     EXPECT_EQ(other->params.autoScaleMode, 'F');
     EXPECT_EQ(other->params.showAxes, 'Y');
-    EXPECT_EQ(other->descriptor.currentFileName, "slice3");
+    EXPECT_EQ(other->descriptor.look.currentFileName, "slice3");
 
     // The next Save offers the name last read or saved.
     services.answer.clear();
@@ -59,12 +59,12 @@ TEST(ParamFiles, SaveAddsTheExtensionAndReadBringsTheValuesBack) {
 TEST(ParamFiles, ACancelledChooserChangesNothing) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.paramDirectory = dir.path.string();
-    s->descriptor.currentFileName = "old";
+    s->descriptor.spec.paramDirectory = dir.path.string();
+    s->descriptor.look.currentFileName = "old";
     RecordingServices services;
     EXPECT_EQ(readParamFile(nullptr, s->descriptor, services), 0);
     EXPECT_EQ(saveParamFile(nullptr, s->descriptor, services), 0);
-    EXPECT_EQ(s->descriptor.currentFileName, "old");
+    EXPECT_EQ(s->descriptor.look.currentFileName, "old");
     EXPECT_TRUE(fs::is_empty(dir.path));
     EXPECT_TRUE(services.messages.empty());
 }
@@ -72,37 +72,37 @@ TEST(ParamFiles, ACancelledChooserChangesNothing) {
 TEST(ParamFiles, ReadingAMissingFileIsReportedAndKeepsTheName) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.paramDirectory = dir.path.string();
+    s->descriptor.spec.paramDirectory = dir.path.string();
     RecordingServices services;
     services.answer = QString::fromStdString(dir.file("gone.mvl"));
     EXPECT_EQ(readParamFile(nullptr, s->descriptor, services), 0);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].caption, "Error");
     EXPECT_TRUE(services.messages[0].text.contains("gone.mvl"));
-    EXPECT_TRUE(s->descriptor.currentFileName.empty());
+    EXPECT_TRUE(s->descriptor.look.currentFileName.empty());
 }
 
 TEST(ParamFiles, TheChoosersStartInTheNearestExistingFolder) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.paramDirectory = dir.file("a/b/c/");
+    s->descriptor.spec.paramDirectory = dir.file("a/b/c/");
     RecordingServices services;
     readParamFile(nullptr, s->descriptor, services);
     EXPECT_EQ(services.requests.at(0).directory.toStdString(), dir.path.string());
-    EXPECT_EQ(s->descriptor.paramDirectory, dir.path.string());
+    EXPECT_EQ(s->descriptor.spec.paramDirectory, dir.path.string());
 }
 
 TEST(ParamFiles, AFolderThatCannotBeMadeIsReported) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.paramDirectory = dir.file("missing/labparms");
+    s->descriptor.spec.paramDirectory = dir.file("missing/labparms");
     RecordingServices services;
     EXPECT_EQ(prepareParamFiles(s->descriptor, services), 0);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].caption, "Exiting on error");
     EXPECT_EQ(services.messages[0].text, "Could not create parameter file space");
     // An existing folder is no error.
-    s->descriptor.paramDirectory = dir.path.string();
+    s->descriptor.spec.paramDirectory = dir.path.string();
     EXPECT_EQ(prepareParamFiles(s->descriptor, services), 1);
     EXPECT_EQ(services.messages.size(), 1u);
 }

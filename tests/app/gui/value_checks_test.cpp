@@ -31,8 +31,8 @@ class RefusedValue : public ::testing::TestWithParam<Refused> {};
 TEST_P(RefusedValue, IsReportedAfterTheFocusChangeAndTheOldTextComesBack) {
     const Refused c = GetParam();
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.errorBoxes = 1;
-    s->descriptor.currentPage = static_cast<uint8_t>(c.page);
+    s->descriptor.spec.errorBoxes = 1;
+    s->descriptor.look.currentPage = static_cast<uint8_t>(c.page);
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
@@ -47,7 +47,7 @@ TEST_P(RefusedValue, IsReportedAfterTheFocusChangeAndTheOldTextComesBack) {
     EXPECT_EQ(services.messages[0].text.toStdString(), std::string(c.label) + "\n" + c.report);
     EXPECT_EQ(box->text().toStdString(), before);
     EXPECT_EQ(QApplication::focusWidget(), box);
-    EXPECT_EQ(s->descriptor.errorPending, 0);
+    EXPECT_EQ(s->descriptor.look.errorPending, 0);
     d.reject();
 }
 
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ValueChecks, WithoutMessageBoxesAnInvalidValueOnlyBeeps) {
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.currentPage = kDetect;
+    s->descriptor.look.currentPage = kDetect;
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
@@ -111,14 +111,14 @@ TEST(ValueChecks, AValidValueShowsInItsStoredFormWhenTheBoxIsLeft) {
 
 TEST(ValueChecks, AnInvalidValueRefusesThePageChangeAndTheEnding) {
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.errorBoxes = 1;
+    s->descriptor.spec.errorBoxes = 1;
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
     auto* length = qobject_cast<QLineEdit*>(d.valueControl(s->row("Frame length (samples)")));
     typeInto(length, "63");
     EXPECT_FALSE(d.requestPage(kDetect));
-    EXPECT_EQ(s->descriptor.currentPage, kInput);
+    EXPECT_EQ(s->descriptor.look.currentPage, kInput);
     QApplication::processEvents();
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(length->text(), "2048");
@@ -131,12 +131,12 @@ TEST(ValueChecks, AnInvalidValueRefusesThePageChangeAndTheEnding) {
     EXPECT_EQ(s->params.frameLength, 2048);
     d.pressButton(kOkId);  // the old value is back: the dialog ends
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(s->descriptor.result, kDialogOk);
+    EXPECT_EQ(s->descriptor.look.result, kDialogOk);
 }
 
 TEST(ValueChecks, ClickingGoOnAnInvalidValueReportsItAndStaysOpen) {
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.errorBoxes = 1;
+    s->descriptor.spec.errorBoxes = 1;
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
@@ -153,7 +153,7 @@ TEST(ValueChecks, ClickingGoOnAnInvalidValueReportsItAndStaysOpen) {
 
 TEST(ValueChecks, ClickingCancelOnAnInvalidValueEndsWithoutAReport) {
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.errorBoxes = 1;
+    s->descriptor.spec.errorBoxes = 1;
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
@@ -164,7 +164,7 @@ TEST(ValueChecks, ClickingCancelOnAnInvalidValueEndsWithoutAReport) {
     EXPECT_TRUE(services.messages.empty());
     EXPECT_EQ(services.beeps, 0);
     EXPECT_EQ(s->params.frameLength, 2048);
-    EXPECT_EQ(s->descriptor.result, kDialogCancel);
+    EXPECT_EQ(s->descriptor.look.result, kDialogCancel);
 }
 
 // Without message boxes (the default) a refused value is not silent: the box is marked and the
@@ -205,7 +205,7 @@ TEST(ValueChecks, WithoutMessageBoxesTheDialogMarksTheBoxAndSaysWhy) {
     EXPECT_EQ(d.markedRow(), -1);
     EXPECT_FALSE(frames->property("invalid").toBool());
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(s->descriptor.result, kDialogGo);
+    EXPECT_EQ(s->descriptor.look.result, kDialogGo);
     EXPECT_STREQ(s->params.frameList, "1..5");
 }
 

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
         [&] {
             if (window.control().statusText().contains(QString::fromLatin1(wanted))) return true;
             if (window.control().phaseText() == "Detecting") {
-                window.control().button(mv::kButtonContinue)->click();
+                window.control().button(mv::ControlButton::proceed)->click();
             }
             return false;
         },

@@ -4,7 +4,7 @@
 #include <QFont>
 #include <string>
 
-#include "params/dialog_descriptor.h"
+#include "app/gui/dialogs/dialog_look.h"
 
 namespace mv {
 

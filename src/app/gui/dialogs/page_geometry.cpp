@@ -15,36 +15,37 @@ int pct(int width, int percent) {
     return trunc(width * 0.01 * percent);
 }
 
-int pageCount(const DialogSpec& descriptor) {
-    return descriptor.pages ? descriptor.pages->pageSizes[0] : 0;
+int pageCount(const GuiDialog& descriptor) {
+    return descriptor.spec.pages ? descriptor.spec.pages->pageSizes[0] : 0;
 }
 
 // Lays out the options of a choice group starting at `y`; returns the row pitch. The options
 // start below the group's caption, which the style draws above the group's frame.
-int layoutChoice(const DialogSpec& descriptor, RowGeometry& g, int xv, int y, int span, int th,
+int layoutChoice(const GuiDialog& descriptor, RowGeometry& g, int xv, int y, int span, int th,
                  bool& tooMany, const TextWidth& textWidth) {
     const int ch = trunc(1.3 * th);
     const int ls = trunc(1.2 * th);
     const int optionTop = trunc(1.2 * th);
-    int optX = xv + descriptor.optionIndent;
+    int optX = xv + descriptor.look.optionIndent;
     int optY = y + optionTop;
-    g.optionNames = choiceNames(descriptor.table[g.row].label);
+    g.optionNames = choiceNames(descriptor.spec.table[g.row].label);
     if (static_cast<int>(g.optionNames.size()) > kMaxGroupOptions) {
         g.optionNames.resize(kMaxGroupOptions);
         tooMany = true;
     }
     int lines = 1;
     for (const std::string& name : g.optionNames) {
-        const int width = textWidth(name) + descriptor.optionPad;
+        const int width = textWidth(name) + descriptor.look.optionPad;
         // A new line starts where the option would pass the group's width (measured from the
         // value column's left edge, as the option lines are indented); a line holds at least one.
-        if (optX + width > span + descriptor.optionIndent && optX > xv + descriptor.optionIndent) {
-            optX = xv + descriptor.optionIndent;
+        if (optX + width > span + descriptor.look.optionIndent &&
+            optX > xv + descriptor.look.optionIndent) {
+            optX = xv + descriptor.look.optionIndent;
             optY += ls;
             ++lines;
         }
         g.options.push_back({optX, optY, width, ch});
-        optX += width + descriptor.optionGap;
+        optX += width + descriptor.look.optionGap;
     }
     const int height = optionTop + ch + (lines - 1) * ls + th / 3;
     g.groupBox = {xv, y, span, height};
@@ -73,20 +74,20 @@ std::vector<std::string> choiceNames(const char* label) {
     return names;
 }
 
-PageGeometry layoutPage(const DialogSpec& descriptor, int page, int width, int th, int top,
+PageGeometry layoutPage(const GuiDialog& descriptor, int page, int width, int th, int top,
                         const TextWidth& textWidth) {
     PageGeometry geometry;
-    if (!descriptor.table || page < 0 || page >= pageCount(descriptor)) return geometry;
-    const int xv = pct(width, descriptor.valueLeftPct);
-    const int wv = pct(width, descriptor.valueWidthPct);
-    const int xl = pct(width, descriptor.labelLeftPct);
-    const int wl = pct(width, descriptor.labelWidthPct);
+    if (!descriptor.spec.table || page < 0 || page >= pageCount(descriptor)) return geometry;
+    const int xv = pct(width, descriptor.look.valueLeftPct);
+    const int wv = pct(width, descriptor.look.valueWidthPct);
+    const int xl = pct(width, descriptor.look.labelLeftPct);
+    const int wl = pct(width, descriptor.look.labelWidthPct);
     const int ch = trunc(1.3 * th);
     const int p = trunc(1.3 * ch);
     int y = trunc(0.6 * th) + top;
 
-    const int first = firstRowOfPage(*descriptor.pages, page);
-    int rows = descriptor.pages->pageSizes[page + 1];
+    const int first = firstRowOfPage(*descriptor.spec.pages, page);
+    int rows = descriptor.spec.pages->pageSizes[page + 1];
     if (rows > kMaxPageRows) {
         rows = kMaxPageRows;
         geometry.tooMany = true;
@@ -96,7 +97,7 @@ PageGeometry layoutPage(const DialogSpec& descriptor, int page, int width, int t
         RowGeometry g;
         g.row = first + j;
         int pitch = p;
-        switch (rowKind(descriptor.table[g.row])) {
+        switch (rowKind(descriptor.spec.table[g.row])) {
             case PT_TEXT:
             case PT_INT:
             case PT_REAL:
@@ -126,15 +127,15 @@ PageGeometry layoutPage(const DialogSpec& descriptor, int page, int width, int t
     return geometry;
 }
 
-int minimumPageWidth(const DialogSpec& descriptor, int th, const TextWidth& textWidth) {
-    if (!descriptor.table || !descriptor.pages) return 0;
-    const int rows = tableRowCount(*descriptor.pages);
+int minimumPageWidth(const GuiDialog& descriptor, int th, const TextWidth& textWidth) {
+    if (!descriptor.spec.table || !descriptor.spec.pages) return 0;
+    const int rows = tableRowCount(*descriptor.spec.pages);
     // Room beside a check box's text for its indicator, and around a label's text.
     const int indicator = 2 * th;
     const int margin = th / 2;
     double needed = 0;
     for (int r = 0; r < rows; ++r) {
-        const ParamEntry& e = descriptor.table[r];
+        const ParamEntry& e = descriptor.spec.table[r];
         if (!e.label) continue;
         double share = 0;
         int text = 0;
@@ -142,16 +143,16 @@ int minimumPageWidth(const DialogSpec& descriptor, int th, const TextWidth& text
             case PT_TEXT:
             case PT_INT:
             case PT_REAL:
-                share = descriptor.labelWidthPct;
+                share = descriptor.look.labelWidthPct;
                 text = textWidth(e.label) + margin;
                 break;
             case PT_YESNO:
             case PT_ONOFF:
-                share = descriptor.valueWidthPct + descriptor.labelWidthPct;
+                share = descriptor.look.valueWidthPct + descriptor.look.labelWidthPct;
                 text = textWidth(e.label) + indicator;
                 break;
             case PT_CHOICE:
-                share = descriptor.valueWidthPct + descriptor.labelWidthPct;
+                share = descriptor.look.valueWidthPct + descriptor.look.labelWidthPct;
                 text = textWidth(choiceCaption(e.label)) + indicator;
                 break;
             default:
@@ -162,12 +163,12 @@ int minimumPageWidth(const DialogSpec& descriptor, int th, const TextWidth& text
     return static_cast<int>(needed) + 1;
 }
 
-ButtonBar layoutButtons(const DialogSpec& descriptor, int width, int th, int pageBottom) {
+ButtonBar layoutButtons(const GuiDialog& descriptor, int width, int th, int pageBottom) {
     ButtonBar bar;
     std::vector<int> ids;
-    if (descriptor.goButton) ids.push_back(kGoId);
-    if (descriptor.openButton) ids.push_back(kOpenId);
-    if (descriptor.mainWindowMode == 'N') {
+    if (descriptor.look.goButton) ids.push_back(kGoId);
+    if (descriptor.look.openButton) ids.push_back(kOpenId);
+    if (descriptor.spec.mainWindowMode == 'N') {
         ids.push_back(kExitId);
     } else {
         ids.push_back(kOkId);
@@ -181,7 +182,7 @@ ButtonBar layoutButtons(const DialogSpec& descriptor, int width, int th, int pag
     const int h = trunc(th * 1.3);
     for (int i = 0; i < n; ++i) bar.buttons.push_back({ids[i], {gap + i * (gap + w), y, w, h}});
     bar.buttonWidth = w;
-    if (descriptor.mainWindowMode == 'H' || descriptor.mainWindowMode == 'N') {
+    if (descriptor.spec.mainWindowMode == 'H' || descriptor.spec.mainWindowMode == 'N') {
         bar.minimize = true;
         const float share = 0.07f;
         bar.minimizeBox = {trunc(width * (1 - share * 1.6)), trunc(th * 0.2),

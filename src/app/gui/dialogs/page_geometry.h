@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "params/dialog_descriptor.h"
+#include "app/gui/dialogs/dialog_look.h"
 
 namespace mv {
 
@@ -55,7 +55,7 @@ using TextWidth = std::function<int(const std::string&)>;
 
 // Lays out the rows of page `page` of `descriptor`'s table on a page `width` pixels wide whose rows
 // start below `top` (the tab header's bottom, or the separator's).
-PageGeometry layoutPage(const DialogSpec& descriptor, int page, int width, int textHeight, int top,
+PageGeometry layoutPage(const GuiDialog& descriptor, int page, int width, int textHeight, int top,
                         const TextWidth& textWidth);
 
 // The group caption (label up to its first colon) and option names (after it, comma-separated).
@@ -64,7 +64,7 @@ std::vector<std::string> choiceNames(const char* label);
 
 // The narrowest page on which every label, check box text and group caption of the table fits
 // its share of the width (the shares are the DialogSpec's percentages).
-int minimumPageWidth(const DialogSpec& descriptor, int textHeight, const TextWidth& textWidth);
+int minimumPageWidth(const GuiDialog& descriptor, int textHeight, const TextWidth& textWidth);
 
 struct ButtonPlace {
     int id = 0;
@@ -81,6 +81,6 @@ struct ButtonBar {
 // The button bar below `pageBottom` of a dialog `width` pixels wide: "&Go", "&Open", then "E&xit"
 // (mode 'N') or "OK" and "Cancel", each 3.6 text heights wide unless they must shrink to share
 // the width.
-ButtonBar layoutButtons(const DialogSpec& descriptor, int width, int textHeight, int pageBottom);
+ButtonBar layoutButtons(const GuiDialog& descriptor, int width, int textHeight, int pageBottom);
 
 }  // namespace mv

@@ -24,8 +24,8 @@ namespace mv {
 
 namespace {
 
-int pageCount(const DialogSpec& descriptor) {
-    return descriptor.pages && descriptor.table ? descriptor.pages->pageSizes[0] : 0;
+int pageCount(const GuiDialog& descriptor) {
+    return descriptor.spec.pages && descriptor.spec.table ? descriptor.spec.pages->pageSizes[0] : 0;
 }
 
 QRect toRect(const Box& b) {
@@ -38,13 +38,14 @@ Qt::WindowFlags dialogFlags() {
 
 // Modes 'H' and 'N' hide the main window while the dialog is up: the dialog then stands on its
 // own, with its own task-bar entry.
-QWidget* parentFor(QWidget* owner, const DialogSpec& descriptor) {
-    return descriptor.mainWindowMode == 'H' || descriptor.mainWindowMode == 'N' ? nullptr : owner;
+QWidget* parentFor(QWidget* owner, const GuiDialog& descriptor) {
+    return descriptor.spec.mainWindowMode == 'H' || descriptor.spec.mainWindowMode == 'N' ? nullptr
+                                                                                          : owner;
 }
 
 }  // namespace
 
-ParamDialog::ParamDialog(QWidget* owner, DialogSpec& descriptor, DialogServices& services)
+ParamDialog::ParamDialog(QWidget* owner, const GuiDialog& descriptor, DialogServices& services)
     : QDialog(parentFor(owner, descriptor), dialogFlags()),
       descriptor_(descriptor),
       services_(services) {
@@ -57,26 +58,27 @@ ParamDialog::~ParamDialog() = default;  // the backup file goes with backupFile_
 
 void ParamDialog::setUp(QWidget* owner) {
     if (owner) setWindowIcon(owner->windowIcon());
-    if (descriptor_.currentPage >= std::max(1, pageCount(descriptor_))) descriptor_.currentPage = 0;
+    if (descriptor_.look.currentPage >= std::max(1, pageCount(descriptor_)))
+        descriptor_.look.currentPage = 0;
 
     // The backup for Cancel; kept in memory as well in case the file cannot be written.
-    putParamSection(backupInMemory_, kParamSection, descriptor_);
+    putParamSection(backupInMemory_, kParamSection, descriptor_.spec);
     backupFile_.setFileTemplate(QDir::tempPath() + QStringLiteral("/wssXXXXXX"));
     if (backupFile_.open()) {
         backupFile_.close();
-        backupOnDisk_ =
-            writeParamSection(kParamSection, descriptor_, backupFile_.fileName().toStdString()) > 0;
+        backupOnDisk_ = writeParamSection(kParamSection, descriptor_.spec,
+                                          backupFile_.fileName().toStdString()) > 0;
     }
-    descriptor_.errorPending = 0;
+    descriptor_.look.errorPending = 0;
     cancelling_ = false;
 
-    font_ = dialogFont(descriptor_);
+    font_ = dialogFont(descriptor_.spec);
     setFont(font_);
     textHeight_ = textHeightOf(font_);
-    descriptor_.buttonHeight = textHeight_;
-    descriptor_.buttonWidth = static_cast<int>(3.6 * textHeight_);
+    descriptor_.look.buttonHeight = textHeight_;
+    descriptor_.look.buttonWidth = static_cast<int>(3.6 * textHeight_);
     const auto widthOf = [this](const std::string& t) { return textWidthOf(font_, t); };
-    width_ = std::max(dialogUnitsToPixelsX(descriptor_.dlgWidth),
+    width_ = std::max(dialogUnitsToPixelsX(descriptor_.look.dlgWidth),
                       minimumPageWidth(descriptor_, textHeight_, widthOf));
 
     title_ = new QLabel(this);
@@ -96,17 +98,17 @@ void ParamDialog::setUp(QWidget* owner) {
     problem_->hide();
 
     tabTop_ = static_cast<int>(2.4 * textHeight_);
-    descriptor_.tabTop = tabTop_;
+    descriptor_.look.tabTop = tabTop_;
     int headerHeight = 0;
     if (pageCount(descriptor_) >= 2) {
         QStringList names;
         for (int p = 0; p < pageCount(descriptor_); ++p) {
-            names << QString::fromUtf8(descriptor_.pages->pageNames[p]);
+            names << QString::fromUtf8(descriptor_.spec.pages->pageNames[p]);
         }
         tabs_ = new TabRows(names, this);
         headerHeight = tabs_->rowsHeight(width_) + 2;
         tabs_->setGeometry(0, tabTop_, width_, headerHeight - 2);
-        tabs_->setCurrent(descriptor_.currentPage);
+        tabs_->setCurrent(descriptor_.look.currentPage);
         connect(tabs_, &TabRows::tabRequested, this, &ParamDialog::onTabRequested);
     } else {
         auto* line = new QFrame(this);
@@ -133,16 +135,16 @@ void ParamDialog::setUp(QWidget* owner) {
             origin = screen->availableGeometry().topLeft();
         }
     }
-    move(origin +
-         QPoint(dialogUnitsToPixelsX(descriptor_.dlgX), dialogUnitsToPixelsY(descriptor_.dlgY)));
+    move(origin + QPoint(dialogUnitsToPixelsX(descriptor_.look.dlgX),
+                         dialogUnitsToPixelsY(descriptor_.look.dlgY)));
     buildPage();
     focusFirstControl();
 }
 
 QString ParamDialog::titleText() const {
-    QString text = QString::fromStdString(descriptor_.caption);
-    if (!descriptor_.currentFileName.empty()) {
-        text += QStringLiteral(" - ") + QString::fromStdString(descriptor_.currentFileName);
+    QString text = QString::fromStdString(descriptor_.look.caption);
+    if (!descriptor_.look.currentFileName.empty()) {
+        text += QStringLiteral(" - ") + QString::fromStdString(descriptor_.look.currentFileName);
     }
     return text;
 }
@@ -177,13 +179,14 @@ void ParamDialog::createButtons() {
 
 void ParamDialog::placeButtons(int pageBottom) {
     const ButtonBar bar = layoutButtons(descriptor_, width_, textHeight_, pageBottom);
-    descriptor_.buttonWidth = bar.buttonWidth;
+    descriptor_.look.buttonWidth = bar.buttonWidth;
     for (const ButtonPlace& place : bar.buttons) {
         buttons_[place.id]->setGeometry(toRect(place.box));
         buttons_[place.id]->show();
     }
-    QPushButton* initial = buttons_[descriptor_.goButton ? kGoId : kOkId];
-    if (descriptor_.mainWindowMode == 'N' && !descriptor_.goButton) initial = buttons_[kExitId];
+    QPushButton* initial = buttons_[descriptor_.look.goButton ? kGoId : kOkId];
+    if (descriptor_.spec.mainWindowMode == 'N' && !descriptor_.look.goButton)
+        initial = buttons_[kExitId];
     initial->setDefault(true);
     if (bar.minimize) {
         buttons_[kMinimizeId]->setGeometry(toRect(bar.minimizeBox));
@@ -223,8 +226,9 @@ void ParamDialog::pressButton(int id) {
 
 void ParamDialog::endWith(int result) {
     if (finished_) return;
-    if (!checkFocusedEdit() || descriptor_.errorPending) return;  // stays open; the report follows
-    descriptor_.result = result;
+    if (!checkFocusedEdit() || descriptor_.look.errorPending)
+        return;  // stays open; the report follows
+    descriptor_.look.result = result;
     readBackPage();
     finished_ = true;
     done(result == 0 ? QDialog::Accepted : QDialog::Rejected);
@@ -233,11 +237,11 @@ void ParamDialog::endWith(int result) {
 void ParamDialog::reject() {
     if (finished_) return;
     cancelling_ = true;
-    descriptor_.result = 1;
+    descriptor_.look.result = 1;
     if (backupOnDisk_) {
-        readParamSection(kParamSection, descriptor_, backupFile_.fileName().toStdString());
+        readParamSection(kParamSection, descriptor_.spec, backupFile_.fileName().toStdString());
     } else {
-        getParamSection(backupInMemory_, kParamSection, descriptor_);
+        getParamSection(backupInMemory_, kParamSection, descriptor_.spec);
     }
     finished_ = true;
     QDialog::done(QDialog::Rejected);
@@ -248,13 +252,14 @@ void ParamDialog::onTabRequested(int page) {
 }
 
 bool ParamDialog::requestPage(int page) {
-    if (page < 0 || page >= pageCount(descriptor_) || page == descriptor_.currentPage) return false;
+    if (page < 0 || page >= pageCount(descriptor_) || page == descriptor_.look.currentPage)
+        return false;
     checkFocusedEdit();
-    if (descriptor_.errorPending) return false;  // refused: the tab stays, the report follows
+    if (descriptor_.look.errorPending) return false;  // refused: the tab stays, the report follows
     const bool fromTabs = tabs_ && tabs_->hasFocus();
     readBackPage();
     tearDownPage();
-    descriptor_.currentPage = static_cast<uint8_t>(page);
+    descriptor_.look.currentPage = static_cast<uint8_t>(page);
     if (tabs_) tabs_->setCurrent(page);
     buildPage();
     if (!fromTabs) focusFirstControl();
@@ -285,7 +290,7 @@ void ParamDialog::keyPressEvent(QKeyEvent* event) {
         if (event->key() == Qt::Key_Backtab || event->key() == Qt::Key_PageUp) step = -1;
         if (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)) step = -1;
         if (step != 0) {
-            requestPage(descriptor_.currentPage + step);
+            requestPage(descriptor_.look.currentPage + step);
             event->accept();
             return;
         }

@@ -15,8 +15,8 @@
 #include <map>
 #include <vector>
 
+#include "app/gui/dialogs/dialog_look.h"
 #include "app/gui/dialogs/page_geometry.h"
-#include "params/dialog_descriptor.h"
 #include "platform/ini_file.h"
 
 class QButtonGroup;
@@ -32,7 +32,7 @@ class TabRows;
 class ParamDialog : public QDialog {
     Q_OBJECT
   public:
-    ParamDialog(QWidget* owner, DialogSpec& descriptor, DialogServices& services);
+    ParamDialog(QWidget* owner, const GuiDialog& descriptor, DialogServices& services);
     ~ParamDialog() override;
 
     // As if the user chose the tab of `page`: true when the page changed.
@@ -77,7 +77,7 @@ class ParamDialog : public QDialog {
     void chainTabOrder();
     void focusFirstControl();
 
-    DialogSpec& descriptor_;
+    GuiDialog descriptor_;
     DialogServices& services_;
     QFont font_;
     int textHeight_ = 0;

@@ -33,9 +33,9 @@ QString controlName(const char* kind, int id) {
 }  // namespace
 
 void ParamDialog::buildPage() {
-    shown_ = measure(descriptor_.currentPage);
+    shown_ = measure(descriptor_.look.currentPage);
     for (const RowGeometry& g : shown_.rows) {
-        const ParamEntry& entry = descriptor_.table[g.row];
+        const ParamEntry& entry = descriptor_.spec.table[g.row];
         const QString label = QString::fromUtf8(entry.label ? entry.label : "");
         switch (rowKind(entry)) {
             case PT_TEXT:
@@ -145,7 +145,7 @@ void ParamDialog::tearDownPage() {
 
 void ParamDialog::readBackPage() {
     for (const RowGeometry& g : shown_.rows) {
-        const ParamEntry& entry = descriptor_.table[g.row];
+        const ParamEntry& entry = descriptor_.spec.table[g.row];
         QWidget* control = valueControl(g.row);
         switch (rowKind(entry)) {
             case PT_TEXT:
@@ -193,22 +193,22 @@ bool ParamDialog::eventFilter(QObject* watched, QEvent* event) {
 
 bool ParamDialog::checkFocusedEdit() {
     if (focusedEdit_) checkEdit(focusedEdit_);
-    return !descriptor_.errorPending;
+    return !descriptor_.look.errorPending;
 }
 
 void ParamDialog::checkEdit(QLineEdit* edit) {
-    if (descriptor_.errorPending) return;  // a report is on its way
+    if (descriptor_.look.errorPending) return;  // a report is on its way
     const int row = edit->property("row").toInt();
     const ValueCheck check = checkRow(descriptor_, row, edit->text().toStdString());
     switch (check.verdict) {
-        case CheckVerdict::Invalid:
-            descriptor_.errorPending = 1;
+        case CheckVerdict::invalid:
+            descriptor_.look.errorPending = 1;
             report_ = {row, QString::fromStdString(check.previousText),
                        QString::fromStdString(check.report)};
             // Reported once the focus change that started the check has finished.
             QMetaObject::invokeMethod(this, &ParamDialog::deliverReport, Qt::QueuedConnection);
             break;
-        case CheckVerdict::Stored:
+        case CheckVerdict::stored:
             edit->setText(QString::fromStdString(check.text));
             if (row == markedRow_) clearMark();
             break;
@@ -252,10 +252,10 @@ void ParamDialog::clearMark() {
 }
 
 void ParamDialog::deliverReport() {
-    if (finished_ || !descriptor_.errorPending) return;
-    if (descriptor_.errorBoxes == 1) {
+    if (finished_ || !descriptor_.look.errorPending) return;
+    if (descriptor_.spec.errorBoxes == 1) {
         services_.message(this, QString::fromLatin1(kParameterErrorCaption), report_.text);
-    } else if (descriptor_.errorBeep == 1) {
+    } else if (descriptor_.look.errorBeep == 1) {
         services_.beep();
     }
     if (auto* edit = qobject_cast<QLineEdit*>(valueControl(report_.row))) {
@@ -264,7 +264,7 @@ void ParamDialog::deliverReport() {
         focusedEdit_ = edit;
         markInvalid(edit, report_.text);
     }
-    descriptor_.errorPending = 0;
+    descriptor_.look.errorPending = 0;
 }
 
 }  // namespace mv

@@ -24,13 +24,14 @@ std::string baseName(const std::string& path) {
     return name;
 }
 
-ParamFileRequest requestFor(const DialogSpec& descriptor, bool save) {
+ParamFileRequest requestFor(const GuiDialog& descriptor, bool save) {
     ParamFileRequest request;
     request.save = save;
-    request.directory = QString::fromStdString(descriptor.paramDirectory);
+    request.directory = QString::fromStdString(descriptor.spec.paramDirectory);
     request.filter = paramFileFilter(descriptor);
-    request.pattern = QStringLiteral("*.") + QString::fromStdString(descriptor.fileExt).toLower();
-    request.defaultSuffix = QString::fromStdString(descriptor.fileExt);
+    request.pattern =
+        QStringLiteral("*.") + QString::fromStdString(descriptor.look.fileExt).toLower();
+    request.defaultSuffix = QString::fromStdString(descriptor.look.fileExt);
     return request;
 }
 
@@ -40,23 +41,23 @@ void showError(DialogServices& services, const std::string& text) {
 
 }  // namespace
 
-QString paramFileFilter(const DialogSpec& descriptor) {
-    return QString::fromStdString(descriptor.fileTypeName) + QStringLiteral(" Files (*.") +
-           QString::fromStdString(descriptor.fileExt).toUpper() + QStringLiteral(")");
+QString paramFileFilter(const GuiDialog& descriptor) {
+    return QString::fromStdString(descriptor.look.fileTypeName) + QStringLiteral(" Files (*.") +
+           QString::fromStdString(descriptor.look.fileExt).toUpper() + QStringLiteral(")");
 }
 
-int prepareParamFiles(DialogSpec& descriptor, DialogServices& services) {
-    if (isDirectory(descriptor.paramDirectory)) return 1;
+int prepareParamFiles(const GuiDialog& descriptor, DialogServices& services) {
+    if (isDirectory(descriptor.spec.paramDirectory)) return 1;
     std::error_code ec;
-    std::filesystem::create_directory(descriptor.paramDirectory, ec);
-    if (isDirectory(descriptor.paramDirectory)) return 1;
+    std::filesystem::create_directory(descriptor.spec.paramDirectory, ec);
+    if (isDirectory(descriptor.spec.paramDirectory)) return 1;
     services.message(nullptr, QStringLiteral("Exiting on error"),
                      QStringLiteral("Could not create parameter file space"));
     return 0;
 }
 
-void walkUpParamDirectory(DialogSpec& descriptor) {
-    std::string& dir = descriptor.paramDirectory;
+void walkUpParamDirectory(const GuiDialog& descriptor) {
+    std::string& dir = descriptor.spec.paramDirectory;
     while (!dir.empty() && !isDirectory(dir)) {
         const bool rooted = dir[0] == '/';
         if (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
@@ -69,34 +70,35 @@ void walkUpParamDirectory(DialogSpec& descriptor) {
     }
 }
 
-int readParamFile(QWidget* owner, DialogSpec& descriptor, DialogServices& services) {
+int readParamFile(QWidget* owner, const GuiDialog& descriptor, DialogServices& services) {
     walkUpParamDirectory(descriptor);
     const std::string path =
         services.chooseParamFile(owner, requestFor(descriptor, false)).toStdString();
     if (path.empty()) return 0;
     std::string error;
-    if (!readParamSection(kParamSection, descriptor, path, &error)) {
+    if (!readParamSection(kParamSection, descriptor.spec, path, &error)) {
         showError(services, error);
         return 0;
     }
-    descriptor.currentFileName = baseName(path);
+    descriptor.look.currentFileName = baseName(path);
     return 1;
 }
 
-int saveParamFile(QWidget* owner, DialogSpec& descriptor, DialogServices& services) {
+int saveParamFile(QWidget* owner, const GuiDialog& descriptor, DialogServices& services) {
     walkUpParamDirectory(descriptor);
     ParamFileRequest request = requestFor(descriptor, true);
-    request.proposedName = QString::fromStdString(descriptor.currentFileName);
+    request.proposedName = QString::fromStdString(descriptor.look.currentFileName);
     std::string path = services.chooseParamFile(owner, request).toStdString();
     if (path.empty()) return 0;
     // A name typed without extension gets the parameter files' own.
-    if (afterLastSeparator(path).find('.') == std::string::npos) path += "." + descriptor.fileExt;
+    if (afterLastSeparator(path).find('.') == std::string::npos)
+        path += "." + descriptor.look.fileExt;
     std::string error;
-    if (!writeParamSection(kParamSection, descriptor, path, &error)) {
+    if (!writeParamSection(kParamSection, descriptor.spec, path, &error)) {
         showError(services, error);
         return 0;
     }
-    descriptor.currentFileName = baseName(path);
+    descriptor.look.currentFileName = baseName(path);
     return 1;
 }
 

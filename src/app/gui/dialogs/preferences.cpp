@@ -18,59 +18,60 @@ ParamEntry onOffRow(int32_t& flag, const char* label) {
 }
 
 // The preferences' own table: its rows stand for fields of the parameter dialog's descriptor.
-void buildPreferenceRows(DialogSpec& paramDescriptor, ParamEntry (&rows)[kPreferenceRows]) {
-    rows[0] = onOffRow(paramDescriptor.errorBoxes, "Annoying Error Messages?");
-    rows[1] = onOffRow(paramDescriptor.statusBoxOn, "Status upon completion?");
-    rows[2].value = &paramDescriptor.mainWindowMode;
+void buildPreferenceRows(const GuiDialog& paramDescriptor, ParamEntry (&rows)[kPreferenceRows]) {
+    rows[0] = onOffRow(paramDescriptor.spec.errorBoxes, "Annoying Error Messages?");
+    rows[1] = onOffRow(paramDescriptor.spec.statusBoxOn, "Status upon completion?");
+    rows[2].value = &paramDescriptor.spec.mainWindowMode;
     rows[2].choices = "OH";
     rows[2].typeFlags = PT_CHOICE;
     rows[2].label = "MainWindow:On,HideInEdit";
-    rows[3].value = paramDescriptor.fontName;
+    rows[3].value = paramDescriptor.spec.fontName;
     rows[3].typeFlags = PT_TEXT;
     rows[3].label = "Dialog Font";
     rows[3].textCapacity = kFontNameSize;
-    rows[4].value = &paramDescriptor.fontSize;
+    rows[4].value = &paramDescriptor.spec.fontSize;
     rows[4].typeFlags = PT_INT;
     rows[4].label = "Dialog Font Size";
 }
 
 }  // namespace
 
-void buildPreferences(PreferencesSpec& prefs, DialogSpec& paramDescriptor) {
+void buildPreferences(PreferencesSpec& prefs, const GuiDialog& paramDescriptor) {
     buildPreferenceRows(paramDescriptor, prefs.rows);
     prefs.pages = PageLayout{};
     prefs.pages.pageSizes[0] = 1;
     prefs.pages.pageSizes[1] = kPreferenceRows;
 
-    DialogSpec& descriptor = prefs.descriptor;
-    descriptor = DialogSpec{};  // the library defaults, then this dialog's own settings
-    descriptor.caption = paramDescriptor.caption + " Preferences";
-    descriptor.fontSize = 13;
-    std::memcpy(descriptor.fontName, paramDescriptor.fontName, kFontNameSize);
-    descriptor.fontName[kFontNameSize - 1] = '\0';
-    descriptor.dlgX = 70;
-    descriptor.dlgY = 10;
-    descriptor.dlgWidth = 180;
-    descriptor.dlgHeight = 350;
-    descriptor.valueLeftPct = 5;
-    descriptor.valueWidthPct = 45;
-    descriptor.labelLeftPct = 52;
-    descriptor.labelWidthPct = 43;
-    descriptor.goButton = 0;
-    descriptor.openButton = 0;
-    descriptor.mainWindowMode = 'O';
-    descriptor.errorBoxes = 0;  // invalid values only beep
-    descriptor.table = prefs.rows;
-    descriptor.pages = &prefs.pages;
+    prefs.spec = DialogSpec{};  // the library defaults, then this dialog's own settings
+    prefs.look = DialogLook{};
+    const GuiDialog descriptor = prefs.dialog();
+    descriptor.look.caption = paramDescriptor.look.caption + " Preferences";
+    descriptor.spec.fontSize = 13;
+    std::memcpy(descriptor.spec.fontName, paramDescriptor.spec.fontName, kFontNameSize);
+    descriptor.spec.fontName[kFontNameSize - 1] = '\0';
+    descriptor.look.dlgX = 70;
+    descriptor.look.dlgY = 10;
+    descriptor.look.dlgWidth = 180;
+    descriptor.look.dlgHeight = 350;
+    descriptor.look.valueLeftPct = 5;
+    descriptor.look.valueWidthPct = 45;
+    descriptor.look.labelLeftPct = 52;
+    descriptor.look.labelWidthPct = 43;
+    descriptor.look.goButton = 0;
+    descriptor.look.openButton = 0;
+    descriptor.spec.mainWindowMode = 'O';
+    descriptor.spec.errorBoxes = 0;  // invalid values only beep
+    descriptor.spec.table = prefs.rows;
+    descriptor.spec.pages = &prefs.pages;
 }
 
-int runPreferences(QWidget* owner, DialogSpec& paramDescriptor, const ShellState& shell,
+int runPreferences(QWidget* owner, const GuiDialog& paramDescriptor, const ShellState& shell,
                    DialogServices& services) {
     PreferencesSpec prefs;
     buildPreferences(prefs, paramDescriptor);
-    const int result = runParamDialog(owner, prefs.descriptor, services);
+    const int result = runParamDialog(owner, prefs.dialog(), services);
     std::string error;
-    if (!saveAllSettings(shell, paramDescriptor, &error)) {
+    if (!saveAllSettings(shell, paramDescriptor.spec, &error)) {
         services.message(nullptr, QStringLiteral("Error"), QString::fromStdString(error));
     }
     if (owner) owner->activateWindow();

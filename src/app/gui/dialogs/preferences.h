@@ -2,7 +2,7 @@
 // descriptor. runPreferences builds one and runs it; it is exposed for tests and pictures.
 #pragma once
 
-#include "params/dialog_descriptor.h"
+#include "app/gui/dialogs/dialog_look.h"
 
 namespace mv {
 
@@ -11,14 +11,16 @@ inline constexpr int kPreferenceRows = 5;
 struct PreferencesSpec {
     ParamEntry rows[kPreferenceRows];
     PageLayout pages;
-    DialogSpec descriptor;
+    DialogSpec spec;
+    DialogLook look;
+    GuiDialog dialog() { return {spec, look}; }
 };
 
 // Fills `prefs` over `paramDescriptor`: "Annoying Error Messages?" (errorBoxes), "Status upon
 // completion?" (statusBoxOn), "MainWindow:On,HideInEdit" (mainWindowMode, letters "OH"),
 // "Dialog Font" (fontName) and "Dialog Font Size" (fontSize), on one page; caption
-// paramDescriptor.caption + " Preferences", font size 13 in paramDescriptor's face, OK and Cancel
-// only. `prefs` must stay where it is while its descriptor is used (the descriptor points into it).
-void buildPreferences(PreferencesSpec& prefs, DialogSpec& paramDescriptor);
+// the parameter dialog's caption + " Preferences", font size 13 in its face, OK and Cancel only.
+// `prefs` must stay where it is while its dialog is used (its table points into it).
+void buildPreferences(PreferencesSpec& prefs, const GuiDialog& paramDescriptor);
 
 }  // namespace mv

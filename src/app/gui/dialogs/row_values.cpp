@@ -7,22 +7,22 @@ namespace mv {
 
 namespace {
 
-const ParamEntry& row(const DialogSpec& descriptor, int r) {
-    return descriptor.table[r];
+const ParamEntry& row(const GuiDialog& descriptor, int r) {
+    return descriptor.spec.table[r];
 }
 
 // Stores `value` as a parameter file's value text for the row, which handles every kind.
-void storeAsFileValue(const DialogSpec& descriptor, int r, const std::string& value) {
-    if (row(descriptor, r).label) setParamByLabel(descriptor, row(descriptor, r).label, value);
+void storeAsFileValue(const GuiDialog& descriptor, int r, const std::string& value) {
+    if (row(descriptor, r).label) setParamByLabel(descriptor.spec, row(descriptor, r).label, value);
 }
 
 }  // namespace
 
-std::string rowText(const DialogSpec& descriptor, int r) {
+std::string rowText(const GuiDialog& descriptor, int r) {
     return formatValue(row(descriptor, r));
 }
 
-void storeRowText(const DialogSpec& descriptor, int r, const std::string& text) {
+void storeRowText(const GuiDialog& descriptor, int r, const std::string& text) {
     const std::string cut = text.substr(0, kMaxParamValue);
     switch (rowKind(row(descriptor, r))) {
         case PT_INT:
@@ -38,11 +38,11 @@ void storeRowText(const DialogSpec& descriptor, int r, const std::string& text) 
     }
 }
 
-bool rowChecked(const DialogSpec& descriptor, int r) {
+bool rowChecked(const GuiDialog& descriptor, int r) {
     return formatValue(row(descriptor, r)) != "0";
 }
 
-void storeRowChecked(const DialogSpec& descriptor, int r, bool checked) {
+void storeRowChecked(const GuiDialog& descriptor, int r, bool checked) {
     if (rowKind(row(descriptor, r)) == PT_ONOFF) {
         parseValue(row(descriptor, r), checked ? "1" : "0");
     } else if (rowKind(row(descriptor, r)) == PT_YESNO) {
@@ -50,17 +50,17 @@ void storeRowChecked(const DialogSpec& descriptor, int r, bool checked) {
     }
 }
 
-char rowLetter(const DialogSpec& descriptor, int r) {
+char rowLetter(const GuiDialog& descriptor, int r) {
     const std::string text = formatValue(row(descriptor, r));
     return text.empty() ? '\0' : text[0];
 }
 
-void storeRowLetter(const DialogSpec& descriptor, int r, char letter) {
+void storeRowLetter(const GuiDialog& descriptor, int r, char letter) {
     if (rowKind(row(descriptor, r)) == PT_CHOICE && letter)
         storeAsFileValue(descriptor, r, {letter});
 }
 
-ValueCheck checkRow(const DialogSpec& descriptor, int r, const std::string& edited) {
+ValueCheck checkRow(const GuiDialog& descriptor, int r, const std::string& edited) {
     return checkValue(row(descriptor, r), edited);
 }
 

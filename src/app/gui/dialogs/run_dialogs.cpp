@@ -14,13 +14,14 @@ namespace {
 constexpr int kGeometrySearchRows = 47;
 constexpr const char* kGeometryLabels[] = {"Frame length", "Override Frame Length"};
 
-std::vector<std::string> geometryValues(const DialogSpec& descriptor) {
+std::vector<std::string> geometryValues(const GuiDialog& descriptor) {
     std::vector<std::string> values;
-    if (!descriptor.table || !descriptor.pages) return values;
-    const int rows = std::min(kGeometrySearchRows, tableRowCount(*descriptor.pages));
+    if (!descriptor.spec.table || !descriptor.spec.pages) return values;
+    const int rows = std::min(kGeometrySearchRows, tableRowCount(*descriptor.spec.pages));
     for (const char* wanted : kGeometryLabels) {
         for (int r = 0; r < rows; ++r) {
-            if (descriptor.table[r].label && std::strstr(descriptor.table[r].label, wanted)) {
+            if (descriptor.spec.table[r].label &&
+                std::strstr(descriptor.spec.table[r].label, wanted)) {
                 values.push_back(rowText(descriptor, r));
                 break;
             }
@@ -31,14 +32,14 @@ std::vector<std::string> geometryValues(const DialogSpec& descriptor) {
 
 }  // namespace
 
-int runParamDialog(QWidget* owner, DialogSpec& descriptor, DialogServices& services) {
+int runParamDialog(QWidget* owner, const GuiDialog& descriptor, DialogServices& services) {
     ParamDialog dialog(owner, descriptor, services);
-    descriptor.result = kDialogCancel;  // a dialog closed by other means counts as cancelled
+    descriptor.look.result = kDialogCancel;  // a dialog closed by other means counts as cancelled
     dialog.exec();
-    return descriptor.result;
+    return descriptor.look.result;
 }
 
-EditOutcome runEditDialog(QWidget* owner, DialogSpec& descriptor, DialogServices& services) {
+EditOutcome runEditDialog(QWidget* owner, const GuiDialog& descriptor, DialogServices& services) {
     const std::vector<std::string> before = geometryValues(descriptor);
     EditOutcome outcome;
     outcome.result = runParamDialog(owner, descriptor, services);
