@@ -28,6 +28,10 @@ struct FrameRun {
     SampleCounts n;
     DetectMarks& marks;
     ProgressState& progress;
+    // An added trigger: its event is handed to `forcedOut` instead of being stored, and the
+    // frame's loop ends there.
+    int forced = -1;
+    ForcedEvent* forcedOut = nullptr;
 
     // The marks while the sweep display is on (the review may switch it off mid-frame).
     DetectMarks* display() const { return isYes(params.sweepDisplay) ? &marks : nullptr; }
@@ -76,10 +80,20 @@ bool processEvent(FrameRun& run, const TriggerList& list, int j) {
     searchDecay(x, params, run.s, run.n, state, ev);
     measureRise(x, run.s, dt, ev);
     measureDecay(x, run.s, dt, ev);
+    const int classified = ev.type;
     if (invertedRejects(x, params, run.s, ev, run.display())) ev.type = 4;
     ev.chargePaMs = eventCharge(x, dt, ev);
     if (halfWidthRejects(ev.halfWidthMs, params.halfWidthLimitMs)) ev.type = 4;
     if (ev.type == 4) ++run.table.rejectedTriggers;
+    if (run.forcedOut && ev.trigger == run.forced) {
+        ForcedEvent& out = *run.forcedOut;
+        out.found = true;
+        out.rejected = ev.type == 4;
+        out.eligible = isEligible(params, run.s, ev);
+        ev.type = classified;  // the user's event keeps the type its neighbours give it
+        out.work = ev;
+        return false;
+    }
 
     const int half = run.n.peakAverage / 2;
     if (DetectMarks* m = run.display();
@@ -102,7 +116,58 @@ bool processEvent(FrameRun& run, const TriggerList& list, int j) {
     return true;
 }
 
+// Inserts `p` into the list's frame part (kept increasing, without a duplicate).
+void insertTrigger(TriggerList& list, int p) {
+    int at = 0;
+    while (at < list.count && list.position[static_cast<size_t>(at)] < p) ++at;
+    if (at < list.count && list.position[static_cast<size_t>(at)] == p) return;
+    if (list.count >= kMaxTriggers) --list.count;  // the last look-ahead trigger gives way
+    for (int i = list.count; i > at; --i) {
+        list.position[static_cast<size_t>(i)] = list.position[static_cast<size_t>(i - 1)];
+    }
+    list.position[static_cast<size_t>(at)] = p;
+    ++list.count;
+    ++list.inFrame;
+}
+
 }  // namespace
+
+ForcedEvent detectForcedEvent(const DetectParams& inEffect, const FrameGeometry& geometry,
+                              DetectionState state, const FrameTraces& traces, int frameNumber,
+                              int forced, Host& host) {
+    ForcedEvent out;
+    DetectParams params = inEffect;
+    params.sweepDisplay = 'N';
+    params.showEvents = 'N';
+    beginFrameState(state, frameNumber);
+    const int frameSamples = geometry.frameSamples;
+    const auto readSamples = static_cast<size_t>(frameSamples) + kStretchExtra;
+    if (forced <= 0 || forced >= frameSamples || traces.current.size() < readSamples ||
+        traces.derivative.size() < readSamples || !traces.currentAt || !traces.derivativeAt) {
+        return out;
+    }
+    const Stretch x{traces.currentAt, traces.derivativeAt, frameSamples, geometry.sampleIntervalMs,
+                    traces.realEnd - 1 - kLeadIn};
+    const int s = params.diffTrigger < 0.0f ? -1 : 1;
+    EventTable unused;
+    NoMarks marks;
+    ProgressState progress;
+    FrameRun run{params, state,   unused, x, frameNumber, s, sampleCounts(params, x.dt),
+                 marks,  progress};
+    run.forced = forced;
+    run.forcedOut = &out;
+    TriggerList list;
+    scanTriggers(x, params, s, run.n.triggerRun, state, list, nullptr, host);
+    insertTrigger(list, forced);
+    for (int j = 0; j < list.inFrame; ++j) {
+        if (!processEvent(run, list, j)) break;
+    }
+    if (out.found) {
+        const double samples = static_cast<double>(frameNumber - 1) * frameSamples + forced;
+        out.timeMs = static_cast<float>(samples * static_cast<double>(x.dt));
+    }
+    return out;
+}
 
 void detectFrame(DetectParams& params, const FrameGeometry& geometry, DetectionState& state,
                  EventTable& table, const FrameTraces& traces, int frameNumber, DetectMarks& marks,

@@ -6,6 +6,7 @@
 #include "detect/detect_marks.h"
 #include "detect/detection_state.h"
 #include "detect/event_table.h"
+#include "detect/event_work.h"
 #include "params/detect_params.h"
 #include "platform/host.h"
 #include "platform/progress_state.h"
@@ -31,5 +32,23 @@ namespace mv {
 void detectFrame(DetectParams& params, const FrameGeometry& geometry, DetectionState& state,
                  EventTable& table, const FrameTraces& traces, int frameNumber, DetectMarks& marks,
                  ProgressState& progress, Host& host);
+
+// What detection makes of a trigger at a place the user chose.
+struct ForcedEvent {
+    bool found = false;     // the place lay inside the frame and was processed
+    EventWork work;         // its values; `type` as classified (1, 2 or 3), before the rules
+    bool rejected = false;  // the inverted-event or half-width rule would have removed it
+    bool eligible = false;  // detection would have stored it (export flag, minimum amplitude)
+    float timeMs = 0.0f;    // its time as the event table holds it
+};
+
+// Processes frame `frameNumber` as detectFrame does from `state` (the state the frame began
+// with), with `forced` (a frame position, 1 .. N - 1) added to the triggers the scan confirms,
+// and returns the event of that trigger: onset, baseline, peak, type, measurements as for a
+// detected event, the triggers before it processed first for their effect on the state, the
+// next trigger bounding it. Nothing is drawn, stored or waited for.
+ForcedEvent detectForcedEvent(const DetectParams& params, const FrameGeometry& geometry,
+                              DetectionState state, const FrameTraces& traces, int frameNumber,
+                              int forced, Host& host);
 
 }  // namespace mv

@@ -10,6 +10,7 @@
 #include "detect/event_table.h"
 #include "detect/time_parameters.h"
 #include "output/export_results.h"
+#include "output/param_copy.h"
 #include "output/scan_file.h"
 #include "params/frame_list.h"
 #include "params/review_mode.h"
@@ -108,6 +109,14 @@ bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeome
     return completed;
 }
 
+// The event table the batch gave `path` (its usual one when none was claimed).
+std::string eventTableOf(const ResultNames& names, const std::string& path) {
+    for (const auto& [created, owner] : names.taken) {
+        if (owner.given == path && owner.kind == ResultKind::eventTable) return created;
+    }
+    return usualResultFile(names.directory, path, ResultKind::eventTable).path;
+}
+
 // The result files, put in place together once all are complete, so that a Cancel or an
 // interruption at any point of the writing leaves the recording's previous results as they were.
 // A file that could not be written is reported where it failed; the others are put in place
@@ -129,6 +138,12 @@ void writeResults(DetectParams& p, const Recording& recording, const FrameGeomet
         written =
             exportScanFile(p, table, table.count(), recording, progress, ctx.host, &batch) != 0 &&
             written;
+    }
+    // The parameters the run used, for a review of its results (none without an event table).
+    if (p.exportAscii == 'Y' && written && !cancelRequested(progress)) {
+        written = writeParamCopy(p, recordedOn(recording), paramCopyPath(eventTableOf(batch, path)),
+                                 &group, ctx.host) &&
+                  written;
     }
     batch.group = nullptr;
     if (cancelRequested(progress)) {

@@ -28,8 +28,9 @@ using test::ConsoleDataTest;
 using test::kTrigger;
 using test::ProgramRun;
 
-// Result files of a data file named BASE.abf: the event table, the summary file (marker 'S'
-// over the third-last character, or in front of a shorter base name) and the scan file.
+// Result files of a data file named BASE.abf: the event table, the summary file (marker
+// 'S' over the third-last character, or in front of a shorter base name), the scan file and the
+// parameter copy.
 std::vector<std::string> resultNames(const std::string& base) {
     std::string upper = base;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -39,7 +40,12 @@ std::vector<std::string> resultNames(const std::string& base) {
     } else {
         summary.insert(0, "S");
     }
-    return {upper + ".PRN", summary + ".PRN", base + "d.sca"};
+    return {upper + ".PRN", summary + ".PRN", base + "d.sca", upper + "_params.mvl"};
+}
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // Lines of the event table after the path and header lines.
@@ -117,7 +123,7 @@ TEST_F(ConsoleBatch, AFileThatFailsGivesStatusOneAndTheBatchGoesOn) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
               "morvelan: notes.abf: is not an ABF file (no \"ABF \" or \"ABF2\" signature)\n");
-    EXPECT_EQ(results(), resultNames("cell01"));
+    EXPECT_EQ(results(), sorted(resultNames("cell01")));
 
     // The event table cannot be created (a directory has its name): reported once, the other
     // results are written, the file is not reported done, and the status is 1.
@@ -139,7 +145,7 @@ TEST_F(ConsoleBatch, AFileThatFailsGivesStatusOneAndTheBatchGoesOn) {
 // root included (a read-only folder would not stop root).
 TEST_F(ConsoleBatch, ResultFilesThatCannotBeWrittenGiveStatusOne) {
     writeCell("cell01.abf");
-    const std::vector<std::string> names = resultNames("cell01");
+    const std::vector<std::string> names = sorted(resultNames("cell01"));
     for (const std::string& name : names) fs::create_directory(at(name));
     const ProgramRun run = morvelan("--quiet " + kTrigger + " cell01.abf", data);
     EXPECT_EQ(run.exitCode, 1);
@@ -161,7 +167,7 @@ TEST_F(ConsoleBatch, SettingsThenParameterFileThenSetOptions) {
     const std::string params = "--params '" + dir.file("run.mvl") + "' ";
     ProgramRun run = morvelan(params + kTrigger + " cell01.abf", data);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(results(), std::vector<std::string>{"CELL01.PRN"});
+    EXPECT_EQ(results(), (std::vector<std::string>{"CELL01.PRN", "CELL01_params.mvl"}));
     EXPECT_EQ(eventRows(test::readFileBytes(at("CELL01.PRN"))), 7);
     EXPECT_EQ(run.out, "");  // no summary made, none printed
 
@@ -205,7 +211,7 @@ TEST_F(ConsoleBatch, RelativeNamesAreTakenFromTheStartingDirectory) {
     const ProgramRun run =
         morvelan("--quiet " + kTrigger + " ../data/cell01.abf sub/cell02.abf", work);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(results(), resultNames("cell01"));
+    EXPECT_EQ(results(), sorted(resultNames("cell01")));
     for (const std::string& name : resultNames("cell02")) {
         EXPECT_TRUE(fs::exists(work + "/sub/" + name)) << name;
     }

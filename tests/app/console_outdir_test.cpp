@@ -27,11 +27,12 @@ const std::string kEpisodes =
     " --set 'Output Rasters w/ Epis?=1' --set 'Trigger delay (ms)=50'"
     " --set 'Period to Ignore (ms)=10' --set 'Trigger duration (ms)=100'";
 
-// File name -> bytes of every file in `folder` but the recordings.
+// File name -> bytes of every file in `folder` but the recordings and the parameter copies.
 std::map<std::string, std::string> resultsIn(const std::string& folder) {
     std::map<std::string, std::string> out;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().extension() == ".abf") continue;
+        // Recordings, and the parameter copies (which name no path; see below) aside.
+        if (entry.path().extension() == ".abf" || entry.path().extension() == ".mvl") continue;
         out[entry.path().filename().string()] = test::readFileBytes(entry.path().string());
     }
     return out;
@@ -97,6 +98,9 @@ TEST_F(ConsoleOutdir, AReadOnlyFolderWithOutdirGivesTheResultsWrittenBesideTheDa
         EXPECT_EQ(upper(pathLine(bytes)), upper("../out/nested/" + name));
     }
     EXPECT_EQ(pathLine(written.at("CELL01.PRN")), "../out/nested/cell01.PRN");
+    // Each event table has its parameter copy beside it.
+    for (const char* copy : {"CELL01_params.mvl", "QUIET_params.mvl", "SWEEPS_params.mvl"})
+        EXPECT_TRUE(fs::exists(out + "/" + copy)) << copy;
     // The closing line counts the rows of the event tables written.
     std::size_t events = 0;
     for (const char* table : {"CELL01.PRN", "QUIET.PRN", "SWEEPS.PRN"}) {

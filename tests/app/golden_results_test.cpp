@@ -230,10 +230,11 @@ TEST_P(GoldenResults, GapFreeRecording) {
               "cell01.abf: done\n");
     expectScanFile(read("cell01d.sca"), read("cell01.abf"), kScanHeader,
                    {std::begin(kGapFreeRecords), std::end(kGapFreeRecords)});
-    // No episode summary or rasters for a gap-free recording.
+    // No episode summary or rasters for a gap-free recording: the table, summary, scan file and
+    // parameter copy beside the recording.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data),
                             std::filesystem::directory_iterator()),
-              4);
+              5);
 }
 
 // The path line names the table as the data file was named: here by its full path.

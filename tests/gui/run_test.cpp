@@ -60,7 +60,8 @@ TEST_F(GuiTest, GoWritesTheResultFilesTheConsoleWrites) {
         ASSERT_EQ(names, filesIn(consoleDir));
         ASSERT_GT(names.size(), 2u);
         for (const std::string& name : names) {
-            if (name == "cell.abf") continue;
+            // The parameter copies hold each program's own display settings.
+            if (name == "cell.abf" || name.ends_with("_params.mvl")) continue;
             const std::string gui = readFileBytes((guiDir / name).string());
             const std::string console = readFileBytes((consoleDir / name).string());
             if (name.ends_with(".sca")) {

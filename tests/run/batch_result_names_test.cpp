@@ -100,18 +100,35 @@ TEST_F(BatchNamesTest, EveryResultOfEveryRecordingIsWrittenUnderItsOwnName) {
         const char* batch;   // the name it has in the batch
     };
     const Pair pairs[] = {
-        {"a", "08901003.PRN", "08901003.PRN"},  {"a", "08901S03.PRN", "08901S03.PRN"},
-        {"a", "08901Z03.PRN", "08901Z03.PRN"},  {"a", "08901W03.PRN", "08901W03.PRN"},
-        {"a", "08901R03.PRN", "08901R03.PRN"},  {"a", "08901003d.sca", "08901003d.sca"},
-        {"b", "08901103.PRN", "08901103.PRN"},  {"b", "08901S03.PRN", "08901S103.PRN"},
-        {"b", "08901Z03.PRN", "08901Z103.PRN"}, {"b", "08901W03.PRN", "08901W103.PRN"},
-        {"b", "08901R03.PRN", "08901R103.PRN"}, {"b", "08901103d.sca", "08901103d.sca"},
-        {"c", "CELL1.PRN", "CELL1.PRN"},        {"c", "CESL1.PRN", "CESL1.PRN"},
-        {"c", "CEZL1.PRN", "CEZL1.PRN"},        {"c", "CEWL1.PRN", "CEWL1.PRN"},
-        {"c", "CERL1.PRN", "CERL1.PRN"},        {"c", "Cell1d.sca", "Cell1d.sca"},
-        {"d", "CELL1.PRN", "CELL1_cell1.PRN"},  {"d", "CESL1.PRN", "CESLL1.PRN"},
-        {"d", "CEZL1.PRN", "CEZLL1.PRN"},       {"d", "CEWL1.PRN", "CEWLL1.PRN"},
-        {"d", "CERL1.PRN", "CERLL1.PRN"},       {"d", "cell1d.sca", "cell1d.sca"},
+        {"a", "08901003.PRN", "08901003.PRN"},
+        {"a", "08901S03.PRN", "08901S03.PRN"},
+        {"a", "08901Z03.PRN", "08901Z03.PRN"},
+        {"a", "08901W03.PRN", "08901W03.PRN"},
+        {"a", "08901R03.PRN", "08901R03.PRN"},
+        {"a", "08901003d.sca", "08901003d.sca"},
+        {"b", "08901103.PRN", "08901103.PRN"},
+        {"b", "08901S03.PRN", "08901S103.PRN"},
+        {"b", "08901Z03.PRN", "08901Z103.PRN"},
+        {"b", "08901W03.PRN", "08901W103.PRN"},
+        {"b", "08901R03.PRN", "08901R103.PRN"},
+        {"b", "08901103d.sca", "08901103d.sca"},
+        {"c", "CELL1.PRN", "CELL1.PRN"},
+        {"c", "CESL1.PRN", "CESL1.PRN"},
+        {"c", "CEZL1.PRN", "CEZL1.PRN"},
+        {"c", "CEWL1.PRN", "CEWL1.PRN"},
+        {"c", "CERL1.PRN", "CERL1.PRN"},
+        {"c", "Cell1d.sca", "Cell1d.sca"},
+        {"d", "CELL1.PRN", "CELL1_cell1.PRN"},
+        {"d", "CESL1.PRN", "CESLL1.PRN"},
+        {"d", "CEZL1.PRN", "CEZLL1.PRN"},
+        {"d", "CEWL1.PRN", "CEWLL1.PRN"},
+        {"d", "CERL1.PRN", "CERLL1.PRN"},
+        {"d", "cell1d.sca", "cell1d.sca"},
+        // The parameter copies follow their event tables.
+        {"a", "08901003_params.mvl", "08901003_params.mvl"},
+        {"b", "08901103_params.mvl", "08901103_params.mvl"},
+        {"c", "CELL1_params.mvl", "CELL1_params.mvl"},
+        {"d", "CELL1_params.mvl", "CELL1_cell1_params.mvl"},
     };
     std::map<std::string, std::size_t> aloneCount;
     for (const Pair& p : pairs) {
@@ -122,8 +139,8 @@ TEST_F(BatchNamesTest, EveryResultOfEveryRecordingIsWrittenUnderItsOwnName) {
         ASSERT_TRUE(written.count(p.batch));
         const std::string& bytes = written.at(p.batch);
         const std::string& own = alone.at(p.alone);
-        if (std::string(p.batch).ends_with(".sca")) {
-            EXPECT_EQ(bytes, own);  // binary, no path inside
+        if (std::string(p.batch).ends_with(".sca") || std::string(p.batch).ends_with(".mvl")) {
+            EXPECT_EQ(bytes, own);  // no path inside
             continue;
         }
         EXPECT_EQ(afterPathLine(bytes), afterPathLine(own));
@@ -132,7 +149,7 @@ TEST_F(BatchNamesTest, EveryResultOfEveryRecordingIsWrittenUnderItsOwnName) {
     }
     // Nothing else was written, alone or together.
     EXPECT_EQ(written.size(), std::size(pairs));
-    for (const auto& [folder, count] : aloneCount) EXPECT_EQ(count, 6u) << folder;
+    for (const auto& [folder, count] : aloneCount) EXPECT_EQ(count, 7u) << folder;
     // The four recordings differ: their event tables do.
     EXPECT_NE(afterPathLine(written.at("08901003.PRN")), afterPathLine(written.at("08901103.PRN")));
     EXPECT_NE(afterPathLine(written.at("CELL1.PRN")), afterPathLine(written.at("CELL1_cell1.PRN")));

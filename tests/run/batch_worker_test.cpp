@@ -83,9 +83,9 @@ TEST_P(BatchTest, CancelOnTheSecondOfThreeFilesLeavesTheOthersAlone) {
         names.push_back(e.path().filename().string());
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"AAA.PRN", "CCC.PRN", "SAA.PRN", "SCC.PRN", "aaa.abf",
-                                        "aaad.sca", "bbb.abf", "ccc.abf", "cccd.sca"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"AAA.PRN", "AAA_params.mvl", "CCC.PRN",
+                                               "CCC_params.mvl", "SAA.PRN", "SCC.PRN", "aaa.abf",
+                                               "aaad.sca", "bbb.abf", "ccc.abf", "cccd.sca"}));
     // The third file ran as the first did: same recording, same table.
     EXPECT_EQ(tableBody(file("CCC.PRN")), tableBody(file("AAA.PRN")));
     // Each file of a multi-file batch scaled itself on its first ten frames (the second was

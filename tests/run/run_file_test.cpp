@@ -71,8 +71,8 @@ struct RunFileTest : ::testing::Test {
     }
 };
 
-const std::vector<std::string> kAllResults = {"CELL01.PRN", "CELS01.PRN", "cell01.abf",
-                                              "cell01d.sca"};
+const std::vector<std::string> kAllResults = {"CELL01.PRN", "CELL01_params.mvl", "CELS01.PRN",
+                                              "cell01.abf", "cell01d.sca"};
 
 TEST_F(RunFileTest, AutoscaleScansTheFramesItsModeAsksFor) {
     // A flat recording of 20 frames, 1 count of noise-free current.
@@ -251,7 +251,8 @@ TEST_F(RunFileTest, ADataFileWithoutExtensionGetsItsNamesAppended) {
     const RunReport report = go(bare);
     EXPECT_EQ(report.events, 7);
     // "cell" + ".PRN", the summary's 'S' over the third-last character, "cell" + "d.sca".
-    EXPECT_EQ(files(), (std::vector<std::string>{"CELL.PRN", "CSLL.PRN", "cell", "celld.sca"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"CELL.PRN", "CELL_params.mvl", "CSLL.PRN", "cell",
+                                                 "celld.sca"}));
 }
 
 // Ctrl-C (the batch's `interrupted`) or the Cancel button while the results are written: no

@@ -37,4 +37,15 @@ int runDesktopProgram(const std::vector<std::string>& files,
     return QApplication::exec();
 }
 
+int runReviewProgram(const std::string& recording, const std::string& folder) {
+    GuiProgram program;
+    MainWindow window(program);
+    startUp(program.shell, program.params, program.dialog, program.table, program.pages,
+            window.host());
+    ReviewWindow* review = window.openReview(recording, folder);
+    if (!review) return 1;
+    QObject::connect(review, &QObject::destroyed, qApp, [] { QApplication::exit(0); });
+    return QApplication::exec();
+}
+
 }  // namespace mv

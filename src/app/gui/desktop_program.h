@@ -23,4 +23,9 @@ void prepareApplication();
 int runDesktopProgram(const std::vector<std::string>& files,
                       const std::function<void(MainWindow&)>& adjust = {});
 
+// `morvelan-gui --review FILE [--outdir DIR]`: the review of one recording's results (beside it,
+// or in DIR) in a window of its own; the program ends when it closes. Exit status 0, or 1 when
+// the results cannot be reviewed (the box names the file and the reason).
+int runReviewProgram(const std::string& recording, const std::string& folder);
+
 }  // namespace mv

@@ -18,11 +18,15 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::printf(
             "Usage: morvelan-gui [FILE.abf ...]\n"
+            "       morvelan-gui --review FILE.abf [--outdir DIR]\n"
             "Without files: the main window (File > Open chooses recordings, Go runs them).\n"
             "With files: runs them as one batch, then ends (the main window shows when the\n"
             "live display is on). Exit status: 0 when every file was analysed, 1 when any\n"
             "failed or was cancelled, 2 when the first name is not a recording (.abf, .dat).\n"
             "Options:\n"
+            "  --review FILE.abf  Review the results of FILE.abf: browse its events, accept,\n"
+            "              reject and add events, save the result files again\n"
+            "  --outdir DIR  With --review: the results lie in DIR, not beside the recording\n"
             "  --help      Print this help and exit\n"
             "  --version   Print the version and the licence and exit\n"
             "Qt's own options (-platform NAME, -style NAME, ...) are accepted too.\n");
@@ -31,6 +35,23 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     mv::prepareApplication();
     std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
+    std::string review, outdir;
+    bool reviewing = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--review" || arg == "--outdir") && i + 1 < argc) {
+            (arg == "--review" ? review : outdir) = argv[++i];
+            reviewing = reviewing || arg == "--review";
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (reviewing || !outdir.empty()) {
+        if (!reviewing || !files.empty()) {
+            std::fprintf(stderr, "morvelan-gui: --outdir goes with --review FILE.abf alone\n");
+            return 2;
+        }
+        return mv::runReviewProgram(review, outdir);
+    }
     return mv::runDesktopProgram(files);
 }

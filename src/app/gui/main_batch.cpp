@@ -60,7 +60,7 @@ void MainWindow::go() {
 }
 
 void MainWindow::setRunning(bool running) {
-    for (int command : {kCmdOpen, kCmdEdit, kCmdRead, kCmdSave, kCmdPreferences, kCmdGo,
+    for (int command : {kCmdOpen, kCmdReview, kCmdEdit, kCmdRead, kCmdSave, kCmdPreferences, kCmdGo,
                         kCmdSuggest, kCmdCheck}) {
         action(command)->setEnabled(!running);
     }
@@ -90,6 +90,7 @@ void MainWindow::endOfBatch() {
     }
     const BatchEnd end = countOutcome(done.outcome);
     if (batchEnded) batchEnded(end);
+    if (!commandLineRun_) noteBatch(done.outcome);
     if (commandLineRun_) {
         exitStatus_ = end.failed > 0 || end.cancelled > 0 || end.interrupted ? 1 : 0;
         post(kCmdExit);

@@ -95,6 +95,7 @@ void MainWindow::buildMenus() {
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, {kCmdOpen, "&Open...\tCtrl+O", {QKeySequence(Qt::CTRL | Qt::Key_O)}});
+    add(file, {kCmdReview, "&Review Results...\tCtrl+R", {QKeySequence(Qt::CTRL | Qt::Key_R)}});
     add(file, {kCmdExit, "E&xit", {}});
     parametersMenu_ = menuBar()->addMenu(QStringLiteral("Para&meters"));
     add(parametersMenu_, {kCmdEdit, "&Edit \tAlt+E", {QKeySequence(Qt::ALT | Qt::Key_E)}});
@@ -154,6 +155,9 @@ void MainWindow::run(int command) {
         case kCmdSuggest:
         case kCmdCheck:
             qualityCommand(command);
+            break;
+        case kCmdReview:
+            reviewResults();
             break;
         default:
             break;

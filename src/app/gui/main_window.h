@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "app/gui/gui_host.h"
 #include "app/gui/gui_program.h"
 #include "app/gui/live_view.h"
+#include "app/gui/review_window.h"
 #include "app/gui/window_queue.h"
 #include "plot/live_marks.h"
 #include "run/batch_thread.h"
@@ -41,6 +43,7 @@ inline constexpr int kCmdSave = 40027;
 inline constexpr int kCmdPreferences = 40028;
 inline constexpr int kCmdSuggest = 40029;  // Parameters > Suggest Trigger...
 inline constexpr int kCmdCheck = 40030;    // Parameters > Check Detection...
+inline constexpr int kCmdReview = 40031;   // File > Review Results...
 
 // What a batch did, counted from its outcome for the window and the tests.
 struct BatchEnd {
@@ -93,6 +96,18 @@ class MainWindow : public QMainWindow {
     std::function<bool(QWidget*, const QString& findings)> offerSuggestion;
     // The injection check's summary and picture. Replaceable (tests).
     std::function<void(QWidget*, const QString& summary, const QImage& picture)> showValidation;
+    // File > Review Results...: the recording and its results folder (empty: beside it), or
+    // nothing when the user cancelled. Replaceable (tests).
+    std::function<std::optional<std::pair<std::string, std::string>>(QWidget*, const QString&)>
+        chooseReview;
+    // After a batch from the window: the note saying what it did, offering the review of any of
+    // the `analysed` recordings (whose results lie in `folder`, empty: beside each). Replaceable
+    // (tests); the default shows a box that does not wait.
+    std::function<void(const QString& note, const std::vector<std::string>& analysed,
+                       const std::string& folder)>
+        batchNote;
+    // Opens the review of `recording`'s results (a problem is shown in one box).
+    ReviewWindow* openReview(const std::string& recording, const std::string& folder);
     // True while a suggestion or check runs (its thread may outlive a Cancel until it ends).
     bool qualityRunning() const { return qualityThread_.joinable(); }
 
@@ -119,6 +134,8 @@ class MainWindow : public QMainWindow {
                       std::function<void()> finish);
     void checkQuality();
     void cancelQuality();
+    void reviewResults();
+    void noteBatch(const BatchOutcome& outcome);
 
     GuiProgram& program_;
     // First, so that it outlives everything that hands work to it.

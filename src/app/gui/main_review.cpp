@@ -1,0 +1,101 @@
+// The main window's way into the review: File > Review Results..., and the note after a batch.
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <filesystem>
+
+#include "app/gui/main_window.h"
+#include "base/path_names.h"
+
+namespace mv {
+
+namespace {
+
+std::optional<std::pair<std::string, std::string>> askForReview(QWidget* parent,
+                                                                const QString& directory) {
+    const QString recording =
+        QFileDialog::getOpenFileName(parent, QObject::tr("Review Results"), directory,
+                                     QObject::tr("Axon data Files (*.abf *.ABF *.dat *.DAT)"));
+    if (recording.isEmpty()) return std::nullopt;
+    std::string folder;
+    if (!std::filesystem::exists(reviewPaths(recording.toStdString(), "").eventTable)) {
+        // Not beside the recording: the folder a batch with a results folder wrote them to.
+        const QString chosen = QFileDialog::getExistingDirectory(
+            parent, QObject::tr("The Folder of Its Results"), QFileInfo(recording).path());
+        if (chosen.isEmpty()) return std::nullopt;
+        folder = chosen.toStdString();
+    }
+    return std::make_pair(recording.toStdString(), folder);
+}
+
+}  // namespace
+
+ReviewWindow* MainWindow::openReview(const std::string& recording, const std::string& folder) {
+    ReviewProblem problem;
+    ReviewWindow* window = ReviewWindow::open(recording, folder, program_.params, problem, this);
+    if (!window) {
+        showReviewProblem(this, problem);
+        return nullptr;
+    }
+    // A window of its own (not kept above the main window), gone with the main window.
+    window->setWindowFlag(Qt::Window, true);
+    window->show();
+    return window;
+}
+
+void MainWindow::reviewResults() {
+    ShellState& shell = program_.shell;
+    shell.dataDirectory = nearestExistingDirectory(shell.dataDirectory);
+    const auto chosen = chooseReview
+                            ? chooseReview(this, QString::fromStdString(shell.dataDirectory))
+                            : askForReview(this, QString::fromStdString(shell.dataDirectory));
+    if (chosen) openReview(chosen->first, chosen->second);
+}
+
+void MainWindow::noteBatch(const BatchOutcome& outcome) {
+    int analysed = 0, failed = 0, events = 0;
+    std::vector<std::string> recordings;
+    for (const FileOutcome& f : outcome.files) {
+        if (f.result == 1 && !f.report.cancelled && !f.report.outputFailed) {
+            ++analysed;
+            events += f.report.events;
+            recordings.push_back(f.path);
+        } else if (!f.report.cancelled) {
+            ++failed;
+        }
+    }
+    const std::string& folder = outcome.resultNames.directory;
+    const QString where = folder.empty() ? tr("results beside each recording")
+                                         : tr("results in %1").arg(QString::fromStdString(folder));
+    const QString note = tr("%n recording(s) analysed, ", "", analysed) +
+                         tr("%n failed, ", "", failed) + tr("%n event(s); ", "", events) + where;
+    if (batchNote) {
+        batchNote(note, recordings, folder);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("MORVELAN"), note,
+                                QMessageBox::Close, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* review = nullptr;
+    if (!recordings.empty()) review = box->addButton(tr("&Review..."), QMessageBox::AcceptRole);
+    connect(box, &QMessageBox::finished, this, [this, box, review, recordings, folder](int) {
+        if (!review || box->clickedButton() != review) return;
+        std::string chosen = recordings.front();
+        if (recordings.size() > 1) {
+            QStringList names;
+            for (const std::string& r : recordings) names << QString::fromStdString(r);
+            bool ok = false;
+            const QString item = QInputDialog::getItem(this, tr("Review Results"), tr("Recording:"),
+                                                       names, 0, false, &ok);
+            if (!ok) return;
+            chosen = item.toStdString();
+        }
+        openReview(chosen, folder);
+    });
+    // Shown without waiting: the window goes on (a batch from the parameter dialog reopens it).
+    box->open();
+}
+
+}  // namespace mv

@@ -1,0 +1,205 @@
+#include "review/detection_replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "detect/detect_frame.h"
+#include "detect/detect_marks.h"
+#include "detect/sample_counts.h"
+#include "detect/time_parameters.h"
+#include "params/frame_list.h"
+#include "platform/progress_state.h"
+#include "recording/abf_errors.h"
+#include "recording/frame_reader.h"
+
+namespace mv {
+
+namespace {
+
+// The replay reports nothing: its caller says what went wrong in its own words.
+struct QuietHost final : Host {
+    void showMessage(const std::string&, const std::string&) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<DetectionReplay> DetectionReplay::open(const std::string& path,
+                                                       const DetectParams& params,
+                                                       std::string& error) {
+    RecordingOpenError why;
+    std::optional<Recording> recording = Recording::open(path, why);
+    if (!recording) {
+        const char* text = abfProblemText(why.error);
+        error = text ? text : "cannot be read as a recording";
+        if (why.systemError != 0) {
+            error += " (" + std::generic_category().message(why.systemError) + ")";
+        }
+        return nullptr;
+    }
+    std::unique_ptr<DetectionReplay> replay(new DetectionReplay(std::move(*recording)));
+    DetectionReplay& r = *replay;
+    r.params_ = params;
+    r.params_.sweepDisplay = 'N';
+    r.params_.showEvents = 'N';
+    if (frameGeometry(r.recording_, r.params_.frameLength, isYes(r.params_.overrideFrameLength),
+                      r.geometry_) != 0) {
+        error = "no frame of the stored frame length fits the recording";
+        return nullptr;
+    }
+    clampTimeParameters(r.params_, r.geometry_.sampleIntervalMs);
+    QuietHost quiet;
+    const int count = r.geometry_.frameCount > 0 ? r.geometry_.frameCount : 1;
+    r.frames_ = frameListEntries(r.params_.frameList, 1, count, quiet);
+    r.indexOfFrame_.assign(static_cast<size_t>(count) + 1, -1);
+    for (size_t i = 0; i < r.frames_.size(); ++i) {
+        const int f = r.frames_[i];
+        if (f >= 1 && f <= count && r.indexOfFrame_[static_cast<size_t>(f)] < 0) {
+            r.indexOfFrame_[static_cast<size_t>(f)] = static_cast<int>(i);
+        }
+    }
+    return replay;
+}
+
+int DetectionReplay::analysedFrameOf(int64_t sample) const {
+    const int64_t n = geometry_.frameSamples;
+    if (sample < 0 || n <= 0) return 0;
+    const int64_t frame = sample / n + 1;
+    if (frame >= static_cast<int64_t>(indexOfFrame_.size())) return 0;
+    return indexOfFrame_[static_cast<size_t>(frame)] >= 0 ? static_cast<int>(frame) : 0;
+}
+
+void DetectionReplay::runPass() {
+    if (passDone_) return;
+    passDone_ = true;
+    table_.allocate();
+    startStates_.assign(frames_.size(), DetectionState{});
+    DetectionState state;
+    NoMarks marks;
+    ProgressState progress;
+    QuietHost quiet;
+    FrameTraces traces;
+    traces.allocate(geometry_.readSamples);
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        startStates_[i] = state;
+        ReadFrame(recording_, geometry_, params_, frames_[i], traces);
+        detectFrame(params_, geometry_, state, table_, traces, frames_[i], marks, progress, quiet);
+    }
+}
+
+const EventTable& DetectionReplay::detected() {
+    runPass();
+    return table_;
+}
+
+const FrameTraces& DetectionReplay::frameTraces(int frame) {
+    if (tracesFrame_ != frame) {
+        if (traces_.current.empty()) traces_.allocate(geometry_.readSamples);
+        ReadFrame(recording_, geometry_, params_, frame, traces_);
+        tracesFrame_ = frame;
+    }
+    return traces_;
+}
+
+void DetectionReplay::frameMarks(int frame, DetectMarks& marks) {
+    if (frame < 1 || frame >= static_cast<int>(indexOfFrame_.size())) return;
+    const int index = indexOfFrame_[static_cast<size_t>(frame)];
+    if (index < 0) return;
+    DetectionState state;
+    ProgressState progress;
+    QuietHost quiet;
+    NoMarks none;
+    EventTable scratch;
+    if (passDone_) {
+        state = startStates_[static_cast<size_t>(index)];
+    } else if (const auto known = marksStateAfter_.find(index - 1);
+               known != marksStateAfter_.end()) {
+        state = known->second;
+    } else if (index > 0) {
+        const int before = frames_[static_cast<size_t>(index - 1)];
+        detectFrame(params_, geometry_, state, scratch, frameTraces(before), before, none, progress,
+                    quiet);
+    }
+    DetectParams shown = params_;
+    shown.sweepDisplay = 'Y';
+    shown.showEvents = 'N';
+    detectFrame(shown, geometry_, state, scratch, frameTraces(frame), frame, marks, progress,
+                quiet);
+    if (!passDone_) marksStateAfter_[index] = state;
+}
+
+int64_t DetectionReplay::sampleOfTime(double timeMs) const {
+    return static_cast<int64_t>(std::floor(timeMs / geometry_.sampleIntervalMs + 0.5));
+}
+
+std::optional<int64_t> DetectionReplay::triggerAt(int64_t place) {
+    const int frame = analysedFrameOf(place);
+    if (frame == 0) return std::nullopt;
+    const int n = geometry_.frameSamples;
+    const int t = static_cast<int>(place - static_cast<int64_t>(frame - 1) * n);
+    const FrameTraces& traces = frameTraces(frame);
+    const float dt = geometry_.sampleIntervalMs;
+    const SampleCounts counts = sampleCounts(params_, dt);
+    const int s = params_.diffTrigger < 0.0f ? -1 : 1;
+    const float level = static_cast<float>(s) * params_.diffTrigger;
+    const int window = std::max(2, roundCount(params_.peakSearchMs + params_.diffWindowMs, dt));
+    const int last = std::min(t + window, n + kLookAhead - 1 - counts.triggerRun);
+    const float* d = traces.derivativeAt;
+    for (int x = std::max(t, 1); x < last; ++x) {
+        bool run = true;
+        for (int k = 0; k <= counts.triggerRun && run; ++k) run = s * d[x + k] > level;
+        if (run) return static_cast<int64_t>(frame - 1) * n + x;
+    }
+    // Below the trigger: half of the steepest slope ahead.
+    int steepest = std::max(t, 1);
+    for (int x = steepest; x < last; ++x) {
+        if (s * d[x] > s * d[steepest]) steepest = x;
+    }
+    const float half = 0.5f * static_cast<float>(s) * d[steepest];
+    int x = std::max(t, 1);
+    while (x < steepest && s * d[x] < half) ++x;
+    return static_cast<int64_t>(frame - 1) * n + x;
+}
+
+std::optional<EventRow> DetectionReplay::eventAtTrigger(int64_t trigger, std::string& error) {
+    const int frame = analysedFrameOf(trigger);
+    if (frame == 0) {
+        error = "the place lies outside the analysed frames";
+        return std::nullopt;
+    }
+    runPass();
+    const int n = geometry_.frameSamples;
+    int p = static_cast<int>(trigger - static_cast<int64_t>(frame - 1) * n);
+    p = std::clamp(p, 1, n - 1);
+    const int index = indexOfFrame_[static_cast<size_t>(frame)];
+    QuietHost quiet;
+    const ForcedEvent ev =
+        detectForcedEvent(params_, geometry_, startStates_[static_cast<size_t>(index)],
+                          frameTraces(frame), frame, p, quiet);
+    if (!ev.found) {
+        error = "no event could be measured there";
+        return std::nullopt;
+    }
+    EventRow row;
+    row.timeMs = ev.timeMs;
+    row.amplitudePa = ev.work.amplitude();
+    row.baselinePa = ev.work.baseline;
+    row.riseTimeMs = ev.work.riseTimeMs;
+    row.halfWidthMs = ev.work.halfWidthMs;
+    row.width90Ms = ev.work.width90Ms;
+    row.width25Ms = ev.work.width25Ms;
+    row.chargePaMs = ev.work.chargePaMs;
+    row.type = static_cast<char>('0' + std::clamp(ev.work.type, 1, 3));
+    return row;
+}
+
+std::optional<EventRow> DetectionReplay::eventAt(int64_t place, std::string& error) {
+    const std::optional<int64_t> trigger = triggerAt(place);
+    if (!trigger) {
+        error = "the place lies outside the analysed frames";
+        return std::nullopt;
+    }
+    return eventAtTrigger(*trigger, error);
+}
+
+}  // namespace mv

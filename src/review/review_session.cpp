@@ -1,0 +1,444 @@
+#include "review/review_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "base/c_number.h"
+#include "detect/time_parameters.h"
+#include "output/export_results.h"
+#include "output/param_copy.h"
+#include "output/result_names.h"
+#include "output/scan_file.h"
+#include "platform/atomic_file.h"
+#include "platform/progress_state.h"
+
+namespace mv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kMatchMs = 1.0;  // decisions and detections within this are the same event
+
+// Keeps what the writers say, to be said once.
+struct CollectingHost final : Host {
+    std::vector<std::string> said;
+    void showMessage(const std::string&, const std::string& text) override { said.push_back(text); }
+};
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+std::string baseOf(const std::string& tablePath) {
+    const auto dot = tablePath.rfind('.');
+    const auto slash = tablePath.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return tablePath;
+    return tablePath.substr(0, dot);
+}
+
+std::string seconds(double ms) {
+    return printG(ms / 1000.0, 7) + " s";
+}
+
+// Pairs each wanted time with the nearest free time of `have` within kMatchMs, closest pairs
+// first, one to one. Returns, per wanted time, the index in `have` or -1.
+std::vector<int> matchTimes(const std::vector<double>& wanted, const std::vector<double>& have) {
+    struct Pair {
+        double distance;
+        int w, h;
+    };
+    std::vector<Pair> pairs;
+    for (size_t w = 0; w < wanted.size(); ++w) {
+        auto it = std::lower_bound(have.begin(), have.end(), wanted[w] - kMatchMs);
+        for (; it != have.end() && *it <= wanted[w] + kMatchMs; ++it) {
+            pairs.push_back({std::abs(*it - wanted[w]), static_cast<int>(w),
+                             static_cast<int>(it - have.begin())});
+        }
+    }
+    std::sort(pairs.begin(), pairs.end(),
+              [](const Pair& a, const Pair& b) { return a.distance < b.distance; });
+    std::vector<int> out(wanted.size(), -1);
+    std::vector<char> used(have.size(), 0);
+    for (const Pair& p : pairs) {
+        if (out[static_cast<size_t>(p.w)] >= 0 || used[static_cast<size_t>(p.h)]) continue;
+        out[static_cast<size_t>(p.w)] = p.h;
+        used[static_cast<size_t>(p.h)] = 1;
+    }
+    return out;
+}
+
+// Replaces every detected event's row read from the table by the row detection measures for it.
+int measureDetected(ReviewSession& s) {
+    const EventTable& table = s.replay->detected();
+    std::vector<double> have;
+    for (int i = 1; i <= table.count(); ++i) have.push_back(table.timeMs[static_cast<size_t>(i)]);
+    std::vector<int> positions;
+    std::vector<double> wanted;
+    // Added events read back from a saved table: measured again at their triggers.
+    for (int i = s.model.size(); i-- > 0;) {
+        const ReviewEvent& e = s.model.at(i);
+        if (!e.added || e.measured) continue;
+        std::string error;
+        const std::optional<EventRow> row =
+            s.replay->eventAtTrigger(s.replay->sampleOfTime(e.row.timeMs), error);
+        if (row) s.model.setMeasuredRow(i, *row);
+    }
+    for (int i = 0; i < s.model.size(); ++i) {
+        if (s.model.at(i).added || s.model.at(i).measured) continue;
+        positions.push_back(i);
+        wanted.push_back(s.model.at(i).row.timeMs);
+    }
+    const std::vector<int> match = matchTimes(wanted, have);
+    int approximate = 0;
+    // Rows are replaced from the last to the first: a new time never passes a neighbour's.
+    for (size_t k = positions.size(); k-- > 0;) {
+        if (match[k] < 0) {
+            ++approximate;
+            continue;
+        }
+        s.model.setMeasuredRow(positions[k], rowOf(table, match[k] + 1));
+    }
+    return approximate;
+}
+
+// The outputs of `table` as the run writes them, finished into `group`. False when any failed.
+bool exportInto(ReviewSession& s, const EventTable& table, OutputGroup& group, Host& host) {
+    ResultNames names;
+    names.directory = s.paths.directory;
+    names.group = &group;
+    std::vector<int32_t> episode(kEventRows, 0), epoch(kEventRows, 0);
+    ProgressState progress;
+    const DetectParams& p = s.replay->params();
+    bool ok = exportResults(names.directory, s.paths.recording, table, episode, epoch, p,
+                            s.replay->geometry(), progress, host, &names) != 0;
+    if (p.exportScan == 'Y') {
+        ok = exportScanFile(p, table, table.count(), s.replay->recording(), progress, host,
+                            &names) != 0 &&
+             ok;
+    }
+    return ok;
+}
+
+bool addFile(OutputGroup& group, const std::string& path, const std::string& bytes, bool text,
+             Host& host) {
+    std::optional<OutputFile> file = createOutputFile(path);
+    if (!file) {
+        host.showMessage("Error", "Couldn't open the output file: " + path + " (" +
+                                      std::generic_category().message(errno) + ").");
+        return false;
+    }
+    if (text) {
+        writeText(*file, bytes);
+    } else {
+        writeBytes(*file, bytes.data(), bytes.size());
+    }
+    file->group = &group;
+    return finishOutputFile(*file, host);
+}
+
+// Drops the file for `path` the group holds (its temporary file removed).
+void dropHeld(OutputGroup& group, const std::string& path) {
+    for (auto it = group.held.begin(); it != group.held.end(); ++it) {
+        if (it->path == path) {
+            abandonOutputFile(*it);
+            group.held.erase(it);
+            return;
+        }
+    }
+}
+
+std::string firstSaid(const CollectingHost& host, const std::string& otherwise) {
+    return host.said.empty() ? otherwise : host.said.front();
+}
+
+bool commit(ReviewSession& s, OutputGroup& group, bool ok, CollectingHost& host,
+            ReviewProblem& problem) {
+    if (!ok || !host.said.empty()) {
+        abandonOutputGroup(group);
+        problem = {
+            s.paths.directory.empty() ? s.paths.eventTable : s.paths.directory,
+            firstSaid(host, "the result files could not be written") + " Nothing was changed."};
+        return false;
+    }
+    if (!commitOutputGroup(group, host)) {
+        problem = {s.paths.eventTable,
+                   firstSaid(host, "the result files could not be put in place")};
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ReviewPaths reviewPaths(const std::string& recording, const std::string& directory) {
+    ReviewPaths p;
+    p.recording = recording;
+    p.directory = directory;
+    p.eventTable = usualResultFile(directory, recording, ResultKind::eventTable).path;
+    const std::string base = baseOf(p.eventTable);
+    p.detectedTable = base + "_detected.PRN";
+    p.decisions = decisionsPath(p.eventTable);
+    p.paramCopy = paramCopyPath(p.eventTable);
+    return p;
+}
+
+std::unique_ptr<ReviewSession> openReview(const std::string& recording,
+                                          const std::string& directory,
+                                          const DetectParams& inEffect, ReviewProblem& problem) {
+    auto s = std::make_unique<ReviewSession>();
+    s->paths = reviewPaths(recording, directory);
+    const ReviewPaths& paths = s->paths;
+    if (!exists(recording)) {
+        problem = {recording, "no such file"};
+        return nullptr;
+    }
+    if (!exists(paths.eventTable)) {
+        problem = {recording, "it has no results: there is no event table " + paths.eventTable +
+                                  " (analyse it first, or choose the folder its results are in)"};
+        return nullptr;
+    }
+    std::string error;
+    std::optional<ParamCopy> copy;
+    if (exists(paths.paramCopy)) {
+        copy = readParamCopy(paths.paramCopy, error);
+        if (!copy) {
+            problem = {paths.paramCopy, "the parameter copy is damaged: " + error};
+            return nullptr;
+        }
+        s->params = copy->params;
+        s->paramsStored = true;
+    } else {
+        s->params = inEffect;
+    }
+    s->replay = DetectionReplay::open(recording, s->params, error);
+    if (!s->replay) {
+        problem = {recording, error};
+        return nullptr;
+    }
+    const Recording& rec = s->replay->recording();
+    if (copy) {
+        const RecordedOn now = recordedOn(rec);
+        const RecordedOn& was = copy->facts;
+        if (was.samples != now.samples || was.channel != now.channel ||
+            std::abs(was.sampleIntervalUs - now.sampleIntervalUs) > 1e-3f * now.sampleIntervalUs) {
+            problem = {paths.eventTable,
+                       "these results belong to another recording: they were made from " +
+                           std::to_string(was.samples) + " samples of channel " +
+                           std::to_string(was.channel) + " at " + printG(was.sampleIntervalUs, 6) +
+                           " us (" + was.file + "); this recording has " +
+                           std::to_string(now.samples) + " samples of channel " +
+                           std::to_string(now.channel) + " at " + printG(now.sampleIntervalUs, 6) +
+                           " us"};
+            return nullptr;
+        }
+        // Compared as a run would use them: time parameters clamped to the sample interval.
+        DetectParams effective = inEffect;
+        clampTimeParameters(effective, s->replay->geometry().sampleIntervalMs);
+        s->differingParams = differingParams(s->replay->params(), effective);
+    }
+    std::optional<EventTableFile> current = readEventTableFile(paths.eventTable, error);
+    if (!current) {
+        problem = {paths.eventTable, "the event table is damaged: " + error};
+        return nullptr;
+    }
+    std::optional<std::vector<Decision>> decisions;
+    if (exists(paths.decisions)) {
+        const std::optional<std::string> bytes = readWholeFile(paths.decisions);
+        if (bytes) decisions = parseDecisions(*bytes, error);
+        if (!bytes) error = "it cannot be read";
+        if (!decisions) {
+            problem = {paths.decisions, "the decisions file is damaged: " + error};
+            return nullptr;
+        }
+        std::error_code ec1, ec2;
+        s->rerun =
+            fs::last_write_time(paths.eventTable, ec1) > fs::last_write_time(paths.decisions, ec2);
+    }
+    std::optional<EventTableFile> detection;
+    if (exists(paths.detectedTable) && !s->rerun) {
+        detection = readEventTableFile(paths.detectedTable, error);
+        if (!detection) {
+            problem = {paths.detectedTable, "the run's event table is damaged: " + error};
+            return nullptr;
+        }
+        s->detectionKept = true;
+    } else {
+        detection = current;
+    }
+    const double durationMs =
+        static_cast<double>(rec.sampleCount()) * s->replay->geometry().sampleIntervalMs;
+    for (const EventTableFile* f : {&*current, &*detection}) {
+        if (f->episodic != s->replay->geometry().episodicFrames) {
+            problem = {paths.eventTable,
+                       std::string("these results belong to another recording: ") +
+                           (f->episodic ? "they have" : "they lack") +
+                           " the sweep columns of an episodic recording"};
+            return nullptr;
+        }
+        if (!f->rows.empty() && f->rows.back().timeMs > durationMs + 1.0) {
+            problem = {paths.eventTable, "these results belong to another recording: an event at " +
+                                             seconds(f->rows.back().timeMs) +
+                                             " lies past its end (" + seconds(durationMs) + ")"};
+            return nullptr;
+        }
+    }
+    s->detectionBytes = detection->bytes;
+    std::vector<ReviewEvent> events;
+    for (const EventRow& row : detection->rows) {
+        ReviewEvent e;
+        e.row = row;
+        e.measured = false;
+        events.push_back(e);
+    }
+    s->model = ReviewModel(std::move(events));
+    if (decisions) {
+        // Added events read back from the saved table while it is the review's own.
+        if (!s->rerun) {
+            std::vector<double> have;
+            for (const EventRow& r : current->rows) have.push_back(r.timeMs);
+            std::vector<double> wanted;
+            std::vector<const Decision*> added;
+            for (const Decision& d : *decisions) {
+                if (!d.added) continue;
+                wanted.push_back(d.timeS * 1000.0);
+                added.push_back(&d);
+            }
+            const std::vector<int> match = matchTimes(wanted, have);
+            std::vector<Decision> rest;
+            std::vector<ReviewEvent> withAdded = s->model.events();
+            for (size_t k = 0; k < added.size(); ++k) {
+                if (match[k] < 0) continue;
+                ReviewEvent e;
+                e.row = current->rows[static_cast<size_t>(match[k])];
+                e.row.timeMs = static_cast<float>(wanted[k]);
+                e.added = true;
+                e.measured = false;
+                e.status = added[k]->status;
+                e.decidedAt = added[k]->decidedAt;
+                withAdded.push_back(e);
+            }
+            s->model = ReviewModel(std::move(withAdded));
+            for (size_t k = 0; k < added.size(); ++k) {
+                if (match[k] < 0) rest.push_back(*added[k]);
+            }
+            for (const Decision& d : *decisions) {
+                if (!d.added) rest.push_back(d);
+            }
+            applyDecisions(*s, rest);
+        } else {
+            applyDecisions(*s, *decisions);
+        }
+    }
+    return s;
+}
+
+void applyDecisions(ReviewSession& s, const std::vector<Decision>& decisions) {
+    std::vector<ReviewEvent> events = s.model.events();
+    std::vector<double> have;
+    for (const ReviewEvent& e : events) have.push_back(e.added ? -1e30 : e.row.timeMs);
+    std::vector<double> wanted;
+    std::vector<const Decision*> detected;
+    for (const Decision& d : decisions) {
+        if (d.added) continue;
+        wanted.push_back(d.timeS * 1000.0);
+        detected.push_back(&d);
+    }
+    const std::vector<int> match = matchTimes(wanted, have);
+    for (size_t k = 0; k < detected.size(); ++k) {
+        if (match[k] < 0) {
+            s.unmatched.push_back(*detected[k]);
+            continue;
+        }
+        ReviewEvent& e = events[static_cast<size_t>(match[k])];
+        e.status = detected[k]->status;
+        e.decidedAt = detected[k]->decidedAt;
+    }
+    for (const Decision& d : decisions) {
+        if (!d.added) continue;
+        std::string error;
+        const std::optional<EventRow> row =
+            s.replay->eventAtTrigger(s.replay->sampleOfTime(d.timeS * 1000.0), error);
+        if (!row) {
+            s.unmatched.push_back(d);
+            continue;
+        }
+        ReviewEvent e;
+        e.row = *row;
+        e.added = true;
+        e.status = d.status;
+        e.decidedAt = d.decidedAt;
+        events.push_back(e);
+    }
+    s.model = ReviewModel(std::move(events));
+}
+
+std::optional<int> addEventAt(ReviewSession& s, int64_t place, const std::string& now,
+                              ReviewProblem& problem) {
+    std::string error;
+    const std::optional<EventRow> row = s.replay->eventAt(place, error);
+    if (!row) {
+        problem = {s.paths.recording, error};
+        return std::nullopt;
+    }
+    measureDetected(s);
+    return s.model.add(*row, now);
+}
+
+EventTable keptEventTable(ReviewSession& s, int* approximate) {
+    const int notFound = measureDetected(s);
+    if (approximate) *approximate = notFound;
+    const EventTable& detected = s.replay->detected();
+    EventTable t;
+    t.allocate();
+    t.episodePrePa = detected.episodePrePa;
+    t.episodeTriggeredPa = detected.episodeTriggeredPa;
+    t.episodePostPa = detected.episodePostPa;
+    t.episodeDirectPa = detected.episodeDirectPa;
+    t.rejectedTriggers = detected.rejectedTriggers;
+    int count = 0;
+    for (const ReviewEvent& e : s.model.events()) {
+        if (!e.kept() || count >= kMaxStoredEvents) continue;
+        putRow(t, ++count, e.row);
+    }
+    t.timeMs[0] = static_cast<float>(count);
+    return t;
+}
+
+bool saveReview(ReviewSession& s, ReviewProblem& problem) {
+    const EventTable table = keptEventTable(s);
+    CollectingHost host;
+    OutputGroup group;
+    bool ok = exportInto(s, table, group, host);
+    if (ok && !s.detectionKept) {
+        ok = addFile(group, s.paths.detectedTable, s.detectionBytes, false, host);
+    }
+    if (ok) ok = addFile(group, s.paths.decisions, decisionsText(decisionsOf(s.model)), true, host);
+    if (!commit(s, group, ok, host, problem)) return false;
+    s.detectionKept = true;
+    s.rerun = false;
+    s.unmatched.clear();
+    s.model.markSaved();
+    return true;
+}
+
+bool revertToDetection(ReviewSession& s, ReviewProblem& problem) {
+    CollectingHost host;
+    OutputGroup group;
+    bool ok = exportInto(s, s.replay->detected(), group, host);
+    if (ok) {
+        dropHeld(group, s.paths.eventTable);
+        ok = addFile(group, s.paths.eventTable, s.detectionBytes, false, host);
+    }
+    if (ok) ok = addFile(group, s.paths.decisions, decisionsText({}), true, host);
+    if (!commit(s, group, ok, host, problem)) return false;
+    s.model.clearDecisions();
+    s.unmatched.clear();
+    s.rerun = false;
+    return true;
+}
+
+}  // namespace mv
