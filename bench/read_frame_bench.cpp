@@ -5,13 +5,17 @@
 // second of CPU time, which on a shared machine is the one-core figure.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "params/detect_params.h"
 #include "platform/host.h"
 #include "recording/frame_geometry.h"
 #include "recording/frame_reader.h"
+#include "recording/low_pass_filter.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "synth/synthetic_abf.h"
@@ -72,6 +76,61 @@ void BM_ReadFrameWholeRecording(benchmark::State& state) {
     state.counters["frames"] = geometry.frameCount;
 }
 BENCHMARK(BM_ReadFrameWholeRecording)->Unit(benchmark::kMillisecond);
+
+// The filter alone on one frame's stretch (2048 + 2248 samples, 500 Hz at 50 us: 43 taps): the
+// plain loop, one output after the other, against lowPassFilter, which sums sixteen outputs side
+// by side in the same order (the same values to the bit; tests/recording checks that).
+std::vector<float> noisyStretch() {
+    std::vector<float> x(2048 + 2248);
+    uint32_t seed = 12345;
+    for (float& v : x) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    }
+    return x;
+}
+
+void plainFilter(float* samples, int count, const mv::GaussianKernel& k, std::vector<float>& y) {
+    const int m = k.halfWidth;
+    for (int i = 0; i < count; ++i) {
+        float acc = 0.0f;
+        for (int j = i - m; j <= i + m; ++j) {
+            const int d = j < i ? i - j : j - i;
+            acc += samples[(j >= 0 && j < count) ? j : i] * k.h[d];
+        }
+        y[static_cast<std::size_t>(i)] = acc;
+    }
+    std::copy(y.begin(), y.begin() + count, samples);
+}
+
+void BM_FilterPlainLoop(benchmark::State& state) {
+    const std::vector<float> input = noisyStretch();
+    std::vector<float> x = input, y(input.size());
+    const mv::GaussianKernel& k = mv::gaussianKernel(500.0f, 50.0f);
+    for (auto _ : state) {
+        x = input;
+        plainFilter(x.data(), static_cast<int>(x.size()), k, y);
+        benchmark::DoNotOptimize(x.data());
+    }
+    state.counters["samples/s"] = benchmark::Counter(
+        static_cast<double>(input.size()) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FilterPlainLoop);
+
+void BM_FilterSixteenOutputsAtOnce(benchmark::State& state) {
+    const std::vector<float> input = noisyStretch();
+    std::vector<float> x = input, scratch;
+    for (auto _ : state) {
+        x = input;
+        mv::lowPassFilter(x.data(), 500.0f, 50.0f, static_cast<int>(x.size()), scratch);
+        benchmark::DoNotOptimize(x.data());
+    }
+    state.counters["samples/s"] = benchmark::Counter(
+        static_cast<double>(input.size()) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FilterSixteenOutputsAtOnce);
 
 }  // namespace
 

@@ -41,45 +41,66 @@ float edgeOutput(const float* x, int count, int i, const float* h, int m) {
     return acc;
 }
 
-// Four single-precision lanes (GCC and clang vector extension; SSE on x86-64, NEON on ARM).
-typedef float Lanes __attribute__((vector_size(16)));
-
-inline Lanes loadLanes(const float* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void storeLanes(float* p, Lanes v) {
-    std::memcpy(p, &v, sizeof v);
-}
+// Eight single-precision lanes (GCC and clang vector extension). On x86-64 processors with AVX2
+// the filter's inner loop runs in a copy compiled for it (256-bit vectors), chosen at run time;
+// elsewhere each vector is two SSE (or NEON) vectors. Either way each lane multiplies and adds
+// on its own, in the same order, without fused multiply-add: the same sums to the bit.
+typedef float Lanes __attribute__((vector_size(32)));
 
 // Outputs [begin, end), whose windows lie inside the samples. Sixteen outputs are summed side
-// by side in four vectors, each lane over j = i-m .. i+m in order, so every output keeps the
+// by side in two vectors, each lane over j = i-m .. i+m in order, so every output keeps the
 // order of its sum.
-void interiorOutputs(const float* x, float* y, int begin, int end, const float* h, int m) {
+inline __attribute__((always_inline)) void interiorLoop(const float* x, float* y, int begin,
+                                                        int end, const float* h, int m) {
     int i = begin;
     for (; i + 16 <= end; i += 16) {
-        Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {};
+        Lanes a0 = {}, a1 = {};
         for (int d = -m; d <= m; ++d) {
             const float w = h[d < 0 ? -d : d];
-            const Lanes wv = {w, w, w, w};
-            const float* xs = x + i + d;
-            a0 += loadLanes(xs) * wv;
-            a1 += loadLanes(xs + 4) * wv;
-            a2 += loadLanes(xs + 8) * wv;
-            a3 += loadLanes(xs + 12) * wv;
+            const Lanes wv = {w, w, w, w, w, w, w, w};
+            Lanes x0, x1;
+            std::memcpy(&x0, x + i + d, sizeof x0);
+            std::memcpy(&x1, x + i + d + 8, sizeof x1);
+            a0 += x0 * wv;
+            a1 += x1 * wv;
         }
-        storeLanes(y + i, a0);
-        storeLanes(y + i + 4, a1);
-        storeLanes(y + i + 8, a2);
-        storeLanes(y + i + 12, a3);
+        std::memcpy(y + i, &a0, sizeof a0);
+        std::memcpy(y + i + 8, &a1, sizeof a1);
     }
     for (; i < end; ++i) {
         float acc = 0.0f;
         for (int d = -m; d <= m; ++d) acc += x[i + d] * h[d < 0 ? -d : d];
         y[i] = acc;
     }
+}
+
+void interiorPlain(const float* x, float* y, int begin, int end, const float* h, int m) {
+    interiorLoop(x, y, begin, end, h, m);
+}
+
+#if defined(__x86_64__)
+// Chosen by a test of the processor rather than by the loader (an ifunc), which runs before a
+// sanitizer's runtime is ready.
+__attribute__((target("avx2"))) void interiorAvx2(const float* x, float* y, int begin, int end,
+                                                  const float* h, int m) {
+    interiorLoop(x, y, begin, end, h, m);
+}
+
+bool hasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+void interiorOutputs(const float* x, float* y, int begin, int end, const float* h, int m) {
+#if defined(__x86_64__)
+    static const bool avx2 = hasAvx2();
+    if (avx2) {
+        interiorAvx2(x, y, begin, end, h, m);
+        return;
+    }
+#endif
+    interiorPlain(x, y, begin, end, h, m);
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ const GaussianKernel& gaussianKernel(float cutoffHz, float intervalUs);
 // (the edges take the centre sample). Every output comes from the unfiltered input; `scratch`
 // holds the outputs and grows to `count` on first use; if that fails the samples stay unfiltered
 // and the result is false (the caller beeps), else true.
-// Cost (2m + 1) multiply-adds per sample; the inner loop runs over 16 outputs at a time.
+// Cost (2m + 1) multiply-adds per sample; the inner loop runs over 16 outputs at a time (in
+// 256-bit vectors where the processor has AVX2).
 bool lowPassFilter(float* samples, float cutoffHz, float intervalUs, int count,
                    std::vector<float>& scratch);
 

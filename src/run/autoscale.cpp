@@ -5,7 +5,6 @@
 
 #include "platform/host.h"
 #include "platform/progress_reporter.h"
-#include "recording/frame_reader.h"
 
 namespace mv {
 
@@ -30,26 +29,29 @@ bool decideAutoscale(DetectParams& p, const Recording& recording) {
     return due;
 }
 
-void autoscalePass(Host& host, DetectParams& p, const Recording& recording,
-                   const FrameGeometry& geometry, FrameTraces& traces,
+int autoscaleFrameCount(const DetectParams& p, int listed) {
+    int m = listed;
+    if (p.autoScaleMode == 'O') m = 1;
+    if (p.autoScaleMode == 'T') m = 10;
+    return std::min(m, listed);
+}
+
+void autoscalePass(Host& host, DetectParams& p, const FrameGeometry& geometry, FrameSource& source,
                    const std::vector<int>& frames, ProgressState& progress) {
     progress.phaseText = "Autoscaling";
     std::fill(std::begin(p.traceMax), std::end(p.traceMax), -1e30f);
     std::fill(std::begin(p.traceMin), std::end(p.traceMin), 1e30f);
 
-    const int n = static_cast<int>(frames.size());
-    int m = n;
-    if (p.autoScaleMode == 'O') m = 1;
-    if (p.autoScaleMode == 'T') m = 10;
-    m = std::min(m, n);
+    const int m = autoscaleFrameCount(p, static_cast<int>(frames.size()));
 
     constexpr int panels = 2;  // current and derivative
     const int samples = geometry.frameSamples;
     ProgressReporter reporter(host, progress, m);
     for (int i = 0; i < m; ++i) {
         const int frame = frames[static_cast<size_t>(i)];
-        if (!ReadFrame(recording, geometry, p, frame, traces, true))
-            host.beep();  // left unfiltered
+        bool filtered = true;
+        const FrameTraces& traces = source.next(filtered);
+        if (!filtered) host.beep();  // left unfiltered
         const float* trace[2] = {traces.currentAt, traces.derivativeAt};
         for (int j = 0; j < panels; ++j) {
             float hi = p.traceMax[j], lo = p.traceMin[j];

@@ -10,6 +10,7 @@
 #include "recording/frame_geometry.h"
 #include "recording/frame_traces.h"
 #include "recording/recording.h"
+#include "run/frame_pipeline.h"
 
 namespace mv {
 
@@ -19,12 +20,15 @@ namespace mv {
 // does not.
 bool decideAutoscale(DetectParams& params, const Recording& recording);
 
-// Reads the first 1 ('O'), 10 ('T') or all frames of `frames` and widens traceMax/traceMin of
-// each panel over the frame positions 0 .. frameSamples - 1; then the mode becomes 'S'. A Cancel
-// ends the pass early (the run goes on with the limits found so far), unless the whole run was
-// interrupted. Progress: "Autoscaling", "Frame %3d".
-void autoscalePass(Host& host, DetectParams& params, const Recording& recording,
-                   const FrameGeometry& geometry, FrameTraces& traces,
-                   const std::vector<int>& frames, ProgressState& progress);
+// How many frames of a list of `listed` the pass reads: 1 ('O'), 10 ('T') or all, at most the
+// list.
+int autoscaleFrameCount(const DetectParams& params, int listed);
+
+// Takes the first autoscaleFrameCount frames of `frames` from `source` (read with autoscaling)
+// and widens traceMax/traceMin of each panel over the frame positions 0 .. frameSamples - 1;
+// then the mode becomes 'S'. A Cancel ends the pass early (the run goes on with the limits found
+// so far), unless the whole run was interrupted. Progress: "Autoscaling", "Frame %3d".
+void autoscalePass(Host& host, DetectParams& params, const FrameGeometry& geometry,
+                   FrameSource& source, const std::vector<int>& frames, ProgressState& progress);
 
 }  // namespace mv

@@ -1,12 +1,47 @@
 #include "run/batch_worker.h"
 
+#include <memory>
 #include <optional>
+#include <thread>
 
 #include "base/path_names.h"
 #include "platform/host.h"
 #include "recording/frame_geometry.h"
+#include "run/batch_prefetch.h"
+#include "run/frame_pipeline.h"
 
 namespace mv {
+
+namespace {
+
+// The file's recording, opened once: examined first (frame length and list from the header)
+// unless that was done when it was chosen. One opened ahead is examined here, as it would be
+// when opened now.
+std::unique_ptr<Recording> openForRun(DetectParams& params, const std::string& path, Host& host,
+                                      NextRecording& next, std::optional<FramePreparer>& preparer) {
+    std::unique_ptr<Recording> ahead = preparer ? next.take(path) : nullptr;
+    if (ahead && !params.fileInfoLoaded) {
+        FrameGeometry geometry;
+        if (frameGeometryFor(*ahead, params, geometry, host, "Error opening file in GetInfo\n")) {
+            adoptFrameGeometry(params, geometry);
+            return ahead;
+        }
+        preparer->forget(ahead.get());
+        return nullptr;
+    }
+    if (ahead) return ahead;
+    std::optional<Recording> opened = params.fileInfoLoaded
+                                          ? openRecording(path, host, "Error opening file\n")
+                                          : examineRecording(params, path, host);
+    return opened ? std::make_unique<Recording>(std::move(*opened)) : nullptr;
+}
+
+}  // namespace
+
+int batchThreads(int requested) {
+    if (requested >= 1) return requested >= 2 ? 2 : 1;
+    return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+}
 
 int runBatch(const BatchSelection& selection, DetectParams& params, const RunContext& ctx,
              BatchOutcome* outcome, const AfterFile& afterFile) {
@@ -16,7 +51,14 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
     DetectionState detection;
     int result = 1;
     out.resultNames = ResultNames{selection.outputDirectory, {}, 0};
-    for (const std::string& path : selection.files) {
+    // The recording opened ahead outlives the preparer, whose thread may be reading it.
+    NextRecording next;
+    std::optional<FramePreparer> preparer;
+    if (selection.threads > 1) preparer.emplace();
+    RunContext runContext = ctx;
+    runContext.preparer = preparer ? &*preparer : nullptr;
+    for (std::size_t k = 0; k < selection.files.size(); ++k) {
+        const std::string& path = selection.files[k];
         if (progress.interrupted.load()) {
             out.interrupted = true;
             break;
@@ -26,11 +68,18 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
             params.fileInfoLoaded = 0;
             params.autoScaleMode = 'T';
         }
-        // Opened once for the file: examined first (frame length and list from the header)
-        // unless that was done when it was chosen.
-        std::optional<Recording> recording =
-            params.fileInfoLoaded ? openRecording(path, ctx.host, "Error opening file\n")
-                                  : examineRecording(params, path, ctx.host);
+        std::unique_ptr<Recording> recording = openForRun(params, path, ctx.host, next, preparer);
+        if (preparer) {
+            // When this file's detection starts, the next one is opened and its first frames
+            // prepared.
+            std::function<void(const DetectParams&)> lookahead;
+            if (selection.prefetch && !selection.singleFile && k + 1 < selection.files.size()) {
+                lookahead = [&, nextPath = selection.files[k + 1]](const DetectParams& now) {
+                    next.open(nextPath, now, *preparer);
+                };
+            }
+            preparer->setLookahead(std::move(lookahead));
+        }
         // Cleared once, before the user can press anything for this file: a press from here on
         // is kept. An interrupted batch keeps its Cancel.
         if (!progress.interrupted.load()) progress.lastButton.store(ControlButton::none);
@@ -40,9 +89,10 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
 
         FileOutcome file;
         file.path = path;
-        file.result =
-            recording ? RunFile(params, *recording, ctx, detection, &file.report, &out.resultNames)
-                      : 0;
+        file.result = recording ? RunFile(params, *recording, runContext, detection, &file.report,
+                                          &out.resultNames)
+                                : 0;
+        if (preparer && recording) preparer->forget(recording.get());
         recording.reset();
         result = file.result;
         file.detection = detection;

@@ -26,6 +26,13 @@ struct BatchSelection {
     bool statusBox = false;
     // Folder for every result file of the batch; empty: beside each data file.
     std::string outputDirectory;
+    // 1: each frame is read and prepared on the worker itself, as detection goes. 2 (or more):
+    // a second thread prepares the next frames meanwhile, and the next recording of the batch is
+    // opened and its first frames prepared while the current one's last are detected. The
+    // results are the same bit for bit.
+    int threads = 1;
+    // With two threads: the next recording opened ahead (off only to measure what that gains).
+    bool prefetch = true;
 };
 
 // What became of one file of the batch.
@@ -45,6 +52,10 @@ struct BatchOutcome {
     // The names the batch's result files were given (kept apart from one another).
     ResultNames resultNames;
 };
+
+// The threads a batch runs with for the setting `requested`: 1 or 2 as asked (more counts as
+// 2: the frames pass through two stages), else two when the machine has two cores or more.
+int batchThreads(int requested);
 
 // Called on the worker thread after each file's report (the console prints the summary there).
 using AfterFile = std::function<void(const FileOutcome&)>;

@@ -27,8 +27,10 @@ using FrameShown = std::function<void(const std::string& path, int frameNumber)>
 struct EventTable;
 struct FrameGeometry;
 using FileAnalysed =
-    std::function<void(const std::string& path, const EventTable& table,
-                       const DetectParams& params, const FrameGeometry& geometry, int frames)>;
+    std::function<void(const std::string& path, const EventTable& table, const DetectParams& params,
+                       const FrameGeometry& geometry, int frames)>;
+
+class FramePreparer;
 
 struct RunContext {
     Host& host;
@@ -37,6 +39,9 @@ struct RunContext {
     DetectMarks& marks;  // NoMarks when nothing is drawn
     FrameShown frameShown = {};
     FileAnalysed fileAnalysed = {};
+    // Prepares the frames on a second thread (run/frame_pipeline.h); none: the run reads them
+    // itself. The batch sets it for a run of two threads.
+    FramePreparer* preparer = nullptr;
 };
 
 }  // namespace mv

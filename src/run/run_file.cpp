@@ -25,6 +25,7 @@
 #include "recording/frame_traces.h"
 #include "recording/time_axis.h"
 #include "run/autoscale.h"
+#include "run/frame_pipeline.h"
 #include "run/step_control.h"
 
 namespace mv {
@@ -50,7 +51,7 @@ void reportNonFinite(const Recording& recording, Host& host) {
 
 // The frame loop. Returns true when it ran to the end, false when cancelled.
 bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeometry& geometry,
-                   const std::vector<int>& frames, FrameTraces& traces,
+                   const std::vector<int>& frames, FrameTraces& own,
                    const std::vector<double>& timeAxis, EventTable& table, const RunContext& ctx,
                    DetectionState& detection, RunReport& report, TemplateFeed* feed) {
     const std::string& path = recording.path();
@@ -66,6 +67,9 @@ bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeome
     ctx.host.reviewModeChanged(reviewMode(p));
 
     const int n = static_cast<int>(frames.size());
+    FrameSource source(ctx.preparer, FramePass{&recording, geometry, p, frames, false}, own);
+    // Settled for this file now: the batch may queue the next recording's first frames.
+    if (ctx.preparer) ctx.preparer->detectionStarting(p);
     ProgressReporter reporter(ctx.host, progress, n);
     bool completed = true;
     for (int i = 0; i < n; ++i) {
@@ -74,7 +78,9 @@ bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeome
             break;
         }
         const int frame = frames[static_cast<size_t>(i)];
-        if (!ReadFrame(recording, geometry, p, frame, traces)) ctx.host.beep();  // left unfiltered
+        bool filtered = true;
+        const FrameTraces& traces = source.next(filtered);
+        if (!filtered) ctx.host.beep();  // left unfiltered
         const bool shown = p.sweepDisplay == 'Y';
         drawFrame(plot, p, geometry, traces, timeAxis, recording.units(), 1);
         detectFrame(p, geometry, detection, table, traces, frame, ctx.marks, progress, ctx.host,
@@ -178,7 +184,14 @@ void runOpened(DetectParams& p, const Recording& recording, const FrameGeometry&
     plot.axesOn = p.showAxes == 'Y' ? 1 : 0;
     const bool passDue = decideAutoscale(p, recording);
 
-    if (passDue) autoscalePass(ctx.host, p, recording, geometry, traces, frames, progress);
+    if (passDue) {
+        const int m = autoscaleFrameCount(p, static_cast<int>(frames.size()));
+        FrameSource source(ctx.preparer,
+                           FramePass{&recording, geometry, p,
+                                     std::vector<int>(frames.begin(), frames.begin() + m), true},
+                           traces);
+        autoscalePass(ctx.host, p, geometry, source, frames, progress);
+    }
     TemplateEvents templates;
     TemplateFeed feed;
     if (usesDeconvolution(p.detector)) {

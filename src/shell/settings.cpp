@@ -21,8 +21,9 @@ std::string cutText(const std::string& text, std::size_t bytes) {
 }
 
 // An integer key: the leading integer of its value; `fallback` when it is missing or empty.
-int32_t intSetting(const IniFile& ini, const char* key, int32_t fallback) {
-    const auto value = iniValue(ini, kGeneralSection, key);
+int32_t intSetting(const IniFile& ini, const char* key, int32_t fallback,
+                   const char* section = kGeneralSection) {
+    const auto value = iniValue(ini, section, key);
     if (!value || value->empty()) return fallback;
     return leadingInt(*value);
 }
@@ -64,6 +65,7 @@ void applySettings(const IniFile& ini, ShellState& shell, DialogSpec& dialog) {
     }
     dialog.errorBoxes = intSetting(ini, "MessageBox", dialog.errorBoxes);
     getParamSection(ini, kParamSection, dialog);
+    shell.threads = intSetting(ini, "Threads", 0, kPerformanceSection);
 }
 
 void putAllSettings(IniFile& ini, const ShellState& shell, const DialogSpec& dialog) {

@@ -13,12 +13,14 @@ namespace mv {
 
 inline constexpr const char* kGeneralSection = "General";
 inline constexpr const char* kParamSection = "Parameters";
+inline constexpr const char* kPerformanceSection = "Performance";
 
 // Takes the settings from an existing settings file: "Font", "StatusBoxOn", "Font size", "Data
 // Directory", "MainWindow", "MessageBox" from [General], in this order, then the [Parameters]
 // section into the rows of `dialog`'s table. A missing key keeps the current value, except
 // "StatusBoxOn", which becomes 1 when the key is missing. "Font" and "Data Directory" are cut to
 // 100 characters; of "MainWindow" the first character is taken (an empty value keeps the mode).
+// "Threads" of [Performance] (kept by every write, never written) gives the batch's threads.
 void applySettings(const IniFile& ini, ShellState& shell, DialogSpec& dialog);
 
 // Sets every setting in `ini`, in this order: "Font", "Font size", "MessageBox", "MainWindow",

@@ -12,7 +12,9 @@ inline constexpr std::size_t kDataDirectoryRead = 100;  // "Data Directory" is c
 struct ShellState {
     std::string settingsPath;   // the settings file; set at start-up
     std::string dataDirectory;  // where the open dialog starts; ~/lab until the user picks another
+    // Threads of a batch ([Performance] "Threads"): 1 or 2; 0 (or no key) lets the machine
+    // decide (two when it has two cores or more).
+    int threads = 0;
 };
-
 
 }  // namespace mv

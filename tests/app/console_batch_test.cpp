@@ -314,15 +314,22 @@ TEST_F(ConsoleBatch, CtrlCCancelsTheFileAndEndsTheBatch) {
     const auto flat = singleChannelRecording(std::vector<float>(12'000'000, 0.0f), 50.0f);
     ASSERT_TRUE(writeSyntheticAbf(at("long.abf"), flat));
     writeCell("cell01.abf");
-    const ProgramRun run =
-        interruptWhen("long.abf: Detecting\n", {"long.abf", "cell01.abf"}, data, home, config);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err,
-              "long.abf: Autoscaling\n"
-              "long.abf: Detecting\n"
-              "morvelan: interrupted\n"
-              "0 recordings analysed, 0 failed, 1 cancelled, 1 not run, 0 events; results in .\n");
-    EXPECT_EQ(results(), std::vector<std::string>{});
+    // With one thread and with two (the second thread preparing frames ahead, and the next
+    // recording opened ahead): the program ends normally, so no thread is left running.
+    for (const char* threads : {"1", "2"}) {
+        SCOPED_TRACE(std::string("--threads ") + threads);
+        const ProgramRun run =
+            interruptWhen("long.abf: Detecting\n", {"--threads", threads, "long.abf", "cell01.abf"},
+                          data, home, config);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(
+            run.err,
+            "long.abf: Autoscaling\n"
+            "long.abf: Detecting\n"
+            "morvelan: interrupted\n"
+            "0 recordings analysed, 0 failed, 1 cancelled, 1 not run, 0 events; results in .\n");
+        EXPECT_EQ(results(), std::vector<std::string>{});
+    }
 }
 
 // A batch cancelled with Ctrl-C keeps the batch table's rows of the files done, and says what

@@ -204,11 +204,16 @@ void expectKnownEvents(const std::string& table, const SyntheticTrace& trace) {
     }
 }
 
-struct GoldenResults : ConsoleDataTest {
+// Each case runs with one thread and with two: the files must be the same bit for bit.
+struct GoldenResults : ConsoleDataTest, ::testing::WithParamInterface<int> {
     std::string read(const std::string& name) { return test::readFileBytes(data + "/" + name); }
+    test::ProgramRun morvelan(const std::string& args, const std::string& workingDir = "") {
+        return ConsoleDataTest::morvelan("--threads " + std::to_string(GetParam()) + " " + args,
+                                         workingDir);
+    }
 };
 
-TEST_F(GoldenResults, GapFreeRecording) {
+TEST_P(GoldenResults, GapFreeRecording) {
     ASSERT_TRUE(test::writeExample(data + "/cell01.abf", test::gapFreeExample()));
     // Started in the data directory with a relative name, as a shell user does.
     const test::ProgramRun run = morvelan(kTrigger + " cell01.abf", data);
@@ -233,7 +238,7 @@ TEST_F(GoldenResults, GapFreeRecording) {
 }
 
 // The path line names the table as the data file was named: here by its full path.
-TEST_F(GoldenResults, PathLineFollowsTheDataFileName) {
+TEST_P(GoldenResults, PathLineFollowsTheDataFileName) {
     ASSERT_TRUE(test::writeExample(data + "/cell01.abf", test::gapFreeExample()));
     const test::ProgramRun run = morvelan("--quiet " + kTrigger + " '" + data + "/cell01.abf'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -245,7 +250,7 @@ TEST_F(GoldenResults, PathLineFollowsTheDataFileName) {
     EXPECT_EQ(read("CELS01.PRN"), data + "/" + kGapFreeSummaryFile);
 }
 
-TEST_F(GoldenResults, RecordingWithoutEvents) {
+TEST_P(GoldenResults, RecordingWithoutEvents) {
     ASSERT_TRUE(test::writeExample(data + "/quiet.abf", test::quietExample()));
     const test::ProgramRun run = morvelan(kTrigger + " quiet.abf", data);
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -319,7 +324,7 @@ const char* const kEpisodeSummary =
     "04845\t-3.841\t-3.84\t0.001938\t-0.3841\t-0.192\t0\t-58.25\t-29.06\t0\t-2.33\t-1.162\t0\t-"
     "23.3\t-23.25\t0\t0.8974\t0.8926\t0\t5.094\t5.234\t-11.67\t-1.167\t0\t0.8995\t10.1\t-29.1\r\n";
 
-TEST_F(GoldenResults, EpisodicRecordingWithEpisodeSummaryAndRasters) {
+TEST_P(GoldenResults, EpisodicRecordingWithEpisodeSummaryAndRasters) {
     ASSERT_TRUE(test::writeExample(data + "/sweeps.abf", test::episodicExample(),
                                    test::kEpisodicExampleSweep));
     const test::ProgramRun run = morvelan(
@@ -354,6 +359,11 @@ TEST_F(GoldenResults, EpisodicRecordingWithEpisodeSummaryAndRasters) {
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(read("SWEEPS.PRN"), kEpisodicTable);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, GoldenResults, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "thread";
+                         });
 
 }  // namespace
 }  // namespace mv

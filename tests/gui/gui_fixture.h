@@ -46,6 +46,8 @@ struct GuiTest : ::testing::Test {
         startUp(program.shell, program.params, program.dialog, program.table, program.pages,
                 window->host());
         program.dialog.mainWindowMode = 'O';
+        // Batches run on two threads (frames prepared on the second) whatever the machine.
+        program.shell.threads = 2;
         set(kInwardTrigger);
         window->chooseFiles = [this](QWidget*, const QString&) { return chosen; };
         window->editDialog = [this](QWidget*, const GuiDialog& d) {

@@ -32,41 +32,47 @@ std::string afterFirstLine(const std::string& bytes) {
     return cut == std::string::npos ? bytes : bytes.substr(cut + 2);
 }
 
+// With one thread and with two, the desktop program writes what the console writes with one.
 TEST_F(GuiTest, GoWritesTheResultFilesTheConsoleWrites) {
     noReview();
-    const fs::path guiDir = dir.path / "gui", consoleDir = dir.path / "console";
-    fs::create_directories(guiDir);
+    const fs::path consoleDir = dir.path / "console";
     fs::create_directories(consoleDir);
-    ASSERT_TRUE(writeExample((guiDir / "cell.abf").string(), gapFreeExample()));
     ASSERT_TRUE(writeExample((consoleDir / "cell.abf").string(), gapFreeExample()));
     // The console reads the same settings file, which start-up wrote with the same defaults.
-    const std::string command = std::string("'") + MORVELAN_BINARY + "' --quiet --set '" +
-                                kInwardTrigger + "' '" + (consoleDir / "cell.abf").string() +
-                                "' >/dev/null 2>&1";
+    const std::string command = std::string("'") + MORVELAN_BINARY +
+                                "' --threads 1 --quiet --set '" + kInwardTrigger + "' '" +
+                                (consoleDir / "cell.abf").string() + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     window->show();
-    openFiles({(guiDir / "cell.abf").string()});
-    ASSERT_TRUE(goAndWait());
-    EXPECT_EQ(lastEnd.done, 1);
-    EXPECT_EQ(title(), "MORVELAN - cell.abf->Done");
-    const auto names = filesIn(guiDir);
-    ASSERT_EQ(names, filesIn(consoleDir));
-    ASSERT_GT(names.size(), 2u);
-    for (const std::string& name : names) {
-        // The parameter copies hold each program's own display settings.
-        if (name == "cell.abf" || name.ends_with("_params.mvl")) continue;
-        const std::string gui = readFileBytes((guiDir / name).string());
-        const std::string console = readFileBytes((consoleDir / name).string());
-        if (name.ends_with(".sca")) {
-            EXPECT_EQ(gui, console) << name;  // binary, names no path
-        } else {
-            EXPECT_EQ(afterFirstLine(gui), afterFirstLine(console)) << name;
+    for (int threads : {1, 2}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        program.shell.threads = threads;
+        const fs::path guiDir = dir.path / ("gui" + std::to_string(threads));
+        fs::create_directories(guiDir);
+        ASSERT_TRUE(writeExample((guiDir / "cell.abf").string(), gapFreeExample()));
+        openFiles({(guiDir / "cell.abf").string()});
+        ASSERT_TRUE(goAndWait());
+        EXPECT_EQ(lastEnd.done, 1);
+        EXPECT_EQ(title(), "MORVELAN - cell.abf->Done");
+        const auto names = filesIn(guiDir);
+        ASSERT_EQ(names, filesIn(consoleDir));
+        ASSERT_GT(names.size(), 2u);
+        for (const std::string& name : names) {
+            // The parameter copies hold each program's own display settings.
+            if (name == "cell.abf" || name.ends_with("_params.mvl")) continue;
+            const std::string gui = readFileBytes((guiDir / name).string());
+            const std::string console = readFileBytes((consoleDir / name).string());
+            if (name.ends_with(".sca")) {
+                EXPECT_EQ(gui, console) << name;  // binary, names no path
+            } else {
+                EXPECT_EQ(afterFirstLine(gui), afterFirstLine(console)) << name;
+            }
         }
+        EXPECT_TRUE(window->action(kCmdOpen)->isEnabled());
+        EXPECT_TRUE(window->action(kCmdGo)->isEnabled());
     }
-    EXPECT_TRUE(window->action(kCmdOpen)->isEnabled());
-    EXPECT_TRUE(window->action(kCmdGo)->isEnabled());
 }
 
 TEST_F(GuiTest, MenusAreGreyedWhileRunning) {

@@ -28,7 +28,8 @@ struct CancelAtShowHost : test::RecordingHost {
     ProgressState& progress;
 };
 
-struct BatchThreadTest : ::testing::Test {
+// Every case runs with one thread and with two (frames prepared on a second thread).
+struct BatchThreadTest : ::testing::TestWithParam<int> {
     test::TempDir dir;
     test::RecordingHost host;
     test::RunHarness run;
@@ -36,6 +37,7 @@ struct BatchThreadTest : ::testing::Test {
 
     BatchSelection cells(std::initializer_list<const char*> names) {
         BatchSelection s;
+        s.threads = GetParam();
         for (const char* name : names) {
             s.files.push_back(dir.file(name));
             EXPECT_TRUE(test::writeExample(s.files.back(), test::gapFreeExample()));
@@ -44,7 +46,7 @@ struct BatchThreadTest : ::testing::Test {
     }
 };
 
-TEST_F(BatchThreadTest, TheWorkerRunsOnItsOwnCopyAndTheProgramAdoptsTheRunsDecisions) {
+TEST_P(BatchThreadTest, TheWorkerRunsOnItsOwnCopyAndTheProgramAdoptsTheRunsDecisions) {
     std::snprintf(run.params.frameList, sizeof run.params.frameList, "2..3");
     run.params.autoScaleMode = 'A';
     run.params.peakAverageMs = 0.0f;  // below one sample interval: clamped by the run
@@ -71,7 +73,7 @@ TEST_F(BatchThreadTest, TheWorkerRunsOnItsOwnCopyAndTheProgramAdoptsTheRunsDecis
     EXPECT_EQ(run.params.diffTrigger, before.diffTrigger);
 }
 
-TEST_F(BatchThreadTest, AStopEndsAReviewWaitAndTheBatch) {
+TEST_P(BatchThreadTest, AStopEndsAReviewWaitAndTheBatch) {
     run.progress.interactive = true;
     run.params.sweepDisplay = 'Y';
     run.params.showTraces = 'Y';  // sweep by sweep: the worker waits after each frame
@@ -89,7 +91,7 @@ TEST_F(BatchThreadTest, AStopEndsAReviewWaitAndTheBatch) {
     EXPECT_FALSE(fs::exists(dir.file("BBB.PRN")));
 }
 
-TEST_F(BatchThreadTest, AfterAStoppedBatchTheNextRunsInFull) {
+TEST_P(BatchThreadTest, AfterAStoppedBatchTheNextRunsInFull) {
     batch.requestStop();  // no batch yet: harmless
     run.progress.interrupted.store(true);
     ASSERT_TRUE(batch.start(run.context(host), run.params, cells({"aaa.abf"})));
@@ -101,7 +103,7 @@ TEST_F(BatchThreadTest, AfterAStoppedBatchTheNextRunsInFull) {
     EXPECT_TRUE(fs::exists(dir.file("AAA.PRN")));
 }
 
-TEST_F(BatchThreadTest, ACancelPressedAsTheFileStartsIsKept) {
+TEST_P(BatchThreadTest, ACancelPressedAsTheFileStartsIsKept) {
     CancelAtShowHost cancelling(run.progress);
     // No autoscale pass (a Cancel there would end only the pass).
     BatchSelection one = cells({"aaa.abf"});
@@ -117,7 +119,7 @@ TEST_F(BatchThreadTest, ACancelPressedAsTheFileStartsIsKept) {
     EXPECT_FALSE(fs::exists(dir.file("AAA.PRN")));
 }
 
-TEST_F(BatchThreadTest, DestroyingTheObjectStopsAWaitingBatch) {
+TEST_P(BatchThreadTest, DestroyingTheObjectStopsAWaitingBatch) {
     run.progress.interactive = true;
     run.params.sweepDisplay = 'Y';
     run.params.showTraces = 'Y';
@@ -129,6 +131,11 @@ TEST_F(BatchThreadTest, DestroyingTheObjectStopsAWaitingBatch) {
     EXPECT_TRUE(run.progress.interrupted.load());
     EXPECT_FALSE(fs::exists(dir.file("AAA.PRN")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, BatchThreadTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "thread";
+                         });
 
 }  // namespace
 }  // namespace mv

@@ -28,7 +28,9 @@ struct TitleHost : test::RecordingHost {
     std::vector<std::string> titles;
 };
 
-struct BatchTest : ::testing::Test {
+// Every case runs with one thread and with two (frames prepared on a second thread, the next
+// recording opened ahead).
+struct BatchTest : ::testing::TestWithParam<int> {
     test::TempDir dir;
     TitleHost host;
     test::RunHarness run;
@@ -42,8 +44,9 @@ struct BatchTest : ::testing::Test {
         }
         return s;
     }
-    int batch(const BatchSelection& s, BatchOutcome& outcome,
+    int batch(BatchSelection s, BatchOutcome& outcome,
               const std::function<void(const FileOutcome&)>& afterFile = {}) {
+        s.threads = GetParam();
         return runBatch(s, run.params, run.context(host), &outcome, afterFile);
     }
     std::string file(const std::string& name) { return test::readFileBytes(dir.file(name)); }
@@ -55,7 +58,7 @@ std::string tableBody(const std::string& table) {
     return table.substr(table.find("\r\n") + 2);
 }
 
-TEST_F(BatchTest, CancelOnTheSecondOfThreeFilesLeavesTheOthersAlone) {
+TEST_P(BatchTest, CancelOnTheSecondOfThreeFilesLeavesTheOthersAlone) {
     const BatchSelection s = cells({"aaa.abf", "bbb.abf", "ccc.abf"});
     host.onDraw = [&] {
         const auto& p = host.shown.back();
@@ -91,7 +94,7 @@ TEST_F(BatchTest, CancelOnTheSecondOfThreeFilesLeavesTheOthersAlone) {
     EXPECT_TRUE(host.messages.empty());
 }
 
-TEST_F(BatchTest, DetectionStateIsResetOncePerBatchNotPerFile) {
+TEST_P(BatchTest, DetectionStateIsResetOncePerBatchNotPerFile) {
     BatchOutcome outcome;
     batch(cells({"aaa.abf", "bbb.abf"}), outcome);
     ASSERT_EQ(outcome.files.size(), 2u);
@@ -106,7 +109,7 @@ TEST_F(BatchTest, DetectionStateIsResetOncePerBatchNotPerFile) {
     EXPECT_EQ(again.files[0].detection.decayComplete, outcome.files[0].detection.decayComplete);
 }
 
-TEST_F(BatchTest, AFileThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
+TEST_P(BatchTest, AFileThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
     BatchSelection s;
     s.files.push_back(dir.file("notes.abf"));
     test::writeFileBytes(s.files.back(), "not a recording");
@@ -128,7 +131,7 @@ TEST_F(BatchTest, AFileThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
     EXPECT_EQ(batch({{s.files[0]}, false, false, {}}, last), 0);
 }
 
-TEST_F(BatchTest, EachFileOfAListGetsItsOwnGeometryFrameListAndScaling) {
+TEST_P(BatchTest, EachFileOfAListGetsItsOwnGeometryFrameListAndScaling) {
     const BatchSelection s = cells({"aaa.abf"});
     const std::string shortFile = dir.file("bbb.abf");
     ASSERT_TRUE(writeSyntheticAbf(
@@ -147,7 +150,7 @@ TEST_F(BatchTest, EachFileOfAListGetsItsOwnGeometryFrameListAndScaling) {
     EXPECT_EQ(run.params.lastFrame, 3);
 }
 
-TEST_F(BatchTest, ASingleChosenFileKeepsWhatWasSetAfterItWasOpened) {
+TEST_P(BatchTest, ASingleChosenFileKeepsWhatWasSetAfterItWasOpened) {
     const BatchSelection chosen = cells({"aaa.abf", "bbb.abf"});
     BatchSelection s = chosen;
     s.singleFile = true;
@@ -171,7 +174,7 @@ TEST_F(BatchTest, ASingleChosenFileKeepsWhatWasSetAfterItWasOpened) {
     EXPECT_EQ(host.messages[0].text.rfind(s.files[0] + "\n\nAll Events:\n", 0), 0u);
 }
 
-TEST_F(BatchTest, AnInterruptedBatchStartsNoFurtherFile) {
+TEST_P(BatchTest, AnInterruptedBatchStartsNoFurtherFile) {
     const BatchSelection s = cells({"aaa.abf", "bbb.abf"});
     host.onDraw = [&] {
         if (host.shown.back().phase == "Detecting" && host.shown.back().percent >= 50) {
@@ -189,6 +192,11 @@ TEST_F(BatchTest, AnInterruptedBatchStartsNoFurtherFile) {
     EXPECT_FALSE(fs::exists(dir.file("AAA.PRN")));
     EXPECT_FALSE(fs::exists(dir.file("BBB.PRN")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, BatchTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "thread";
+                         });
 
 }  // namespace
 }  // namespace mv

@@ -141,6 +141,7 @@ struct Batch {
     mv::FramePictures* pictures = nullptr;
     std::string outputDirectory;
     mv::BatchSummaries* summaries = nullptr;
+    int threads = 1;
 };
 
 // Runs the files as one batch on the worker thread, the main thread waiting for it and passing
@@ -176,6 +177,7 @@ int runFiles(mv::Program& program, Batch& batch, const std::vector<std::string>&
     selection.singleFile = singleFile;
     selection.outputDirectory = batch.outputDirectory;
     selection.statusBox = false;  // the console prints the summary itself
+    selection.threads = batch.threads;
     const mv::DetectParams& worker = batch.thread.workerParams();
     batch.thread.start(context, program.params, selection, [&](const mv::FileOutcome& file) {
         const std::string reason = summaries ? batch.console.failureReason(file.path) : "";
@@ -290,6 +292,13 @@ int main(int argc, char** argv) {
                    "Write every result file into DIR (created if missing) instead of beside each "
                    "recording")
         ->type_name("DIR");
+    int threads = 0;
+    app.add_option("--threads", threads,
+                   "1: one thread reads and analyses the frames; 2: a second thread prepares the "
+                   "next frames meanwhile (default: the settings file's [Performance] Threads, "
+                   "else 2 on a machine of two cores or more)")
+        ->check(CLI::Range(1, 2))
+        ->type_name("N");
     bool quiet = false;
     app.add_flag("--quiet", quiet,
                  "No progress, no summaries and no closing line; only errors and warnings");
@@ -333,7 +342,8 @@ int main(int argc, char** argv) {
         return mv::printRecordingInfo(program.params, infoFiles, stdout, stderr);
     mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
     mv::BatchThread thread;
-    Batch batch{console, thread, nullptr, {}, nullptr};
+    Batch batch{console, thread,  nullptr,
+                {},      nullptr, mv::batchThreads(threads > 0 ? threads : program.shell.threads)};
     // Created here, on the main thread, which the Qt application object behind the canvas needs.
     std::optional<mv::BatchSummaries> summaries;
     if (summaryOptions.requested()) {

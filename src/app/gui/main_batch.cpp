@@ -40,6 +40,7 @@ void MainWindow::go() {
     selection.files = selection_.files;
     selection.singleFile = selection_.singleFile;
     selection.statusBox = program_.dialog.statusBoxOn != 0;
+    selection.threads = batchThreads(program_.shell.threads);
     // A file's failure is said in one box once the file has ended.
     host_->collectFileProblems(true);
     running_ = batch_.start(
