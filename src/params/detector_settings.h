@@ -1,5 +1,5 @@
 // The settings of the event detectors beyond the derivative trigger: which method finds the
-// events, the deconvolution template and threshold, whitening and mains-hum removal. They live
+// events, the deconvolution template and threshold, and whitening. They live
 // in their own [Deconvolution] section of parameter and settings files, so that [Parameters]
 // and the files written before them read as they always did; the defaults leave every result
 // as the derivative trigger alone gives it.
@@ -20,8 +20,6 @@ struct DetectorSettings {
     float bandHz = 100.0f;     // Gaussian band limit of the deconvolved trace
     float minGapMs = 2.0f;     // peaks of the deconvolved trace at least this far apart
     char whitening = 'N';      // divide by the noise spectrum of quiet stretches
-    char humRemoval = 'N';     // subtract mains hum before the low-pass
-    float mainsHz = 0.0f;      // 0: measured from the recording (45..65 Hz)
 };
 
 inline bool usesDerivative(const DetectorSettings& s) {
