@@ -7,7 +7,7 @@
 #include <set>
 
 #include "params/detect_params.h"
-#include "spectral/real_fft.h"
+#include "fourier/real_fft.h"
 
 namespace mv {
 

@@ -82,14 +82,14 @@ ControlWindow::ControlWindow(QWidget* parent) : QFrame(parent, Qt::Tool | Qt::Fr
                     {ControlButton::events, "events", eventsLabel(ReviewMode::off)},
                     {ControlButton::display, "display", QStringLiteral("&Display")},
                     {ControlButton::cancel, "cancel", QStringLiteral("&Cancel")}};
-    for (const auto& spec : buttons) {
-        auto* b = new QPushButton(spec.label, this);
-        b->setObjectName(QString::fromLatin1(spec.name));
+    for (const auto& entry : buttons) {
+        auto* b = new QPushButton(entry.label, this);
+        b->setObjectName(QString::fromLatin1(entry.name));
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, which = spec.which] {
+        connect(b, &QPushButton::clicked, this, [this, which = entry.which] {
             if (pressed) pressed(which);
         });
-        buttons_[static_cast<size_t>(indexOf(spec.which))] = b;
+        buttons_[static_cast<size_t>(indexOf(entry.which))] = b;
     }
     layoutButtons(false);
 }

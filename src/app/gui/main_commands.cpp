@@ -57,7 +57,7 @@ void MainWindow::open() {
 void MainWindow::edit() {
     DetectParams& params = program_.params;
     const GuiDialog dialog = program_.paramDialog();
-    const char mode = dialog.spec.mainWindowMode;
+    const char mode = dialog.settings.mainWindowMode;
     if (mode != 'O') hide();
     const EditOutcome outcome = editDialog(this, dialog);
     dialog.look.result = outcome.result;

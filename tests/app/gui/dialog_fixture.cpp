@@ -11,10 +11,10 @@ namespace mv::test {
 
 ParamSetup::ParamSetup(int fontSize) {
     StderrHost host;
-    buildParamTable(spec, params, table, pages, host);
-    std::strcpy(spec.fontName, "comic sans ms");
-    spec.fontSize = fontSize;
-    spec.mainWindowMode = 'H';
+    buildParamTable(settings, params, table, pages, host);
+    std::strcpy(settings.fontName, "comic sans ms");
+    settings.fontSize = fontSize;
+    settings.mainWindowMode = 'H';
     look = paramDialogLook(fontSize);
     // A 120-frame recording has been examined.
     std::strcpy(params.frameList, "1..120");

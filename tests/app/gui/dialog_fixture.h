@@ -25,9 +25,9 @@ struct ParamSetup {
     DetectParams params;
     ParamEntry table[kParamRows];
     PageLayout pages;
-    DialogSpec spec;
+    DialogSpec settings;
     DialogLook look;
-    GuiDialog descriptor{spec, look};
+    GuiDialog descriptor{settings, look};
     int row(const char* label) const;  // row number of a label, -1 when missing
 };
 

@@ -55,7 +55,7 @@ TEST(DialogFont, SizesComeFromTheTextHeight) {
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     const int th = d.textHeight();
-    EXPECT_EQ(th, QFontMetrics(dialogFont(s->spec)).height());
+    EXPECT_EQ(th, QFontMetrics(dialogFont(s->settings)).height());
     EXPECT_EQ(s->descriptor.look.buttonHeight, th);
     EXPECT_EQ(d.button(kOkId)->width(), static_cast<int>(3.6 * th));
     EXPECT_EQ(d.button(kOkId)->height(), static_cast<int>(1.3 * th));

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
         // Preferences always use 13; the second picture shows them at 20 to prove the layout.
         mv::PreferencesSpec prefs;
         buildPreferences(prefs, setup->descriptor);
-        prefs.spec.fontSize = size;
+        prefs.settings.fontSize = size;
         mv::ParamDialog dialog(nullptr, prefs.dialog(), services);
         save(dialog, QStringLiteral("%1/preferences-%2.png").arg(folder).arg(size));
     }

@@ -82,10 +82,10 @@ class ButtonBarLayout : public ::testing::TestWithParam<Bar> {};
 
 TEST_P(ButtonBarLayout, SharesTheWidthInItsOrder) {
     const Bar c = GetParam();
-    DialogSpec spec;
+    DialogSpec settings;
     DialogLook look;
-    const GuiDialog descriptor{spec, look};
-    descriptor.spec.mainWindowMode = c.mode;
+    const GuiDialog descriptor{settings, look};
+    descriptor.settings.mainWindowMode = c.mode;
     descriptor.look.goButton = c.go;
     descriptor.look.openButton = c.open;
     const ButtonBar bar = layoutButtons(descriptor, 400, 15, 300);
@@ -110,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, ButtonBarLayout,
                                            Bar{'O', 0, 0, {kOkId, kCancelId}}));
 
 TEST(ButtonBarLayout, ButtonsTooWideShrinkToNinetyPercentOfTheirShare) {
-    DialogSpec spec;
+    DialogSpec settings;
     DialogLook look;
-    const GuiDialog descriptor{spec, look};
+    const GuiDialog descriptor{settings, look};
     descriptor.look.goButton = 1;
     descriptor.look.openButton = 1;
     const ButtonBar bar = layoutButtons(descriptor, 300, 40, 100);  // 4 x 144 > 300
@@ -133,11 +133,11 @@ TEST(PageGeometry, TooManyChoiceRowsAreReportedAndLeftOut) {
     PageLayout pages;
     pages.pageSizes[0] = 1;
     pages.pageSizes[1] = 12;
-    DialogSpec spec;
+    DialogSpec settings;
     DialogLook look;
-    const GuiDialog descriptor{spec, look};
-    descriptor.spec.table = rows;
-    descriptor.spec.pages = &pages;
+    const GuiDialog descriptor{settings, look};
+    descriptor.settings.table = rows;
+    descriptor.settings.pages = &pages;
     const PageGeometry g = layoutPage(descriptor, 0, 400, 15, 30, eightEach);
     EXPECT_TRUE(g.tooMany);
     EXPECT_EQ(g.rows.size(), static_cast<std::size_t>(kMaxChoiceRows));

@@ -179,7 +179,7 @@ TEST(ParamDialog, ShowsAndEditsTheRecordItsTableIsBoundTo) {
 
 TEST(ParamDialog, EscapeWithAnInvalidValueEndsWithoutAReport) {
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.errorBoxes = 1;
+    s->descriptor.settings.errorBoxes = 1;
     RecordingServices services;
     const auto before = allValues(*s);
     ParamDialog d(nullptr, s->descriptor, services);
@@ -220,7 +220,7 @@ class MainWindowMode : public ::testing::TestWithParam<ModeButtons> {};
 TEST_P(MainWindowMode, ShowsItsButtons) {
     const ModeButtons c = GetParam();
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.mainWindowMode = c.mode;
+    s->descriptor.settings.mainWindowMode = c.mode;
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     d.show();
@@ -249,7 +249,7 @@ TEST(ParamDialog, OnlyModeOKeepsTheDialogOnItsOwner) {
     owner.setWindowIcon(QIcon(picture));
     for (char mode : {'O', 'H', 'N'}) {
         auto s = std::make_unique<ParamSetup>();
-        s->descriptor.spec.mainWindowMode = mode;
+        s->descriptor.settings.mainWindowMode = mode;
         RecordingServices services;
         ParamDialog d(&owner, s->descriptor, services);
         // Modes 'H' and 'N' hide the owner: the dialog stands alone, with its own task-bar entry.

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 TEST(ParamFiles, SaveAddsTheExtensionAndReadBringsTheValuesBack) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.paramDirectory = dir.file("labparms");
+    s->descriptor.settings.paramDirectory = dir.file("labparms");
     RecordingServices services;
     ASSERT_EQ(prepareParamFiles(s->descriptor, services), 1);
     EXPECT_TRUE(fs::is_directory(dir.file("labparms")));
@@ -40,7 +40,7 @@ TEST(ParamFiles, SaveAddsTheExtensionAndReadBringsTheValuesBack) {
     EXPECT_EQ(s->descriptor.look.currentFileName, "slice3");
 
     auto other = std::make_unique<ParamSetup>();
-    other->descriptor.spec.paramDirectory = dir.file("labparms");
+    other->descriptor.settings.paramDirectory = dir.file("labparms");
     services.answer = QString::fromStdString(dir.file("labparms/slice3.mvl"));
     ASSERT_EQ(readParamFile(nullptr, other->descriptor, services), 1);
     EXPECT_FALSE(services.requests[1].save);
@@ -59,7 +59,7 @@ TEST(ParamFiles, SaveAddsTheExtensionAndReadBringsTheValuesBack) {
 TEST(ParamFiles, ACancelledChooserChangesNothing) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.paramDirectory = dir.path.string();
+    s->descriptor.settings.paramDirectory = dir.path.string();
     s->descriptor.look.currentFileName = "old";
     RecordingServices services;
     EXPECT_EQ(readParamFile(nullptr, s->descriptor, services), 0);
@@ -72,7 +72,7 @@ TEST(ParamFiles, ACancelledChooserChangesNothing) {
 TEST(ParamFiles, ReadingAMissingFileIsReportedAndKeepsTheName) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.paramDirectory = dir.path.string();
+    s->descriptor.settings.paramDirectory = dir.path.string();
     RecordingServices services;
     services.answer = QString::fromStdString(dir.file("gone.mvl"));
     EXPECT_EQ(readParamFile(nullptr, s->descriptor, services), 0);
@@ -85,24 +85,24 @@ TEST(ParamFiles, ReadingAMissingFileIsReportedAndKeepsTheName) {
 TEST(ParamFiles, TheChoosersStartInTheNearestExistingFolder) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.paramDirectory = dir.file("a/b/c/");
+    s->descriptor.settings.paramDirectory = dir.file("a/b/c/");
     RecordingServices services;
     readParamFile(nullptr, s->descriptor, services);
     EXPECT_EQ(services.requests.at(0).directory.toStdString(), dir.path.string());
-    EXPECT_EQ(s->descriptor.spec.paramDirectory, dir.path.string());
+    EXPECT_EQ(s->descriptor.settings.paramDirectory, dir.path.string());
 }
 
 TEST(ParamFiles, AFolderThatCannotBeMadeIsReported) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.paramDirectory = dir.file("missing/labparms");
+    s->descriptor.settings.paramDirectory = dir.file("missing/labparms");
     RecordingServices services;
     EXPECT_EQ(prepareParamFiles(s->descriptor, services), 0);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_EQ(services.messages[0].caption, "Exiting on error");
     EXPECT_EQ(services.messages[0].text, "Could not create parameter file space");
     // An existing folder is no error.
-    s->descriptor.spec.paramDirectory = dir.path.string();
+    s->descriptor.settings.paramDirectory = dir.path.string();
     EXPECT_EQ(prepareParamFiles(s->descriptor, services), 1);
     EXPECT_EQ(services.messages.size(), 1u);
 }

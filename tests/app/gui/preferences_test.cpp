@@ -52,11 +52,11 @@ TEST(Preferences, ChangesReachTheSettingsFile) {
         QTest::keyClick(d.valueControl(4), Qt::Key_Return);  // Enter is OK here
     });
     EXPECT_EQ(runPreferences(nullptr, s->descriptor, shell, services), kDialogOk);
-    EXPECT_EQ(s->descriptor.spec.errorBoxes, 1);
-    EXPECT_EQ(s->descriptor.spec.statusBoxOn, 1);
-    EXPECT_EQ(s->descriptor.spec.mainWindowMode, 'O');
-    EXPECT_STREQ(s->descriptor.spec.fontName, "DejaVu Serif");
-    EXPECT_EQ(s->descriptor.spec.fontSize, 20);
+    EXPECT_EQ(s->descriptor.settings.errorBoxes, 1);
+    EXPECT_EQ(s->descriptor.settings.statusBoxOn, 1);
+    EXPECT_EQ(s->descriptor.settings.mainWindowMode, 'O');
+    EXPECT_STREQ(s->descriptor.settings.fontName, "DejaVu Serif");
+    EXPECT_EQ(s->descriptor.settings.fontSize, 20);
     EXPECT_EQ(setting(shell.settingsPath, "General", "MessageBox"), "1");
     EXPECT_EQ(setting(shell.settingsPath, "General", "StatusBoxOn"), "1");
     EXPECT_EQ(setting(shell.settingsPath, "General", "MainWindow"), "O");
@@ -69,7 +69,7 @@ TEST(Preferences, ChangesReachTheSettingsFile) {
 TEST(Preferences, CancelRestoresAndInvalidValuesOnlyBeep) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.errorBoxes = 1;  // the parameter dialog's boxes; Preferences only beep
+    s->descriptor.settings.errorBoxes = 1;  // the parameter dialog's boxes; Preferences only beep
     ShellState shell;
     shell.settingsPath = dir.file("MORVELAN.ini");
     RecordingServices services;
@@ -85,16 +85,16 @@ TEST(Preferences, CancelRestoresAndInvalidValuesOnlyBeep) {
     EXPECT_EQ(runPreferences(nullptr, s->descriptor, shell, services), kDialogCancel);
     EXPECT_TRUE(services.messages.empty());
     EXPECT_EQ(services.beeps, 1);
-    EXPECT_STREQ(s->descriptor.spec.fontName, "comic sans ms");
-    EXPECT_EQ(s->descriptor.spec.fontSize, 13);
-    EXPECT_EQ(s->descriptor.spec.errorBoxes, 1);
+    EXPECT_STREQ(s->descriptor.settings.fontName, "comic sans ms");
+    EXPECT_EQ(s->descriptor.settings.fontSize, 13);
+    EXPECT_EQ(s->descriptor.settings.errorBoxes, 1);
     EXPECT_EQ(setting(shell.settingsPath, "General", "Font"), "comic sans ms");
 }
 
 TEST(Preferences, ModeNOffersNoChoiceAndKeepsIt) {
     TempDir dir;
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.mainWindowMode = 'N';
+    s->descriptor.settings.mainWindowMode = 'N';
     ShellState shell;
     shell.settingsPath = dir.file("MORVELAN.ini");
     RecordingServices services;
@@ -103,7 +103,7 @@ TEST(Preferences, ModeNOffersNoChoiceAndKeepsIt) {
         d.pressButton(kOkId);
     });
     runPreferences(nullptr, s->descriptor, shell, services);
-    EXPECT_EQ(s->descriptor.spec.mainWindowMode, 'N');
+    EXPECT_EQ(s->descriptor.settings.mainWindowMode, 'N');
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class RefusedValue : public ::testing::TestWithParam<Refused> {};
 TEST_P(RefusedValue, IsReportedAfterTheFocusChangeAndTheOldTextComesBack) {
     const Refused c = GetParam();
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.errorBoxes = 1;
+    s->descriptor.settings.errorBoxes = 1;
     s->descriptor.look.currentPage = static_cast<uint8_t>(c.page);
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
@@ -111,7 +111,7 @@ TEST(ValueChecks, AValidValueShowsInItsStoredFormWhenTheBoxIsLeft) {
 
 TEST(ValueChecks, AnInvalidValueRefusesThePageChangeAndTheEnding) {
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.errorBoxes = 1;
+    s->descriptor.settings.errorBoxes = 1;
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
@@ -136,7 +136,7 @@ TEST(ValueChecks, AnInvalidValueRefusesThePageChangeAndTheEnding) {
 
 TEST(ValueChecks, ClickingGoOnAnInvalidValueReportsItAndStaysOpen) {
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.errorBoxes = 1;
+    s->descriptor.settings.errorBoxes = 1;
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);
@@ -153,7 +153,7 @@ TEST(ValueChecks, ClickingGoOnAnInvalidValueReportsItAndStaysOpen) {
 
 TEST(ValueChecks, ClickingCancelOnAnInvalidValueEndsWithoutAReport) {
     auto s = std::make_unique<ParamSetup>();
-    s->descriptor.spec.errorBoxes = 1;
+    s->descriptor.settings.errorBoxes = 1;
     RecordingServices services;
     ParamDialog d(nullptr, s->descriptor, services);
     showActive(d);

@@ -41,7 +41,7 @@ struct DialogLook {
 // A dialog as shown: the core's record of it and its look. Passed by value; both stay the
 // caller's.
 struct GuiDialog {
-    DialogSpec& spec;
+    DialogSpec& settings;
     DialogLook& look;
 };
 

@@ -16,7 +16,7 @@ int pct(int width, int percent) {
 }
 
 int pageCount(const GuiDialog& descriptor) {
-    return descriptor.spec.pages ? descriptor.spec.pages->pageSizes[0] : 0;
+    return descriptor.settings.pages ? descriptor.settings.pages->pageSizes[0] : 0;
 }
 
 // Lays out the options of a choice group starting at `y`; returns the row pitch. The options
@@ -28,7 +28,7 @@ int layoutChoice(const GuiDialog& descriptor, RowGeometry& g, int xv, int y, int
     const int optionTop = trunc(1.2 * th);
     int optX = xv + descriptor.look.optionIndent;
     int optY = y + optionTop;
-    g.optionNames = choiceNames(descriptor.spec.table[g.row].label);
+    g.optionNames = choiceNames(descriptor.settings.table[g.row].label);
     if (static_cast<int>(g.optionNames.size()) > kMaxGroupOptions) {
         g.optionNames.resize(kMaxGroupOptions);
         tooMany = true;
@@ -77,7 +77,7 @@ std::vector<std::string> choiceNames(const char* label) {
 PageGeometry layoutPage(const GuiDialog& descriptor, int page, int width, int th, int top,
                         const TextWidth& textWidth) {
     PageGeometry geometry;
-    if (!descriptor.spec.table || page < 0 || page >= pageCount(descriptor)) return geometry;
+    if (!descriptor.settings.table || page < 0 || page >= pageCount(descriptor)) return geometry;
     const int xv = pct(width, descriptor.look.valueLeftPct);
     const int wv = pct(width, descriptor.look.valueWidthPct);
     const int xl = pct(width, descriptor.look.labelLeftPct);
@@ -86,8 +86,8 @@ PageGeometry layoutPage(const GuiDialog& descriptor, int page, int width, int th
     const int p = trunc(1.3 * ch);
     int y = trunc(0.6 * th) + top;
 
-    const int first = firstRowOfPage(*descriptor.spec.pages, page);
-    int rows = descriptor.spec.pages->pageSizes[page + 1];
+    const int first = firstRowOfPage(*descriptor.settings.pages, page);
+    int rows = descriptor.settings.pages->pageSizes[page + 1];
     if (rows > kMaxPageRows) {
         rows = kMaxPageRows;
         geometry.tooMany = true;
@@ -97,7 +97,7 @@ PageGeometry layoutPage(const GuiDialog& descriptor, int page, int width, int th
         RowGeometry g;
         g.row = first + j;
         int pitch = p;
-        switch (rowKind(descriptor.spec.table[g.row])) {
+        switch (rowKind(descriptor.settings.table[g.row])) {
             case PT_TEXT:
             case PT_INT:
             case PT_REAL:
@@ -128,14 +128,14 @@ PageGeometry layoutPage(const GuiDialog& descriptor, int page, int width, int th
 }
 
 int minimumPageWidth(const GuiDialog& descriptor, int th, const TextWidth& textWidth) {
-    if (!descriptor.spec.table || !descriptor.spec.pages) return 0;
-    const int rows = tableRowCount(*descriptor.spec.pages);
+    if (!descriptor.settings.table || !descriptor.settings.pages) return 0;
+    const int rows = tableRowCount(*descriptor.settings.pages);
     // Room beside a check box's text for its indicator, and around a label's text.
     const int indicator = 2 * th;
     const int margin = th / 2;
     double needed = 0;
     for (int r = 0; r < rows; ++r) {
-        const ParamEntry& e = descriptor.spec.table[r];
+        const ParamEntry& e = descriptor.settings.table[r];
         if (!e.label) continue;
         double share = 0;
         int text = 0;
@@ -168,7 +168,7 @@ ButtonBar layoutButtons(const GuiDialog& descriptor, int width, int th, int page
     std::vector<int> ids;
     if (descriptor.look.goButton) ids.push_back(kGoId);
     if (descriptor.look.openButton) ids.push_back(kOpenId);
-    if (descriptor.spec.mainWindowMode == 'N') {
+    if (descriptor.settings.mainWindowMode == 'N') {
         ids.push_back(kExitId);
     } else {
         ids.push_back(kOkId);
@@ -182,7 +182,7 @@ ButtonBar layoutButtons(const GuiDialog& descriptor, int width, int th, int page
     const int h = trunc(th * 1.3);
     for (int i = 0; i < n; ++i) bar.buttons.push_back({ids[i], {gap + i * (gap + w), y, w, h}});
     bar.buttonWidth = w;
-    if (descriptor.spec.mainWindowMode == 'H' || descriptor.spec.mainWindowMode == 'N') {
+    if (descriptor.settings.mainWindowMode == 'H' || descriptor.settings.mainWindowMode == 'N') {
         bar.minimize = true;
         const float share = 0.07f;
         bar.minimizeBox = {trunc(width * (1 - share * 1.6)), trunc(th * 0.2),

@@ -25,7 +25,7 @@ namespace mv {
 namespace {
 
 int pageCount(const GuiDialog& descriptor) {
-    return descriptor.spec.pages && descriptor.spec.table ? descriptor.spec.pages->pageSizes[0] : 0;
+    return descriptor.settings.pages && descriptor.settings.table ? descriptor.settings.pages->pageSizes[0] : 0;
 }
 
 QRect toRect(const Box& b) {
@@ -39,7 +39,7 @@ Qt::WindowFlags dialogFlags() {
 // Modes 'H' and 'N' hide the main window while the dialog is up: the dialog then stands on its
 // own, with its own task-bar entry.
 QWidget* parentFor(QWidget* owner, const GuiDialog& descriptor) {
-    return descriptor.spec.mainWindowMode == 'H' || descriptor.spec.mainWindowMode == 'N' ? nullptr
+    return descriptor.settings.mainWindowMode == 'H' || descriptor.settings.mainWindowMode == 'N' ? nullptr
                                                                                           : owner;
 }
 
@@ -62,17 +62,17 @@ void ParamDialog::setUp(QWidget* owner) {
         descriptor_.look.currentPage = 0;
 
     // The backup for Cancel; kept in memory as well in case the file cannot be written.
-    putParamSection(backupInMemory_, kParamSection, descriptor_.spec);
+    putParamSection(backupInMemory_, kParamSection, descriptor_.settings);
     backupFile_.setFileTemplate(QDir::tempPath() + QStringLiteral("/wssXXXXXX"));
     if (backupFile_.open()) {
         backupFile_.close();
-        backupOnDisk_ = writeParamSection(kParamSection, descriptor_.spec,
+        backupOnDisk_ = writeParamSection(kParamSection, descriptor_.settings,
                                           backupFile_.fileName().toStdString()) > 0;
     }
     descriptor_.look.errorPending = 0;
     cancelling_ = false;
 
-    font_ = dialogFont(descriptor_.spec);
+    font_ = dialogFont(descriptor_.settings);
     setFont(font_);
     textHeight_ = textHeightOf(font_);
     descriptor_.look.buttonHeight = textHeight_;
@@ -103,7 +103,7 @@ void ParamDialog::setUp(QWidget* owner) {
     if (pageCount(descriptor_) >= 2) {
         QStringList names;
         for (int p = 0; p < pageCount(descriptor_); ++p) {
-            names << QString::fromUtf8(descriptor_.spec.pages->pageNames[p]);
+            names << QString::fromUtf8(descriptor_.settings.pages->pageNames[p]);
         }
         tabs_ = new TabRows(names, this);
         headerHeight = tabs_->rowsHeight(width_) + 2;
@@ -185,7 +185,7 @@ void ParamDialog::placeButtons(int pageBottom) {
         buttons_[place.id]->show();
     }
     QPushButton* initial = buttons_[descriptor_.look.goButton ? kGoId : kOkId];
-    if (descriptor_.spec.mainWindowMode == 'N' && !descriptor_.look.goButton)
+    if (descriptor_.settings.mainWindowMode == 'N' && !descriptor_.look.goButton)
         initial = buttons_[kExitId];
     initial->setDefault(true);
     if (bar.minimize) {
@@ -239,9 +239,9 @@ void ParamDialog::reject() {
     cancelling_ = true;
     descriptor_.look.result = 1;
     if (backupOnDisk_) {
-        readParamSection(kParamSection, descriptor_.spec, backupFile_.fileName().toStdString());
+        readParamSection(kParamSection, descriptor_.settings, backupFile_.fileName().toStdString());
     } else {
-        getParamSection(backupInMemory_, kParamSection, descriptor_.spec);
+        getParamSection(backupInMemory_, kParamSection, descriptor_.settings);
     }
     finished_ = true;
     QDialog::done(QDialog::Rejected);

@@ -35,7 +35,7 @@ QString controlName(const char* kind, int id) {
 void ParamDialog::buildPage() {
     shown_ = measure(descriptor_.look.currentPage);
     for (const RowGeometry& g : shown_.rows) {
-        const ParamEntry& entry = descriptor_.spec.table[g.row];
+        const ParamEntry& entry = descriptor_.settings.table[g.row];
         const QString label = QString::fromUtf8(entry.label ? entry.label : "");
         switch (rowKind(entry)) {
             case PT_TEXT:
@@ -145,7 +145,7 @@ void ParamDialog::tearDownPage() {
 
 void ParamDialog::readBackPage() {
     for (const RowGeometry& g : shown_.rows) {
-        const ParamEntry& entry = descriptor_.spec.table[g.row];
+        const ParamEntry& entry = descriptor_.settings.table[g.row];
         QWidget* control = valueControl(g.row);
         switch (rowKind(entry)) {
             case PT_TEXT:
@@ -253,7 +253,7 @@ void ParamDialog::clearMark() {
 
 void ParamDialog::deliverReport() {
     if (finished_ || !descriptor_.look.errorPending) return;
-    if (descriptor_.spec.errorBoxes == 1) {
+    if (descriptor_.settings.errorBoxes == 1) {
         services_.message(this, QString::fromLatin1(kParameterErrorCaption), report_.text);
     } else if (descriptor_.look.errorBeep == 1) {
         services_.beep();

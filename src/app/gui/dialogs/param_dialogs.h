@@ -19,7 +19,7 @@ inline constexpr int kDialogOpen = -2;   // Open: run the Open command
 inline constexpr int kDialogCancel = 1;  // Cancel or Escape: the values of the opening restored
 
 // Shows the dialog generated from `descriptor` and the table and pages it points to
-// (descriptor.spec.table, descriptor.spec.pages) modally over `owner` and returns how it ended.
+// (descriptor.settings.table, descriptor.settings.pages) modally over `owner` and returns how it ended.
 // descriptor.look.currentPage is the page it opens on and, afterwards, the page shown last; the
 // title is descriptor.look.caption and " - " + descriptor.look.currentFileName when that is set. In
 // modes 'H' and 'N' the dialog stands on its own (task- bar entry, minimize button); the caller
@@ -45,7 +45,7 @@ EditOutcome runEditDialog(QWidget* owner, const GuiDialog& descriptor, DialogSer
 int runPreferences(QWidget* owner, const GuiDialog& paramDescriptor, const ShellState& shell,
                    DialogServices& services);
 
-// Once at start-up: creates descriptor.spec.paramDirectory (~/labparms) when it is missing. Reports
+// Once at start-up: creates descriptor.settings.paramDirectory (~/labparms) when it is missing. Reports
 // "Could not create parameter file space" in the "Exiting on error" box when it cannot be made; the
 // program goes on. Returns 1 when the directory exists afterwards, else 0.
 int prepareParamFiles(const GuiDialog& descriptor, DialogServices& services);
@@ -53,11 +53,11 @@ int prepareParamFiles(const GuiDialog& descriptor, DialogServices& services);
 // The filter of the parameter-file choosers: "MORVELAN Files (*.MVL)".
 QString paramFileFilter(const GuiDialog& descriptor);
 
-// Shortens descriptor.spec.paramDirectory, one folder at a time, to the nearest folder that exists.
+// Shortens descriptor.settings.paramDirectory, one folder at a time, to the nearest folder that exists.
 void walkUpParamDirectory(const GuiDialog& descriptor);
 
 // The Read command: lets the user choose an existing parameter file (starting in
-// descriptor.spec.paramDirectory, walked up) and reads its [Parameters] section into the rows;
+// descriptor.settings.paramDirectory, walked up) and reads its [Parameters] section into the rows;
 // descriptor.look.currentFileName becomes its name without folder and extension. Returns 1 when a
 // file was read, 0 when cancelled or failed (the failure shown in the "Error" box).
 int readParamFile(QWidget* owner, const GuiDialog& descriptor, DialogServices& services);

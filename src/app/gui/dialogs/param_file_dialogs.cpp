@@ -27,7 +27,7 @@ std::string baseName(const std::string& path) {
 ParamFileRequest requestFor(const GuiDialog& descriptor, bool save) {
     ParamFileRequest request;
     request.save = save;
-    request.directory = QString::fromStdString(descriptor.spec.paramDirectory);
+    request.directory = QString::fromStdString(descriptor.settings.paramDirectory);
     request.filter = paramFileFilter(descriptor);
     request.pattern =
         QStringLiteral("*.") + QString::fromStdString(descriptor.look.fileExt).toLower();
@@ -47,17 +47,17 @@ QString paramFileFilter(const GuiDialog& descriptor) {
 }
 
 int prepareParamFiles(const GuiDialog& descriptor, DialogServices& services) {
-    if (isDirectory(descriptor.spec.paramDirectory)) return 1;
+    if (isDirectory(descriptor.settings.paramDirectory)) return 1;
     std::error_code ec;
-    std::filesystem::create_directory(descriptor.spec.paramDirectory, ec);
-    if (isDirectory(descriptor.spec.paramDirectory)) return 1;
+    std::filesystem::create_directory(descriptor.settings.paramDirectory, ec);
+    if (isDirectory(descriptor.settings.paramDirectory)) return 1;
     services.message(nullptr, QStringLiteral("Exiting on error"),
                      QStringLiteral("Could not create parameter file space"));
     return 0;
 }
 
 void walkUpParamDirectory(const GuiDialog& descriptor) {
-    std::string& dir = descriptor.spec.paramDirectory;
+    std::string& dir = descriptor.settings.paramDirectory;
     while (!dir.empty() && !isDirectory(dir)) {
         const bool rooted = dir[0] == '/';
         if (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
@@ -76,7 +76,7 @@ int readParamFile(QWidget* owner, const GuiDialog& descriptor, DialogServices& s
         services.chooseParamFile(owner, requestFor(descriptor, false)).toStdString();
     if (path.empty()) return 0;
     std::string error;
-    if (!readParamSection(kParamSection, descriptor.spec, path, &error)) {
+    if (!readParamSection(kParamSection, descriptor.settings, path, &error)) {
         showError(services, error);
         return 0;
     }
@@ -94,7 +94,7 @@ int saveParamFile(QWidget* owner, const GuiDialog& descriptor, DialogServices& s
     if (afterLastSeparator(path).find('.') == std::string::npos)
         path += "." + descriptor.look.fileExt;
     std::string error;
-    if (!writeParamSection(kParamSection, descriptor.spec, path, &error)) {
+    if (!writeParamSection(kParamSection, descriptor.settings, path, &error)) {
         showError(services, error);
         return 0;
     }

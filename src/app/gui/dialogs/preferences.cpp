@@ -19,17 +19,17 @@ ParamEntry onOffRow(int32_t& flag, const char* label) {
 
 // The preferences' own table: its rows stand for fields of the parameter dialog's descriptor.
 void buildPreferenceRows(const GuiDialog& paramDescriptor, ParamEntry (&rows)[kPreferenceRows]) {
-    rows[0] = onOffRow(paramDescriptor.spec.errorBoxes, "Annoying Error Messages?");
-    rows[1] = onOffRow(paramDescriptor.spec.statusBoxOn, "Status upon completion?");
-    rows[2].value = &paramDescriptor.spec.mainWindowMode;
+    rows[0] = onOffRow(paramDescriptor.settings.errorBoxes, "Annoying Error Messages?");
+    rows[1] = onOffRow(paramDescriptor.settings.statusBoxOn, "Status upon completion?");
+    rows[2].value = &paramDescriptor.settings.mainWindowMode;
     rows[2].choices = "OH";
     rows[2].typeFlags = PT_CHOICE;
     rows[2].label = "MainWindow:On,HideInEdit";
-    rows[3].value = paramDescriptor.spec.fontName;
+    rows[3].value = paramDescriptor.settings.fontName;
     rows[3].typeFlags = PT_TEXT;
     rows[3].label = "Dialog Font";
     rows[3].textCapacity = kFontNameSize;
-    rows[4].value = &paramDescriptor.spec.fontSize;
+    rows[4].value = &paramDescriptor.settings.fontSize;
     rows[4].typeFlags = PT_INT;
     rows[4].label = "Dialog Font Size";
 }
@@ -42,13 +42,13 @@ void buildPreferences(PreferencesSpec& prefs, const GuiDialog& paramDescriptor) 
     prefs.pages.pageSizes[0] = 1;
     prefs.pages.pageSizes[1] = kPreferenceRows;
 
-    prefs.spec = DialogSpec{};  // the library defaults, then this dialog's own settings
+    prefs.settings = DialogSpec{};  // the library defaults, then this dialog's own settings
     prefs.look = DialogLook{};
     const GuiDialog descriptor = prefs.dialog();
     descriptor.look.caption = paramDescriptor.look.caption + " Preferences";
-    descriptor.spec.fontSize = 13;
-    std::memcpy(descriptor.spec.fontName, paramDescriptor.spec.fontName, kFontNameSize);
-    descriptor.spec.fontName[kFontNameSize - 1] = '\0';
+    descriptor.settings.fontSize = 13;
+    std::memcpy(descriptor.settings.fontName, paramDescriptor.settings.fontName, kFontNameSize);
+    descriptor.settings.fontName[kFontNameSize - 1] = '\0';
     descriptor.look.dlgX = 70;
     descriptor.look.dlgY = 10;
     descriptor.look.dlgWidth = 180;
@@ -59,10 +59,10 @@ void buildPreferences(PreferencesSpec& prefs, const GuiDialog& paramDescriptor) 
     descriptor.look.labelWidthPct = 43;
     descriptor.look.goButton = 0;
     descriptor.look.openButton = 0;
-    descriptor.spec.mainWindowMode = 'O';
-    descriptor.spec.errorBoxes = 0;  // invalid values only beep
-    descriptor.spec.table = prefs.rows;
-    descriptor.spec.pages = &prefs.pages;
+    descriptor.settings.mainWindowMode = 'O';
+    descriptor.settings.errorBoxes = 0;  // invalid values only beep
+    descriptor.settings.table = prefs.rows;
+    descriptor.settings.pages = &prefs.pages;
 }
 
 int runPreferences(QWidget* owner, const GuiDialog& paramDescriptor, const ShellState& shell,
@@ -71,7 +71,7 @@ int runPreferences(QWidget* owner, const GuiDialog& paramDescriptor, const Shell
     buildPreferences(prefs, paramDescriptor);
     const int result = runParamDialog(owner, prefs.dialog(), services);
     std::string error;
-    if (!saveAllSettings(shell, paramDescriptor.spec, &error)) {
+    if (!saveAllSettings(shell, paramDescriptor.settings, &error)) {
         services.message(nullptr, QStringLiteral("Error"), QString::fromStdString(error));
     }
     if (owner) owner->activateWindow();

@@ -11,9 +11,9 @@ inline constexpr int kPreferenceRows = 5;
 struct PreferencesSpec {
     ParamEntry rows[kPreferenceRows];
     PageLayout pages;
-    DialogSpec spec;
+    DialogSpec settings;
     DialogLook look;
-    GuiDialog dialog() { return {spec, look}; }
+    GuiDialog dialog() { return {settings, look}; }
 };
 
 // Fills `prefs` over `paramDescriptor`: "Annoying Error Messages?" (errorBoxes), "Status upon

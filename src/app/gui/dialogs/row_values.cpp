@@ -8,12 +8,12 @@ namespace mv {
 namespace {
 
 const ParamEntry& row(const GuiDialog& descriptor, int r) {
-    return descriptor.spec.table[r];
+    return descriptor.settings.table[r];
 }
 
 // Stores `value` as a parameter file's value text for the row, which handles every kind.
 void storeAsFileValue(const GuiDialog& descriptor, int r, const std::string& value) {
-    if (row(descriptor, r).label) setParamByLabel(descriptor.spec, row(descriptor, r).label, value);
+    if (row(descriptor, r).label) setParamByLabel(descriptor.settings, row(descriptor, r).label, value);
 }
 
 }  // namespace

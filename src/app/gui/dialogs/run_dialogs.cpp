@@ -16,12 +16,12 @@ constexpr const char* kGeometryLabels[] = {"Frame length", "Override Frame Lengt
 
 std::vector<std::string> geometryValues(const GuiDialog& descriptor) {
     std::vector<std::string> values;
-    if (!descriptor.spec.table || !descriptor.spec.pages) return values;
-    const int rows = std::min(kGeometrySearchRows, tableRowCount(*descriptor.spec.pages));
+    if (!descriptor.settings.table || !descriptor.settings.pages) return values;
+    const int rows = std::min(kGeometrySearchRows, tableRowCount(*descriptor.settings.pages));
     for (const char* wanted : kGeometryLabels) {
         for (int r = 0; r < rows; ++r) {
-            if (descriptor.spec.table[r].label &&
-                std::strstr(descriptor.spec.table[r].label, wanted)) {
+            if (descriptor.settings.table[r].label &&
+                std::strstr(descriptor.settings.table[r].label, wanted)) {
                 values.push_back(rowText(descriptor, r));
                 break;
             }

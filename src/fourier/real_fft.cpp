@@ -1,4 +1,4 @@
-#include "spectral/real_fft.h"
+#include "fourier/real_fft.h"
 
 #include <fftw3.h>
 
