@@ -94,7 +94,7 @@ float chooseThreshold(DetectParams p, const std::string& noisePath, double secon
 }  // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    const double seconds = argc > 1 ? mv::readDouble(argv[1]) : 60.0;
     const int seeds = argc > 2 ? std::atoi(argv[2]) : 2;
     test::RecordingHost host;
     test::TempDir dir;
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
                                                        noiseSeconds, host));
         }
         for (const double snr : {1.5, 2.0, 3.0}) {
-            if (argc > 3 && std::atof(argv[3]) != snr) continue;
+            if (argc > 3 && mv::readDouble(argv[3]) != snr) continue;
             std::vector<MatchCounts> totals(std::size(kMethods));
             for (int s = 1; s <= seeds; ++s) {
                 std::vector<double> onsets;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/c_number.h"
 #include "detect/detect_marks.h"
 #include "params/detect_params.h"
 #include "platform/host.h"
@@ -59,7 +60,7 @@ struct Way {
 
 int main(int argc, char** argv) {
     const int files = argc > 1 ? std::atoi(argv[1]) : 100;
-    const double minutes = argc > 2 ? std::atof(argv[2]) : 10.0;
+    const double minutes = argc > 2 ? mv::readDouble(argv[2]) : 10.0;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
     if (files < 1 || !(minutes > 0.0) || rounds < 1) {
         std::fprintf(stderr, "usage: %s [FILES [MINUTES [ROUNDS]]]\n", argv[0]);

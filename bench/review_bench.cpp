@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "app/gui/review_window.h"
+#include "base/c_number.h"
 #include "recording/frame_geometry.h"
 #include "run/run_file.h"
 #include "support/run_harness.h"
@@ -44,7 +45,7 @@ struct Analysed {
     int events = 0;
     Analysed() {
         const char* env = std::getenv("MORVELAN_BENCH_MINUTES");
-        const double minutes = env ? std::atof(env) : 60.0;
+        const double minutes = env ? mv::readDouble(env) : 60.0;
         {
             mv::SyntheticTrace t;
             t.sampleIntervalMs = 0.05;

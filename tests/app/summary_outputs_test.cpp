@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/console_fixture.h"
+#include "base/c_number.h"
 #include "support/psc_train.h"
 #include "synth/synthetic_abf.h"
 #include "synth/synthetic_events.h"
@@ -62,7 +63,7 @@ std::vector<std::map<std::string, std::string>> cellRows(const std::string& path
 }
 
 double num(const std::string& text) {
-    return std::strtod(text.c_str(), nullptr);
+    return readDouble(text.c_str());
 }
 
 // Twenty seconds at 20 kHz on a level of 0 pA, inward events of -30 pA (rise 0.5 ms, decay
