@@ -20,18 +20,7 @@ namespace mv {
 namespace {
 
 using test::ProgramRun;
-
-// Width and height from a PNG file's IHDR chunk; 0 x 0 when it is not a PNG.
-std::pair<uint32_t, uint32_t> pngSize(const std::string& path) {
-    const std::string b = test::readFileBytes(path);
-    if (b.size() < 24 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
-    auto be32 = [&](size_t at) {
-        uint32_t v = 0;
-        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
-        return v;
-    };
-    return {be32(16), be32(20)};
-}
+using test::pngSize;
 
 struct FramesPng : ::testing::Test {
     FramesPng() {

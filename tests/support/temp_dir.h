@@ -3,7 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace mv::test {
 
@@ -19,6 +21,9 @@ struct TempDir {
 
 // Whole content of a file as bytes; empty when it cannot be read.
 std::string readFileBytes(const std::string& path);
+
+// Width and height from a PNG file's IHDR chunk; 0 x 0 when it is not a PNG.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
 
 // Directory of the real recordings, or empty when they are not present (and then, with the
