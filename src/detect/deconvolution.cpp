@@ -87,16 +87,25 @@ class BlockFilter {
         head /= edge;
         tail /= edge;
         const double slope = (tail - head) / (n - edge);
+        // The largest value in a local: kept in the member, every sample would wait for the
+        // store of the one before.
+        float largest = largest_;
         for (int i = 0; i < n; ++i) {
             const double line = head + slope * (i - (edge - 1) / 2.0);
-            input_[static_cast<std::size_t>(i)] =
-                sign_ * static_cast<float>(input_[static_cast<std::size_t>(i)] - line);
-            largest_ = std::max(largest_, std::abs(input_[static_cast<std::size_t>(i)]));
+            const float v = sign_ * static_cast<float>(input_[static_cast<std::size_t>(i)] - line);
+            input_[static_cast<std::size_t>(i)] = v;
+            largest = std::max(largest, std::abs(v));
         }
+        largest_ = largest;
         std::copy(input_.begin(), input_.end(), fft_.samples().begin());
         fft_.forward();
+        // Written out: std::complex's operator* checks for infinities and NaN on every bin.
         auto spectrum = fft_.spectrum();
-        for (std::size_t k = 0; k < spectrum.size(); ++k) spectrum[k] *= response_[k];
+        for (std::size_t k = 0; k < spectrum.size(); ++k) {
+            const float a = spectrum[k].real(), b = spectrum[k].imag();
+            const float c = response_[k].real(), d = response_[k].imag();
+            spectrum[k] = {a * c - b * d, a * d + b * c};
+        }
         fft_.inverse();
     }
 
@@ -154,9 +163,14 @@ void setDeconvolutionResponse(BlockFilter& filter, const DeconvolutionSetup& set
     const double dt = setup.sampleIntervalMs;
     const DetectorSettings& d = setup.settings;
     auto samples = fft.samples();
+    const int sub = std::max(1, setup.subSamples);
     for (std::size_t i = 0; i < n; ++i) {
-        samples[i] = static_cast<float>(
-            templateValue(static_cast<double>(i) * dt, d.riseTauMs, d.decayTauMs));
+        double sum = 0.0;
+        for (int j = 0; j < sub; ++j) {
+            sum += templateValue((static_cast<double>(i) + static_cast<double>(j) / sub) * dt,
+                                 d.riseTauMs, d.decayTauMs);
+        }
+        samples[i] = static_cast<float>(sum / sub);
     }
     fft.forward();
     const auto spectrum = fft.spectrum();

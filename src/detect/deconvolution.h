@@ -27,6 +27,9 @@ struct DeconvolutionSetup {
     double sampleIntervalMs = 0.05;
     int sign = -1;  // direction of the events: -1 inward (falling), +1 rising
     DetectorSettings settings;
+    // Each sample the reader gives is the mean of this many of the recording's: the template is
+    // averaged over as many points within its sample interval to match.
+    int subSamples = 1;
 };
 
 struct DeconvolutionOutcome {

@@ -1,22 +1,44 @@
 #include "detect/template_events.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 #include "recording/frame_traces.h"
 
 namespace mv {
 
+int deconvolutionStep(double sampleIntervalMs, float bandHz) {
+    if (!(sampleIntervalMs > 0.0) || !(bandHz > 0.0f)) return 1;
+    const double step = 1000.0 / sampleIntervalMs / (kDecimatedRatePerBandHz * bandHz);
+    // A hair added: 20 kHz stored as a float interval is 19999.9997 Hz.
+    return static_cast<int>(std::clamp(std::floor(step + 1e-6), 1.0, 64.0));
+}
+
 DeconvolutionOutcome findRecordingTemplateEvents(const Recording& recording,
                                                  const DetectParams& params) {
+    const int step = deconvolutionStep(recording.sampleIntervalMs(), params.detector.bandHz);
     DeconvolutionSetup setup;
-    setup.sampleIntervalMs = recording.sampleIntervalMs();
+    setup.sampleIntervalMs = recording.sampleIntervalMs() * step;
     setup.sign = params.diffTrigger < 0.0f ? -1 : 1;
     setup.settings = params.detector;
+    setup.subSamples = step;
     std::vector<unsigned char> buffer;
+    std::vector<float> fine;
     const SampleWindowReader read = [&](int64_t first, int count, float* out) {
-        recording.readWindow(first, count, out, buffer);
+        fine.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(step));
+        recording.readWindow(first * step, count * step, fine.data(), buffer);
+        for (int i = 0; i < count; ++i) {
+            const float* x = fine.data() + static_cast<std::ptrdiff_t>(i) * step;
+            double sum = 0.0;
+            for (int j = 0; j < step; ++j) sum += x[j];
+            out[i] = static_cast<float>(sum / step);
+        }
     };
-    return findTemplateEvents(read, recording.sampleCount(), setup);
+    DeconvolutionOutcome found = findTemplateEvents(read, recording.sampleCount() / step, setup);
+    // The middle of the recording's samples each position stands for.
+    for (int64_t& p : found.positions) p = p * step + step / 2;
+    return found;
 }
 
 bool templateEventsForRun(const DetectParams& p, const Recording& recording, Host& host,

@@ -34,6 +34,13 @@ struct TemplateFeed {
     std::vector<int> frame;
 };
 
+// The deconvolution runs on means of `deconvolutionStep` consecutive samples: its band limit
+// keeps nothing beyond a few times bandHz, so a rate of kDecimatedRatePerBandHz x bandHz (2.5
+// kHz for the 100 Hz default) loses nothing it uses and costs an eighth of the transforms at 20
+// kHz. The events' positions stand at the middle of the samples averaged.
+inline constexpr double kDecimatedRatePerBandHz = 25.0;
+int deconvolutionStep(double sampleIntervalMs, float bandHz);
+
 // Runs the deconvolution detector over `recording` with the detector settings of `params`, the
 // events' direction from the sign of "Diff. trigger ([+-]pa/ms)". Memory does not grow with
 // the recording (blocks); throws std::bad_alloc when a block's buffers cannot be had.
