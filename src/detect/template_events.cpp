@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "recording/frame_traces.h"
+#include "recording/hum_removal.h"
 
 namespace mv {
 
@@ -13,8 +14,10 @@ DeconvolutionOutcome findRecordingTemplateEvents(const Recording& recording,
     setup.sign = params.diffTrigger < 0.0f ? -1 : 1;
     setup.settings = params.detector;
     std::vector<unsigned char> buffer;
+    std::vector<float> scratch;
+    const HumNotches hum = humNotchesFor(params, recording);
     const SampleWindowReader read = [&](int64_t first, int count, float* out) {
-        recording.readWindow(first, count, out, buffer);
+        readWindowWithoutHum(recording, hum, first, count, out, scratch, buffer);
     };
     return findTemplateEvents(read, recording.sampleCount(), setup);
 }

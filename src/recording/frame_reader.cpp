@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "recording/hum_removal.h"
 #include "recording/low_pass_filter.h"
 
 namespace mv {
@@ -49,6 +51,19 @@ bool ReadFrame(const Recording& recording, const FrameGeometry& geometry,
     std::fill(c + offset + got, c + count, after);
     traces.realBegin = offset;
     traces.realEnd = offset + got;
+
+    if (isYes(params.detector.humRemoval)) {
+        // Through the notches from a fixed warm-up before the stretch (the positions before the
+        // data repeat its first sample, as the stretch's own do).
+        const HumNotches notches = humNotchesFor(params, recording);
+        const int warm = notches.warmUp;
+        std::vector<float>& w = traces.humBuffer;
+        if (w.size() < static_cast<std::size_t>(count) + warm) w.resize(count + warm);
+        recording.readWindow(first - warm, warm, w.data(), traces.readBuffer);
+        std::copy(c, c + count, w.data() + warm);
+        removeHum(notches, w.data(), count + warm);
+        std::copy(w.data() + warm, w.data() + warm + count, c);
+    }
 
     if (isYes(params.autoShiftBaseline)) {
         float sum = 0.0f;

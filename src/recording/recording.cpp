@@ -87,7 +87,8 @@ Recording::Recording(Recording&& other) noexcept
       header_(other.header_),
       adcScale_(other.adcScale_),
       adcShift_(other.adcShift_),
-      units_(other.units_) {}
+      units_(other.units_),
+      mains_(std::move(other.mains_)) {}
 
 Recording& Recording::operator=(Recording&& other) noexcept {
     if (this != &other) {
@@ -99,8 +100,22 @@ Recording& Recording::operator=(Recording&& other) noexcept {
         adcScale_ = other.adcScale_;
         adcShift_ = other.adcShift_;
         units_ = other.units_;
+        mains_ = std::move(other.mains_);
     }
     return *this;
+}
+
+MainsLine Recording::mainsLine() const {
+    std::vector<unsigned char> buffer;
+    const auto measure = [&] {
+        return measureMainsLine(
+            [&](int64_t first, int count, float* out) { readWindow(first, count, out, buffer); },
+            sampleCount(), sampleIntervalMs());
+    };
+    if (!mains_) return measure();
+    std::lock_guard<std::mutex> lock(mains_->mutex);
+    if (!mains_->line) mains_->line = measure();
+    return *mains_->line;
 }
 
 Recording::~Recording() {

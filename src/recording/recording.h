@@ -14,11 +14,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "recording/abf_header.h"
+#include "recording/hum_filter.h"
 #include "recording/unit_labels.h"
 
 namespace mv {
@@ -88,6 +91,10 @@ class Recording {
     void readCountWindow(int64_t first, int count, int16_t* out, std::vector<unsigned char>& buffer,
                          std::vector<float>& values) const;
 
+    // The mains line of the recording (measureMainsLine), measured on the first call and kept:
+    // the frames of a run, on either thread, and the deconvolution all use the same.
+    MainsLine mainsLine() const;
+
     // Counts the samples that are not finite (one pass over a recording of real samples; none
     // for 16-bit data).
     NonFiniteSamples findNonFinite() const;
@@ -106,6 +113,11 @@ class Recording {
     float adcScale_ = 1.0f;
     float adcShift_ = 0.0f;
     UnitLabels units_;
+    struct MainsCache {
+        std::mutex mutex;
+        std::optional<MainsLine> line;
+    };
+    std::unique_ptr<MainsCache> mains_ = std::make_unique<MainsCache>();
 };
 
 }  // namespace mv

@@ -1,0 +1,36 @@
+// Mains hum removal as a run asks for it: which frequency its settings come to for a recording,
+// and reads of the recording with the hum taken out.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "params/detect_params.h"
+#include "recording/hum_filter.h"
+#include "recording/recording.h"
+
+namespace mv {
+
+// The mains frequency the notches use for `recording` (0: hum removal is off), and, when the
+// settings could not be followed, what was wrong and what was used instead (else empty). A
+// "Mains frequency" of 45..65 Hz is used as set; 0 asks for the recording's mains line; any
+// other value is a note, and the measured line is used; without a line, 50 Hz.
+struct HumChoice {
+    double hz = 0.0;
+    std::string note;
+};
+HumChoice humChoice(const DetectParams& params, const Recording& recording);
+
+// The notches of humChoice for the recording's sample interval and the params' low-pass cutoff
+// (no harmonics when hum removal is off).
+HumNotches humNotchesFor(const DetectParams& params, const Recording& recording);
+
+// Recording::readWindow of [first, first + count) through `notches`: the window is read from
+// notches.warmUp samples before `first`, so that the result depends only on the positions.
+// `scratch` grows to count + warmUp and is reused.
+void readWindowWithoutHum(const Recording& recording, const HumNotches& notches, int64_t first,
+                          int count, float* out, std::vector<float>& scratch,
+                          std::vector<unsigned char>& buffer);
+
+}  // namespace mv
