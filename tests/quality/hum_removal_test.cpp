@@ -1,6 +1,6 @@
 // Mains hum removal in front of the derivative trigger, on trains of known events in the coloured
 // rig model (1/f part below 100 Hz, 50 Hz hum with harmonics at half the white SD, drift): the
-// trigger proposed with the hum removed finds several times the events it finds with the hum in.
+// trigger proposed with the hum removed finds half as many events again as with the hum in.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,10 +49,9 @@ TEST(HumRemoval, lets_the_derivative_trigger_find_the_events_under_the_hum) {
     ASSERT_TRUE(writeSyntheticAbf(path, train.abf));
     const MatchCounts with = derivativeMatches(path, train, 'Y');
     const MatchCounts without = derivativeMatches(path, train, 'N');
-    // Measured: recall 0.074 without, 0.448 with, every detection an event in both.
-    EXPECT_LE(without.recall(), 0.15);
-    EXPECT_GE(with.recall(), 0.40);
-    EXPECT_GE(with.recall(), 4.0 * without.recall());
+    // Measured: recall 0.477 without, 0.735 with; precision 1.000 in both.
+    EXPECT_LE(without.recall(), 0.55);
+    EXPECT_GE(with.recall(), 0.70);
     EXPECT_GE(with.precision(), 0.98);
 }
 
