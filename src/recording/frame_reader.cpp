@@ -53,16 +53,10 @@ bool ReadFrame(const Recording& recording, const FrameGeometry& geometry,
     traces.realEnd = offset + got;
 
     if (isYes(params.detector.humRemoval)) {
-        // Through the notches from a fixed warm-up before the stretch (the positions before the
-        // data repeat its first sample, as the stretch's own do).
-        const HumNotches notches = humNotchesFor(params, recording);
-        const int warm = notches.warmUp;
-        std::vector<float>& w = traces.humBuffer;
-        if (w.size() < static_cast<std::size_t>(count) + warm) w.resize(count + warm);
-        recording.readWindow(first - warm, warm, w.data(), traces.readBuffer);
-        std::copy(c, c + count, w.data() + warm);
-        removeHum(notches, w.data(), count + warm);
-        std::copy(w.data() + warm, w.data() + warm + count, c);
+        // The stretch again, through the notches (the positions outside the data repeat its
+        // nearest sample, as above).
+        readWindowWithoutHum(recording, humNotchesFor(params, recording), first, count, c,
+                             traces.humBuffer, traces.readBuffer);
     }
 
     if (isYes(params.autoShiftBaseline)) {

@@ -47,12 +47,23 @@ void readWindowWithoutHum(const Recording& recording, const HumNotches& notches,
         recording.readWindow(first, count, out, buffer);
         return;
     }
-    const std::size_t total = static_cast<std::size_t>(count) + notches.warmUp;
-    if (scratch.size() < total) scratch.resize(total);
-    recording.readWindow(first - notches.warmUp, static_cast<int>(total), scratch.data(), buffer);
-    removeHum(notches, scratch.data(), static_cast<int>(total));
-    std::copy(scratch.begin() + notches.warmUp,
-              scratch.begin() + static_cast<std::ptrdiff_t>(total), out);
+    const auto floorDiv = [](int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); };
+    const int64_t end = first + count;
+    for (int64_t b = floorDiv(first, kHumBlock); b * kHumBlock < end; ++b) {
+        const Recording::HumBlock block =
+            recording.humBlock(notches.mainsHz, notches.harmonics, b, [&] {
+                // The block from its warm-up on, the filter at rest on the warm-up's first sample.
+                const int total = kHumBlock + notches.warmUp;
+                scratch.resize(static_cast<std::size_t>(total));
+                recording.readWindow(b * kHumBlock - notches.warmUp, total, scratch.data(), buffer);
+                removeHum(notches, scratch.data(), total);
+                return std::vector<float>(scratch.begin() + notches.warmUp, scratch.end());
+            });
+        const int64_t from = std::max(first, b * kHumBlock);
+        const int64_t to = std::min(end, (b + 1) * kHumBlock);
+        std::copy(block->begin() + (from - b * kHumBlock), block->begin() + (to - b * kHumBlock),
+                  out + (from - first));
+    }
 }
 
 }  // namespace mv

@@ -26,9 +26,13 @@ HumChoice humChoice(const DetectParams& params, const Recording& recording);
 // (no harmonics when hum removal is off).
 HumNotches humNotchesFor(const DetectParams& params, const Recording& recording);
 
-// Recording::readWindow of [first, first + count) through `notches`: the window is read from
-// notches.warmUp samples before `first`, so that the result depends only on the positions.
-// `scratch` grows to count + warmUp and is reused.
+// The hum is removed in fixed blocks of the recording, each filtered from notches.warmUp samples
+// before it: a sample's result depends only on its position (not on the frame size, the frames
+// read before or the thread), and the warm-up is paid once a block, not once a frame.
+inline constexpr int kHumBlock = 65536;
+
+// Recording::readWindow of [first, first + count) through `notches`, from the blocks the
+// recording keeps (Recording::humBlock) or makes. `scratch` grows to a block with its warm-up.
 void readWindowWithoutHum(const Recording& recording, const HumNotches& notches, int64_t first,
                           int count, float* out, std::vector<float>& scratch,
                           std::vector<unsigned char>& buffer);

@@ -118,6 +118,30 @@ MainsLine Recording::mainsLine() const {
     return *mains_->line;
 }
 
+Recording::HumBlock Recording::humBlock(double mainsHz, int harmonics, int64_t block,
+                                        const std::function<std::vector<float>()>& make) const {
+    if (!mains_) return std::make_shared<const std::vector<float>>(make());
+    const auto find = [&]() -> HumBlock {
+        for (const auto& k : mains_->blocks) {
+            if (k.mainsHz == mainsHz && k.harmonics == harmonics && k.block == block)
+                return k.samples;
+        }
+        return nullptr;
+    };
+    {
+        std::lock_guard<std::mutex> lock(mains_->mutex);
+        if (HumBlock kept = find()) return kept;
+    }
+    // Made without the lock: the other thread may make the same block meanwhile, to the bit.
+    HumBlock made = std::make_shared<const std::vector<float>>(make());
+    std::lock_guard<std::mutex> lock(mains_->mutex);
+    if (HumBlock kept = find()) return kept;
+    auto& blocks = mains_->blocks;
+    if (blocks.size() >= 4) blocks.erase(blocks.begin());
+    blocks.push_back({mainsHz, harmonics, block, made});
+    return made;
+}
+
 Recording::~Recording() {
     if (file_) std::fclose(file_);
 }
