@@ -5,7 +5,8 @@
 // as strong as the white noise). The derivative trigger is the one the suggestion proposes for the
 // scored recording; each deconvolution threshold is the lowest (in steps of 0.25 SD) that gave at
 // most 1 detection per minute on a noise-only recording of the same type and another seed, never on
-// the scored one. Prints a Markdown table.
+// the scored one. Rows "hum removed" notch the mains line the recording shows (50 Hz and its
+// harmonics) before the low-pass. Prints a Markdown table.
 //
 //   deconvolution_table [SECONDS] [SEEDS] [SNR]   default 60 s, 2 seeds per cell, every SNR
 #include <cmath>
@@ -31,13 +32,17 @@ struct Method {
     char detector;
     float rise, decay;
     char whitening;
+    char hum;  // mains hum notched out first (at the recording's own mains line)
 };
 
 const Method kMethods[] = {
-    {"derivative (suggested trigger)", kDetectDerivative, 0.0f, 0.0f, 'N'},
-    {"deconvolution", kDetectDeconvolution, 0.4f, 4.0f, 'N'},
-    {"deconvolution, template 50 % slow", kDetectDeconvolution, 0.6f, 6.0f, 'N'},
-    {"deconvolution, whitened", kDetectDeconvolution, 0.4f, 4.0f, 'Y'},
+    {"derivative (suggested trigger)", kDetectDerivative, 0.0f, 0.0f, 'N', 'N'},
+    {"derivative (suggested trigger), hum removed", kDetectDerivative, 0.0f, 0.0f, 'N', 'Y'},
+    {"deconvolution", kDetectDeconvolution, 0.4f, 4.0f, 'N', 'N'},
+    {"deconvolution, template 50 % slow", kDetectDeconvolution, 0.6f, 6.0f, 'N', 'N'},
+    {"deconvolution, whitened", kDetectDeconvolution, 0.4f, 4.0f, 'Y', 'N'},
+    {"deconvolution, hum removed", kDetectDeconvolution, 0.4f, 4.0f, 'N', 'Y'},
+    {"deconvolution, hum removed, whitened", kDetectDeconvolution, 0.4f, 4.0f, 'Y', 'Y'},
 };
 
 const char* kNoiseNames[] = {"white", "coloured", "harsh"};
@@ -68,6 +73,8 @@ DetectParams paramsFor(const Method& m, float trigger, float startPct, float dur
         p.detector.decayTauMs = m.decay;
     }
     p.detector.whitening = m.whitening;
+    p.detector.humRemoval = m.hum;
+    p.detector.mainsHz = 0.0f;
     return p;
 }
 
@@ -121,15 +128,21 @@ int main(int argc, char** argv) {
                 const std::string path =
                     writeTrain(dir.file("train.abf"), seconds, snr,
                                static_cast<uint32_t>(100 * s + snr * 10), noise, 10.0, &onsets);
-                DetectParams base;
-                base.sweepDisplay = 'N';
-                TriggerSuggestion sug;
+                // The suggestion as each method reads the recording: with or without the hum.
+                TriggerSuggestion suggestions[2];
                 std::string error;
-                if (!suggestTrigger(base, path, sug, error, host)) {
-                    std::fprintf(stderr, "%s\n", error.c_str());
-                    return 1;
+                for (int hum = 0; hum < 2; ++hum) {
+                    DetectParams base;
+                    base.sweepDisplay = 'N';
+                    base.detector.humRemoval = hum ? 'Y' : 'N';
+                    base.detector.mainsHz = 0.0f;
+                    if (!suggestTrigger(base, path, suggestions[hum], error, host)) {
+                        std::fprintf(stderr, "%s\n", error.c_str());
+                        return 1;
+                    }
                 }
                 for (std::size_t k = 0; k < std::size(kMethods); ++k) {
+                    const TriggerSuggestion& sug = suggestions[kMethods[k].hum == 'Y' ? 1 : 0];
                     // The events are inward by construction: a polarity the suggestion got
                     // wrong in heavy noise is not what is measured here.
                     DetectParams p = paramsFor(kMethods[k], -std::abs(sug.proposal.diffTrigger),

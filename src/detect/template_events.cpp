@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "recording/frame_traces.h"
+#include "recording/hum_removal.h"
 
 namespace mv {
 
@@ -24,10 +25,12 @@ DeconvolutionOutcome findRecordingTemplateEvents(const Recording& recording,
     setup.settings = params.detector;
     setup.subSamples = step;
     std::vector<unsigned char> buffer;
-    std::vector<float> fine;
+    std::vector<float> fine, scratch;
+    const HumNotches hum = humNotchesFor(params, recording);
     const SampleWindowReader read = [&](int64_t first, int count, float* out) {
         fine.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(step));
-        recording.readWindow(first * step, count * step, fine.data(), buffer);
+        readWindowWithoutHum(recording, hum, first * step, count * step, fine.data(), scratch,
+                             buffer);
         for (int i = 0; i < count; ++i) {
             const float* x = fine.data() + static_cast<std::ptrdiff_t>(i) * step;
             double sum = 0.0;

@@ -1,5 +1,5 @@
 // The settings of the event detectors beyond the derivative trigger: which method finds the
-// events, the deconvolution template and threshold, and whitening. They live
+// events, the deconvolution template and threshold, whitening and mains-hum removal. They live
 // in their own [Deconvolution] section of parameter and settings files, so that [Parameters]
 // and the files written before them read as they always did; the defaults leave every result
 // as the derivative trigger alone gives it.
@@ -20,6 +20,8 @@ struct DetectorSettings {
     float bandHz = 100.0f;     // Gaussian band limit of the deconvolved trace
     float minGapMs = 2.0f;     // peaks of the deconvolved trace at least this far apart
     char whitening = 'N';      // divide by the noise spectrum of quiet stretches
+    char humRemoval = 'N';     // notch out mains hum before the low-pass (both detectors' input)
+    float mainsHz = 50.0f;     // 45..65 Hz; 0: the recording's own mains line
 };
 
 inline bool usesDerivative(const DetectorSettings& s) {

@@ -32,6 +32,8 @@ void buildDetectorTable(DetectParams& p, ParamEntry (&rows)[kDetectorRows]) {
         row(&d.bandHz, PT_REAL | PT_RANGE, "Deconvolution band limit (Hz)", 5, 5000),
         row(&d.minGapMs, PT_REAL | PT_RANGE, "Min. gap between events (ms)", 0.1, 1000),
         row(&d.whitening, PT_YESNO, "Whiten from quiet stretches?"),
+        row(&d.humRemoval, PT_YESNO, "Remove mains hum?"),
+        row(&d.mainsHz, PT_REAL | PT_RANGE, "Mains frequency (Hz, 0: measure)", 0, 65),
     };
     const auto* base = reinterpret_cast<const unsigned char*>(&p);
     for (int i = 0; i < kDetectorRows; ++i) {

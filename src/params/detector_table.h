@@ -10,7 +10,7 @@ namespace mv {
 struct DetectParams;
 struct DialogSpec;
 
-inline constexpr int kDetectorRows = 7;
+inline constexpr int kDetectorRows = 9;
 inline constexpr const char* kDetectorSection = "Deconvolution";
 inline constexpr const char* kDetectorPageName = "Deconvolution";
 

@@ -96,7 +96,7 @@ int splitPages(const ParamEntry* table, int rows, PageLayout& pages, Host& host)
 
 int firstRowOfPage(const PageLayout& pages, int page) {
     int first = 0;
-    for (int p = 1; p <= page && p <= kMaxPages; ++p) first += pages.pageSizes[p];
+    for (int p = 1; p <= page && p <= kMaxDialogPages; ++p) first += pages.pageSizes[p];
     return first;
 }
 

@@ -45,11 +45,14 @@ inline constexpr int kParamRows = 52;
 inline constexpr int kMaxPages = 7;
 inline constexpr int kPageNameSize = 51;
 
+// A dialog may show one page beyond the table's: the [Deconvolution] rows (detector_table.h).
+inline constexpr int kMaxDialogPages = kMaxPages + 1;
+
 // Page layout of a table: pageSizes[0] is the page count, pageSizes[1..] the rows per page;
 // pageNames[i] names page i+1 (empty when unused).
 struct PageLayout {
-    int pageSizes[kMaxPages + 1] = {};
-    char pageNames[kMaxPages + 1][kPageNameSize] = {};
+    int pageSizes[kMaxDialogPages + 1] = {};
+    char pageNames[kMaxDialogPages + 1][kPageNameSize] = {};
 };
 
 // Fills `table` with the 52 rows over `params`, splits it into pages and stores the table and

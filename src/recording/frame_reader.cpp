@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
+#include "recording/hum_removal.h"
 #include "recording/low_pass_filter.h"
 
 namespace mv {
@@ -49,6 +51,13 @@ bool ReadFrame(const Recording& recording, const FrameGeometry& geometry,
     std::fill(c + offset + got, c + count, after);
     traces.realBegin = offset;
     traces.realEnd = offset + got;
+
+    if (isYes(params.detector.humRemoval)) {
+        // The stretch again, through the notches (the positions outside the data repeat its
+        // nearest sample, as above).
+        readWindowWithoutHum(recording, humNotchesFor(params, recording), first, count, c,
+                             traces.humBuffer, traces.readBuffer);
+    }
 
     if (isYes(params.autoShiftBaseline)) {
         float sum = 0.0f;

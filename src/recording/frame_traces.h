@@ -30,6 +30,7 @@ struct FrameTraces {
     // calls.
     std::vector<unsigned char> readBuffer;
     std::vector<float> filterBuffer;
+    std::vector<float> humBuffer;  // a block of the hum notches with its warm-up
 
     // Sizes both traces to `readSamples` zeros and sets the views.
     void allocate(int readSamples) {

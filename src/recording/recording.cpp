@@ -87,7 +87,8 @@ Recording::Recording(Recording&& other) noexcept
       header_(other.header_),
       adcScale_(other.adcScale_),
       adcShift_(other.adcShift_),
-      units_(other.units_) {}
+      units_(other.units_),
+      mains_(std::move(other.mains_)) {}
 
 Recording& Recording::operator=(Recording&& other) noexcept {
     if (this != &other) {
@@ -99,8 +100,46 @@ Recording& Recording::operator=(Recording&& other) noexcept {
         adcScale_ = other.adcScale_;
         adcShift_ = other.adcShift_;
         units_ = other.units_;
+        mains_ = std::move(other.mains_);
     }
     return *this;
+}
+
+MainsLine Recording::mainsLine() const {
+    std::vector<unsigned char> buffer;
+    const auto measure = [&] {
+        return measureMainsLine(
+            [&](int64_t first, int count, float* out) { readWindow(first, count, out, buffer); },
+            sampleCount(), sampleIntervalMs());
+    };
+    if (!mains_) return measure();
+    std::lock_guard<std::mutex> lock(mains_->mutex);
+    if (!mains_->line) mains_->line = measure();
+    return *mains_->line;
+}
+
+Recording::HumBlock Recording::humBlock(double mainsHz, int harmonics, int64_t block,
+                                        const std::function<std::vector<float>()>& make) const {
+    if (!mains_) return std::make_shared<const std::vector<float>>(make());
+    const auto find = [&]() -> HumBlock {
+        for (const auto& k : mains_->blocks) {
+            if (k.mainsHz == mainsHz && k.harmonics == harmonics && k.block == block)
+                return k.samples;
+        }
+        return nullptr;
+    };
+    {
+        std::lock_guard<std::mutex> lock(mains_->mutex);
+        if (HumBlock kept = find()) return kept;
+    }
+    // Made without the lock: the other thread may make the same block meanwhile, to the bit.
+    HumBlock made = std::make_shared<const std::vector<float>>(make());
+    std::lock_guard<std::mutex> lock(mains_->mutex);
+    if (HumBlock kept = find()) return kept;
+    auto& blocks = mains_->blocks;
+    if (blocks.size() >= 4) blocks.erase(blocks.begin());
+    blocks.push_back({mainsHz, harmonics, block, made});
+    return made;
 }
 
 Recording::~Recording() {

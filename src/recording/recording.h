@@ -14,11 +14,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "recording/abf_header.h"
+#include "recording/hum_filter.h"
 #include "recording/unit_labels.h"
 
 namespace mv {
@@ -88,6 +92,17 @@ class Recording {
     void readCountWindow(int64_t first, int count, int16_t* out, std::vector<unsigned char>& buffer,
                          std::vector<float>& values) const;
 
+    // The mains line of the recording (measureMainsLine), measured on the first call and kept:
+    // the frames of a run, on either thread, and the deconvolution all use the same.
+    MainsLine mainsLine() const;
+
+    // A block of the current through the hum notches of `mainsHz` with `harmonics` harmonics
+    // (hum_removal.h), made by `make` unless one of the last four made is that block: the blocks
+    // depend only on their positions, so every thread and every reader may share them.
+    using HumBlock = std::shared_ptr<const std::vector<float>>;
+    HumBlock humBlock(double mainsHz, int harmonics, int64_t block,
+                      const std::function<std::vector<float>()>& make) const;
+
     // Counts the samples that are not finite (one pass over a recording of real samples; none
     // for 16-bit data).
     NonFiniteSamples findNonFinite() const;
@@ -106,6 +121,18 @@ class Recording {
     float adcScale_ = 1.0f;
     float adcShift_ = 0.0f;
     UnitLabels units_;
+    struct MainsCache {
+        std::mutex mutex;
+        std::optional<MainsLine> line;
+        struct Kept {
+            double mainsHz;
+            int harmonics;
+            int64_t block;
+            HumBlock samples;
+        };
+        std::vector<Kept> blocks;  // the most recent last
+    };
+    std::unique_ptr<MainsCache> mains_ = std::make_unique<MainsCache>();
 };
 
 }  // namespace mv

@@ -15,7 +15,10 @@ bool samePreparation(const FramePass& a, const FramePass& b) {
            g.frameSamples == h.frameSamples && g.readSamples == h.readSamples &&
            g.sampleIntervalMs == h.sampleIntervalMs &&
            a.params.autoShiftBaseline == b.params.autoShiftBaseline &&
-           a.params.filterHz == b.params.filterHz && a.params.diffWindowMs == b.params.diffWindowMs;
+           a.params.filterHz == b.params.filterHz &&
+           a.params.diffWindowMs == b.params.diffWindowMs &&
+           a.params.detector.humRemoval == b.params.detector.humRemoval &&
+           a.params.detector.mainsHz == b.params.detector.mainsHz;
 }
 
 void FramePreparer::changed() {

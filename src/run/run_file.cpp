@@ -23,6 +23,7 @@
 #include "recording/frame_geometry.h"
 #include "recording/frame_reader.h"
 #include "recording/frame_traces.h"
+#include "recording/hum_removal.h"
 #include "recording/time_axis.h"
 #include "run/autoscale.h"
 #include "run/frame_pipeline.h"
@@ -183,6 +184,13 @@ void runOpened(DetectParams& p, const Recording& recording, const FrameGeometry&
     layoutPlot(plot);
     plot.axesOn = p.showAxes == 'Y' ? 1 : 0;
     const bool passDue = decideAutoscale(p, recording);
+    // Once per file: a mains frequency that cannot be followed is said before the frames use
+    // what stands in for it.
+    const HumChoice hum = humChoice(p, recording);
+    if (!hum.note.empty()) {
+        fileWarningBox(ctx.host, recording.path() + ": " + hum.note,
+                       {FileProblem::Kind::warning, recording.path(), hum.note});
+    }
 
     if (passDue) {
         const int m = autoscaleFrameCount(p, static_cast<int>(frames.size()));

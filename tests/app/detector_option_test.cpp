@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/console_fixture.h"
@@ -71,14 +72,39 @@ TEST_P(DetectorOptionInput, says_what_it_did_instead) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
 }
 
+// A mains frequency that cannot be followed, from a parameter file (where no range is checked)
+// a warning naming the recording, the value and what was used instead.
+TEST_F(DetectorOption, a_mains_frequency_from_a_file_outside_its_range_is_said) {
+    writeCell("cell.abf");
+    {
+        std::ofstream params(at("hum.mvl"), std::ios::binary);
+        params << "[Deconvolution]\r\nRemove mains hum?=1\r\n"
+                  "Mains frequency (Hz, 0: measure)=100\r\n";
+    }
+    const ProgramRun run = morvelan(kTrigger + " --params " + at("hum.mvl") + " " + at("cell.abf"));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(
+        run.err.find(at("cell.abf") + ": warning: mains frequency 100 Hz is outside 45-65 Hz; "),
+        std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("hum was removed at 50 Hz instead"), std::string::npos) << run.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DetectorOptionInput,
-    ::testing::Values(BadDetectorCase{"--detector wavelet", 2, "--detector"},
-                      BadDetectorCase{"--detector deconvolution --set 'Template rise tau (ms)=0'",
-                                      2, "value refused"},
-                      // The example is 1 s long.
-                      BadDetectorCase{"--detector deconvolution", 0,
-                                      "the derivative trigger was used instead"}));
+    ::testing::Values(
+        BadDetectorCase{"--detector wavelet", 2, "--detector"},
+        BadDetectorCase{"--detector deconvolution --set 'Template rise tau (ms)=0'", 2,
+                        "value refused"},
+        // The example is 1 s long.
+        BadDetectorCase{"--detector deconvolution", 0, "the derivative trigger was used instead"},
+        BadDetectorCase{"--hum 55", 2, "--hum"},
+        BadDetectorCase{"--set 'Remove mains hum?=1' "
+                        "--set 'Mains frequency (Hz, 0: measure)=30'",
+                        0, "cell.abf: warning: mains frequency 30 Hz is outside 45-65 Hz; "},
+        BadDetectorCase{"--hum auto", 0,
+                        "cell.abf: warning: no mains hum line found between 45 and 65 Hz; "
+                        "hum was removed at 50 Hz instead"}));
 
 }  // namespace
 }  // namespace mv::test

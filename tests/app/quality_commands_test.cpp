@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,10 +19,11 @@ struct QualityCommands : ConsoleTest {
     std::string data = dir.file("data");
     std::string abf = data + "/train.abf";
 
-    void write(double seconds) {
+    void write(double seconds, int noiseKind = 0) {
         std::filesystem::create_directories(data);
         PscTrainSettings settings;
         settings.seconds = seconds;
+        settings.noiseKind = noiseKind;
         settings.snrLow = 1.0;
         settings.snrHigh = 10.0;
         ASSERT_TRUE(writeSyntheticAbf(abf, makePscTrain(settings).abf));
@@ -47,7 +49,37 @@ TEST_F(QualityCommands, SuggestPrintsAndSavesTheProposal) {
     const std::string params = readFileBytes(saved);
     EXPECT_NE(params.find("Diff. trigger ([+-]pa/ms)=-"), std::string::npos) << params;
     EXPECT_NE(params.find("Duration of trigger (ms)=1\r\n"), std::string::npos) << params;
+    EXPECT_EQ(params.find("[Deconvolution]"), std::string::npos) << params;  // no hum: none
     EXPECT_EQ(dataFiles(), std::vector<std::string>{"train.abf"});
+}
+
+// Mains hum found (the coloured rig model: 50 Hz with harmonics): the proposal removes it, and
+// its trigger is the one for the derivative without the hum.
+TEST_F(QualityCommands, SuggestProposesHumRemovalWhenItFindsHum) {
+    write(20.0, 1);
+    const std::string saved = dir.file("suggested.mvl");
+    const ProgramRun run = morvelan("--suggest '" + abf + "' --save-params '" + saved + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t at = run.out.find("With the hum removed: \"Diff. trigger ([+-]pa/ms)\" = -");
+    ASSERT_NE(at, std::string::npos) << run.out;
+    EXPECT_NE(
+        run.out.find("\"Remove mains hum?\" = 1, \"Mains frequency (Hz, 0: measure)\" = 50", at),
+        std::string::npos)
+        << run.out;
+    const std::string params = readFileBytes(saved);
+    EXPECT_NE(params.find("[Deconvolution]\r\n"), std::string::npos) << params;
+    EXPECT_NE(params.find("Remove mains hum?=1\r\n"), std::string::npos) << params;
+    EXPECT_NE(params.find("Mains frequency (Hz, 0: measure)=50\r\n"), std::string::npos) << params;
+    // The saved trigger is the hum-free proposal, below the one printed for the hum in.
+    const auto triggerAfter = [](const std::string& text, const std::string& key) {
+        const std::size_t k = text.find(key);
+        return k == std::string::npos ? 0.0 : std::stod(text.substr(k + key.size()));
+    };
+    const double saved_ = triggerAfter(params, "Diff. trigger ([+-]pa/ms)=");
+    const double withHum =
+        triggerAfter(run.out, "Proposal:             \"Diff. trigger ([+-]pa/ms)\" = ");
+    EXPECT_LT(saved_, 0.0);
+    EXPECT_LT(std::abs(saved_), std::abs(withHum)) << run.out;
 }
 
 TEST_F(QualityCommands, ValidateWritesTableAndPictureBesideTheResults) {

@@ -37,6 +37,9 @@ const Settings kSettings[] = {
      "--set 'Diff. trigger ([+-]pa/ms)=-6' --set 'Override Frame Length (~gap free)?=1'"
      " --set 'Frame length (samples)=10000' --set 'Filtering (Hz)=2000'",
      true},
+    // The mains line measured once per recording, by whichever thread reads first; the notches
+    // warm up before every frame, so frames prepared ahead read as frames read in turn.
+    {"HumMeasured", "--set 'Diff. trigger ([+-]pa/ms)=-4' --hum auto", true},
 };
 
 #if defined(__SANITIZE_THREAD__)

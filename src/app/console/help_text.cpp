@@ -27,6 +27,8 @@ std::string consoleHelpFooter() {
                                            NAME_average.tsv) and one row per recording
   morvelan --detector both cell1.abf      the derivative trigger and the deconvolution
                                            detector; CELL1_methods.tsv says which found each
+  morvelan --hum auto cell1.abf            mains hum notched out at the recording's own
+                                           mains line (50 or 60 Hz and harmonics) first
   morvelan --version
 
 Result files of NAME.abf: NAME.PRN (event table, name upper-cased), summary statistics (the

@@ -318,6 +318,14 @@ int main(int argc, char** argv) {
                    "says which found each); this run only, as \"Detector\" of [Deconvolution]")
         ->check(CLI::IsMember({"derivative", "deconvolution", "both"}))
         ->type_name("METHOD");
+    std::string hum;
+    app.add_option("--hum", hum,
+                   "Remove mains hum before the low-pass: notches at 50 or 60 Hz and their "
+                   "harmonics, at the recording's own mains line (auto), or not (off); this run "
+                   "only, as \"Remove mains hum?\" and \"Mains frequency (Hz, 0: measure)\" of "
+                   "[Deconvolution]")
+        ->check(CLI::IsMember({"50", "60", "auto", "off"}))
+        ->type_name("50|60|auto|off");
     mv::QualityOptions quality;
     mv::addQualityOptions(app, quality);
     mv::SummaryOptions summaryOptions;
@@ -370,6 +378,11 @@ int main(int argc, char** argv) {
         program.params.detector.method = detector == "both"            ? mv::kDetectBoth
                                          : detector == "deconvolution" ? mv::kDetectDeconvolution
                                                                        : mv::kDetectDerivative;
+    }
+    if (!hum.empty()) {
+        program.params.detector.humRemoval = hum == "off" ? 'N' : 'Y';
+        if (hum != "off")
+            program.params.detector.mainsHz = hum == "auto" ? 0.0f : hum == "60" ? 60.0f : 50.0f;
     }
     if (quality.requested()) {
         mv::startGuiApplication();  // the injection check draws its picture

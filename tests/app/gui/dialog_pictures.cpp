@@ -29,11 +29,15 @@ int main(int argc, char** argv) {
     mv::test::RecordingServices services;
     for (int size : {13, 20}) {
         auto setup = std::make_unique<mv::test::ParamSetup>(size);
-        for (int page = 0; page < setup->pages.pageSizes[0]; ++page) {
+        // The table's pages, then the dialog's own "Deconvolution" page.
+        const int pages = setup->pages.pageSizes[0];
+        for (int page = 0; page <= pages; ++page) {
             setup->descriptor.look.currentPage = static_cast<uint8_t>(page);
             mv::ParamDialog dialog(nullptr, setup->descriptor, services);
             const QString name =
-                QString::fromUtf8(setup->pages.pageNames[page]).toLower().replace(' ', '-');
+                page < pages
+                    ? QString::fromUtf8(setup->pages.pageNames[page]).toLower().replace(' ', '-')
+                    : QStringLiteral("deconvolution");
             save(dialog, QStringLiteral("%1/param-%2-%3-%4.png")
                              .arg(folder)
                              .arg(size)

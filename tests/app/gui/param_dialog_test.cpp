@@ -19,6 +19,7 @@
 #include "app/gui/dialogs/param_dialogs.h"
 #include "app/gui/dialogs/param_help.h"
 #include "dialog_fixture.h"
+#include "params/detector_table.h"
 #include "params/value_convert.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -300,12 +301,13 @@ TEST(ParamDialog, ControlTabTurnsThePages) {
 TEST(ParamDialog, HeightFollowsTheTallestPage) {
     auto s = std::make_unique<ParamSetup>();
     RecordingServices services;
+    s->descriptor.look.currentPage = 7;
     ParamDialog d(nullptr, s->descriptor, services);
     const int th = d.textHeight();
-    // The "Input" page (10 rows) is the tallest: its last row ends one row pitch above the page
-    // bottom, and the dialog is three text heights taller than that bottom.
+    // The "Deconvolution" page (a choice and 8 rows) is the tallest: its last row ends one row
+    // pitch above the page bottom, and the dialog is three text heights taller than that bottom.
     const int pitch = static_cast<int>(1.3 * static_cast<int>(1.3 * th));
-    const QWidget* last = d.valueControl(s->row("Filtering (Hz)"));
+    const QWidget* last = d.valueControl(kParamRows + 8);  // "Mains frequency (Hz, 0: measure)"
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(d.height(), last->y() + pitch + 3 * th);
     d.reject();
@@ -365,8 +367,12 @@ TEST(ParamDialog, TheHelpPageDescribesEveryRow) {
     QFile file(QStringLiteral(MORVELAN_HELP_PAGE));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(file.readAll());
-    for (int row = 0; row < tableRowCount(s->pages); ++row) {
-        const std::string label = s->table[row].label;
+    ParamEntry detector[kDetectorRows];
+    buildDetectorTable(s->params, detector);
+    std::vector<std::string> labels;
+    for (int row = 0; row < tableRowCount(s->pages); ++row) labels.push_back(s->table[row].label);
+    for (const ParamEntry& row : detector) labels.push_back(row.label);
+    for (const std::string& label : labels) {
         const char* text = paramHelpText(label);
         ASSERT_NE(text, nullptr) << label;
         const QString dt =

@@ -13,6 +13,7 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <algorithm>
 
+#include "app/gui/dialogs/detector_page.h"
 #include "app/gui/dialogs/dialog_font.h"
 #include "app/gui/dialogs/dialog_services.h"
 #include "app/gui/dialogs/row_values.h"
@@ -25,7 +26,9 @@ namespace mv {
 namespace {
 
 int pageCount(const GuiDialog& descriptor) {
-    return descriptor.settings.pages && descriptor.settings.table ? descriptor.settings.pages->pageSizes[0] : 0;
+    return descriptor.settings.pages && descriptor.settings.table
+               ? descriptor.settings.pages->pageSizes[0]
+               : 0;
 }
 
 QRect toRect(const Box& b) {
@@ -39,15 +42,17 @@ Qt::WindowFlags dialogFlags() {
 // Modes 'H' and 'N' hide the main window while the dialog is up: the dialog then stands on its
 // own, with its own task-bar entry.
 QWidget* parentFor(QWidget* owner, const GuiDialog& descriptor) {
-    return descriptor.settings.mainWindowMode == 'H' || descriptor.settings.mainWindowMode == 'N' ? nullptr
-                                                                                          : owner;
+    return descriptor.settings.mainWindowMode == 'H' || descriptor.settings.mainWindowMode == 'N'
+               ? nullptr
+               : owner;
 }
 
 }  // namespace
 
 ParamDialog::ParamDialog(QWidget* owner, const GuiDialog& descriptor, DialogServices& services)
     : QDialog(parentFor(owner, descriptor), dialogFlags()),
-      descriptor_(descriptor),
+      shownSpec_(withDetectorPage(descriptor.settings, shownRows_, shownPages_)),
+      descriptor_{shownSpec_, descriptor.look},
       services_(services) {
     setModal(true);
     setWindowModality(Qt::ApplicationModal);

@@ -77,6 +77,11 @@ class ParamDialog : public QDialog {
     void chainTabOrder();
     void focusFirstControl();
 
+    // The table and pages shown: the descriptor's with the [Deconvolution] page appended
+    // (detector_page.h); declared before descriptor_, which refers to shownSpec_.
+    std::vector<ParamEntry> shownRows_;
+    PageLayout shownPages_;
+    DialogSpec shownSpec_;
     GuiDialog descriptor_;
     DialogServices& services_;
     QFont font_;

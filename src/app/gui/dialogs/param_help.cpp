@@ -117,6 +117,26 @@ constexpr Help kHelp[] = {
     {"Minimum Current (pA)", "pA", "Lower limit of the current panel."},
     {"Maximum dI/dt (pA/ms)", "pA/ms", "Upper limit of the derivative panel."},
     {"Minimum dI/dt (pA/ms)", "pA/ms", "Lower limit of the derivative panel."},
+    // The [Deconvolution] page.
+    {"Detector:Derivative,Template deconvolution,Both", "",
+     "How events are found: the derivative trigger, deconvolution by the event template, or both "
+     "(each event measured once; NAME_methods.tsv says which method found it)."},
+    {"Template rise tau (ms)", "ms",
+     "Rise time constant of the deconvolution template (a difference of exponentials)."},
+    {"Template decay tau (ms)", "ms", "Decay time constant of the deconvolution template."},
+    {"Deconvolution threshold (SD)", "SDs of the deconvolved noise",
+     "Level a peak of the deconvolved trace must pass, in SDs of its noise."},
+    {"Deconvolution band limit (Hz)", "Hz", "Gaussian band limit of the deconvolved trace."},
+    {"Min. gap between events (ms)", "ms",
+     "Peaks of the deconvolved trace closer than this count as one event."},
+    {"Whiten from quiet stretches?", "",
+     "Weakens the frequencies where the noise of quiet stretches is strong, before deconvolving."},
+    {"Remove mains hum?", "",
+     "Notches the mains frequency and its harmonics out of the current before the low-pass filter, "
+     "for both detectors."},
+    {"Mains frequency (Hz, 0: measure)", "Hz",
+     "Mains frequency, 45 to 65 Hz; 0 takes the strongest spectral line between 45 and 65 Hz of "
+     "each recording."},
 };
 
 const Help* find(const std::string& label) {

@@ -1,0 +1,123 @@
+#include "recording/hum_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "fourier/real_fft.h"
+
+namespace mv {
+
+HumNotches humNotches(double mainsHz, double sampleIntervalMs, float lowPassHz) {
+    HumNotches n;
+    if (!(mainsHz > 0.0) || !std::isfinite(mainsHz) || !(sampleIntervalMs > 0.0)) return n;
+    const double rateHz = 1000.0 / sampleIntervalMs;
+    double topHz = 0.45 * rateHz;
+    if (lowPassHz > 0.0f) topHz = std::min(topHz, static_cast<double>(lowPassHz));
+    n.mainsHz = mainsHz;
+    for (int k = 1; k <= kMaxHumHarmonics && k * mainsHz < topHz; ++k) {
+        // The notch of the audio-EQ cookbook: zeros on the unit circle at the harmonic, poles
+        // just inside it; the -3 dB width is the harmonic / Q.
+        const double w0 = 2.0 * std::numbers::pi * k * mainsHz / rateHz;
+        const double alpha = std::sin(w0) / (2.0 * kNotchQ);
+        const int i = n.harmonics++;
+        n.b0[i] = 1.0 / (1.0 + alpha);
+        n.a1[i] = -2.0 * std::cos(w0) / (1.0 + alpha);
+        n.a2[i] = (1.0 - alpha) / (1.0 + alpha);
+        // The poles' radius is sqrt(a2): a start is forgotten as r^n; eight time constants.
+        const double tau = -1.0 / std::log(std::sqrt(n.a2[i]));
+        n.settle[i] = static_cast<int>(std::ceil(8.0 * tau));
+        n.warmUp = std::max(n.warmUp, n.settle[i]);
+    }
+    return n;
+}
+
+void removeHum(const HumNotches& n, float* samples, int count) {
+    for (int k = 0; k < n.harmonics; ++k) {
+        const int start = std::max(0, n.warmUp - n.settle[k]);
+        if (start >= count) continue;
+        const double b0 = n.b0[k], a1 = n.a1[k], a2 = n.a2[k];
+        // At rest on the first sample: the notch passes a constant unchanged.
+        double x1 = samples[start], x2 = x1, y1 = x1, y2 = x1;
+        for (int i = start; i < count; ++i) {
+            const double x = samples[i];
+            const double y = b0 * (x + x2) + a1 * (x1 - y1) - a2 * y2;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            samples[i] = static_cast<float>(y);
+        }
+    }
+}
+
+MainsLine measureMainsLine(const HumWindowReader& read, int64_t sampleCount,
+                           double sampleIntervalMs) {
+    MainsLine line;
+    const double rateHz = 1000.0 / sampleIntervalMs;
+    if (!(sampleIntervalMs > 0.0) || !std::isfinite(rateHz) ||
+        static_cast<double>(sampleCount) < rateHz || rateHz < 2.5 * kMainsHighHz) {
+        line.reason = "the recording is too short (under 1 s) to measure the mains frequency";
+        return line;
+    }
+    const double most = std::min(static_cast<double>(sampleCount), 16.0 * rateHz);
+    std::size_t n = 2;
+    while (static_cast<double>(2 * n) <= most) n *= 2;
+    RealFft fft(n);
+    std::vector<float> x(n);
+    read((sampleCount - static_cast<int64_t>(n)) / 2, static_cast<int>(n), x.data());
+    // Mean and slope out, so that drift does not leak into the band; then the Hann window.
+    double sx = 0.0, st = 0.0;
+    const double mid = 0.5 * static_cast<double>(n - 1);
+    for (std::size_t i = 0; i < n; ++i) sx += x[i];
+    const double mean = sx / static_cast<double>(n);
+    double stt = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) - mid;
+        st += t * (x[i] - mean);
+        stt += t * t;
+    }
+    const double slope = st / stt;
+    auto samples = fft.samples();
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) - mid;
+        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
+                                              static_cast<double>(n));
+        samples[i] = static_cast<float>((x[i] - mean - slope * t) * w);
+    }
+    fft.forward();
+    const auto spectrum = fft.spectrum();
+    const double binHz = rateHz / static_cast<double>(n);
+    auto power = [&](std::size_t k) { return static_cast<double>(std::norm(spectrum[k])); };
+    const auto binOf = [&](double hz) { return static_cast<std::size_t>(std::lround(hz / binHz)); };
+    const std::size_t lo = binOf(kMainsLowHz), hi = binOf(kMainsHighHz);
+    std::size_t peak = lo;
+    for (std::size_t k = lo; k <= hi; ++k) {
+        if (power(k) > power(peak)) peak = k;
+    }
+    // The line must stand out of the noise around it (40-70 Hz without the line's own bins).
+    std::vector<double> around;
+    for (std::size_t k = binOf(40.0); k <= binOf(70.0) && k + 1 < spectrum.size(); ++k) {
+        if (k + 3 < peak || k > peak + 3) around.push_back(power(k));
+    }
+    double median = 0.0;
+    if (!around.empty()) {
+        std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+        median = around[around.size() / 2];
+    }
+    if (!(power(peak) > 100.0 * median) || peak == 0 || peak + 1 >= spectrum.size()) {
+        line.reason = "no mains hum line found between 45 and 65 Hz";
+        return line;
+    }
+    // A Hann-windowed line is close to a Gaussian over its three highest bins: the parabola
+    // through their logarithms peaks within a few hundredths of a bin of the line.
+    const double l = std::log(power(peak - 1) + 1e-30), c = std::log(power(peak) + 1e-30),
+                 r = std::log(power(peak + 1) + 1e-30);
+    const double denominator = l - 2.0 * c + r;
+    const double shift = denominator < 0.0 ? 0.5 * (l - r) / denominator : 0.0;
+    line.hz = (static_cast<double>(peak) + std::clamp(shift, -0.5, 0.5)) * binHz;
+    return line;
+}
+
+}  // namespace mv

@@ -1,0 +1,69 @@
+#include "recording/hum_removal.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/c_number.h"
+
+namespace mv {
+
+HumChoice humChoice(const DetectParams& params, const Recording& recording) {
+    HumChoice choice;
+    if (!isYes(params.detector.humRemoval)) return choice;
+    const double asked = params.detector.mainsHz;
+    if (asked >= kMainsLowHz && asked <= kMainsHighHz) {
+        choice.hz = asked;
+        return choice;
+    }
+    std::string wrong;
+    if (asked != 0.0) {
+        wrong = "mains frequency " + (std::isfinite(asked) ? printG(asked, 6) : std::string("?")) +
+                " Hz is outside 45-65 Hz; ";
+    }
+    const MainsLine line = recording.mainsLine();
+    if (line.hz > 0.0) {
+        choice.hz = line.hz;
+        if (!wrong.empty()) {
+            choice.note =
+                wrong + "the measured mains line at " + printF(line.hz, 2) + " Hz was used instead";
+        }
+        return choice;
+    }
+    choice.hz = kDefaultMainsHz;
+    choice.note = wrong + line.reason + "; hum was removed at 50 Hz instead";
+    return choice;
+}
+
+HumNotches humNotchesFor(const DetectParams& params, const Recording& recording) {
+    const HumChoice choice = humChoice(params, recording);
+    if (choice.hz <= 0.0) return {};
+    return humNotches(choice.hz, recording.sampleIntervalMs(), params.filterHz);
+}
+
+void readWindowWithoutHum(const Recording& recording, const HumNotches& notches, int64_t first,
+                          int count, float* out, std::vector<float>& scratch,
+                          std::vector<unsigned char>& buffer) {
+    if (notches.harmonics == 0) {
+        recording.readWindow(first, count, out, buffer);
+        return;
+    }
+    const auto floorDiv = [](int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); };
+    const int64_t end = first + count;
+    for (int64_t b = floorDiv(first, kHumBlock); b * kHumBlock < end; ++b) {
+        const Recording::HumBlock block =
+            recording.humBlock(notches.mainsHz, notches.harmonics, b, [&] {
+                // The block from its warm-up on, the filter at rest on the warm-up's first sample.
+                const int total = kHumBlock + notches.warmUp;
+                scratch.resize(static_cast<std::size_t>(total));
+                recording.readWindow(b * kHumBlock - notches.warmUp, total, scratch.data(), buffer);
+                removeHum(notches, scratch.data(), total);
+                return std::vector<float>(scratch.begin() + notches.warmUp, scratch.end());
+            });
+        const int64_t from = std::max(first, b * kHumBlock);
+        const int64_t to = std::min(end, (b + 1) * kHumBlock);
+        std::copy(block->begin() + (from - b * kHumBlock), block->begin() + (to - b * kHumBlock),
+                  out + (from - first));
+    }
+}
+
+}  // namespace mv
