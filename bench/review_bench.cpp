@@ -2,7 +2,7 @@
 // drawing its detail view while zooming and panning, at 1200 x 700 on the offscreen platform.
 // Goals: a 60-minute 20 kHz recording (72 M samples) with about 36 000 events opens in under
 // 1 s with memory under twice its data section; the detail view draws at least 60 frames per
-// second at any zoom.
+// second at any zoom. Also the Plots tab computed and drawn again after a decision.
 //
 // The recording (MORVELAN_BENCH_MINUTES, default 60) is written and analysed once, by the run,
 // into a temporary folder.
@@ -145,6 +145,36 @@ BENCHMARK(BM_DetailFrames)
     ->Arg(3600000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The Plots tab computed and drawn again after one decision: the kept and added events taken,
+// the distributions, the average event (its stretches read from the file) and its fit, and the
+// sheet drawn at the tab's size.
+void BM_PlotsAfterDecision(benchmark::State& state) {
+    Analysed& a = analysed();
+    mv::ReviewProblem problem;
+    mv::ReviewWindow* window = mv::ReviewWindow::open(a.abf, "", mv::DetectParams{}, problem);
+    if (!window) {
+        state.SkipWithError(problem.text().c_str());
+        return;
+    }
+    window->resize(1200, 900);
+    window->show();
+    window->tabs().setCurrentWidget(&window->plots());
+    QApplication::processEvents();
+    mv::ReviewModel& model = window->session().model;
+    int i = 0;
+    for (auto _ : state) {
+        model.toggle(i++ % model.size(), "2026-01-01T00:00:00Z");
+        window->plots().eventsChanged();
+        benchmark::DoNotOptimize(window->plots().data().events);
+    }
+    state.counters["events"] = window->plots().shownData().events;
+    state.counters["width"] = window->plots().sheetView().width();
+    state.counters["height"] = window->plots().sheetView().height();
+    model.markSaved();
+    window->close();
+}
+BENCHMARK(BM_PlotsAfterDecision)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 
