@@ -28,6 +28,8 @@ class SheetView : public QWidget {
     SheetView(ReviewPlots& plots, QWidget* parent) : QWidget(parent), plots_(plots) {
         // Below this the panels' texts would run into each other: the tab scrolls instead.
         setMinimumSize(900, 640);
+        // The review's keys (A, R, N...) act while the plots are shown, not in the bin box.
+        setFocusPolicy(Qt::StrongFocus);
     }
 
   protected:
@@ -80,6 +82,7 @@ ReviewPlots::ReviewPlots(const ReviewSession& session, QWidget* parent)
         redraw();
     });
     connect(bin_, &QDoubleSpinBox::valueChanged, this, [this] { eventsChanged(); });
+    connect(bin_, &QDoubleSpinBox::editingFinished, this, [this] { view_->setFocus(); });
 }
 
 ReviewPlots::~ReviewPlots() = default;
@@ -95,6 +98,7 @@ void ReviewPlots::eventsChanged() {
 
 void ReviewPlots::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    view_->setFocus();
     if (stale_) pause_.start(0);
 }
 

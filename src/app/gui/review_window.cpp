@@ -137,7 +137,8 @@ ReviewWindow::ReviewWindow(std::unique_ptr<ReviewSession> session, EnvelopePyram
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 4);
     split->setStretchFactor(2, 3);
-    tabs_->addTab(split, tr("&Events"));
+    // Alt+E opens the Edit menu.
+    tabs_->addTab(split, tr("Even&ts"));
     plots_ = new ReviewPlots(*session_, tabs_);
     tabs_->addTab(plots_, tr("&Plots"));
     layout->addWidget(tabs_, 1);
