@@ -16,6 +16,7 @@
 
 #include "app/gui/review_window.h"
 #include "base/c_number.h"
+#include "platform/qt/raster_canvas.h"
 #include "recording/frame_geometry.h"
 #include "run/run_file.h"
 #include "support/run_harness.h"
@@ -175,6 +176,22 @@ void BM_PlotsAfterDecision(benchmark::State& state) {
     window->close();
 }
 BENCHMARK(BM_PlotsAfterDecision)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The sheet only drawn again (a resize of the tab), at the tab's size in the bench above.
+void BM_PlotsDrawOnly(benchmark::State& state) {
+    Analysed& a = analysed();
+    mv::ReviewProblem problem;
+    mv::ReviewWindow* window = mv::ReviewWindow::open(a.abf, "", mv::DetectParams{}, problem);
+    if (!window) {
+        state.SkipWithError(problem.text().c_str());
+        return;
+    }
+    const mv::SummaryData data = window->plots().data();
+    mv::RasterCanvas canvas(1158, 744);
+    for (auto _ : state) mv::drawSummarySheetOn(canvas, data, 1158, 744);
+    window->close();
+}
+BENCHMARK(BM_PlotsDrawOnly)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 
