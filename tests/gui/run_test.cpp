@@ -404,6 +404,13 @@ TEST_F(GuiTest, SaveBatchTableWritesTheConsolesCells) {
     // A row per recording, the one that failed with its reason.
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4);
     EXPECT_NE(table.find("broken.abf\tfailed: "), std::string::npos) << table;
+    // A folder that does not exist: one box naming the file and the reason.
+    boxes.clear();
+    const std::string nowhere = dir.file("missing/cells.tsv");
+    window->chooseCellsFile = [&](QWidget*, const QString&) { return nowhere; };
+    window->action(kCmdSaveCells)->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().toStdString(), "Error: " + nowhere + ": No such file or directory");
 }
 
 }  // namespace

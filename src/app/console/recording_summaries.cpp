@@ -1,7 +1,6 @@
 #include "app/console/recording_summaries.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -13,7 +12,6 @@
 #ifdef MORVELAN_HAVE_SVG
 #include "platform/qt/svg/svg_canvas.h"
 #endif
-#include "plot/plot_context.h"
 #include "summary/average_summary.h"
 #include "summary/average_table.h"
 #include "summary/summary_data.h"

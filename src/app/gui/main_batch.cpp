@@ -1,11 +1,9 @@
 // The main window's batch: Go starts the selection on the worker thread over a copy of the
 // program's record; the worker's last word is a call queued for the window thread, which joins
-// it and adopts what the run decided.
+// it and adopts what the run decided and the rows of the batch table.
 // While it runs the window reaches the worker only through the batch's button, stop and wait
 // calls and the host's queued work.
 #include <QMenuBar>
-
-#include <QMessageBox>
 #include <algorithm>
 
 #include "app/gui/main_window.h"
@@ -127,10 +125,6 @@ void MainWindow::endOfBatch() {
         post(kCmdEdit);
     }
 }
-
-}  // namespace mv
-
-namespace mv {
 
 bool MainWindow::saveBatchTable(const std::string& path) {
     std::string reason;
