@@ -102,15 +102,19 @@ void BM_OpenReview(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenReview)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The review window of the analysed recording; none (the benchmark skipped) when it fails.
+mv::ReviewWindow* reviewWindow(benchmark::State& state) {
+    mv::ReviewProblem problem;
+    mv::ReviewWindow* window =
+        mv::ReviewWindow::open(analysed().abf, "", mv::DetectParams{}, problem);
+    if (!window) state.SkipWithError(problem.text().c_str());
+    return window;
+}
+
 // Frames of the detail view drawn per second at a span (ms), panning by a tenth each frame.
 void BM_DetailFrames(benchmark::State& state) {
-    Analysed& a = analysed();
-    mv::ReviewProblem problem;
-    mv::ReviewWindow* window = mv::ReviewWindow::open(a.abf, "", mv::DetectParams{}, problem);
-    if (!window) {
-        state.SkipWithError(problem.text().c_str());
-        return;
-    }
+    mv::ReviewWindow* window = reviewWindow(state);
+    if (!window) return;
     window->resize(1200, 900);
     state.counters["width"] = 0;
     window->show();
@@ -151,13 +155,8 @@ BENCHMARK(BM_DetailFrames)
 // the distributions, the average event (its stretches read from the file) and its fit, and the
 // sheet drawn at the tab's size.
 void BM_PlotsAfterDecision(benchmark::State& state) {
-    Analysed& a = analysed();
-    mv::ReviewProblem problem;
-    mv::ReviewWindow* window = mv::ReviewWindow::open(a.abf, "", mv::DetectParams{}, problem);
-    if (!window) {
-        state.SkipWithError(problem.text().c_str());
-        return;
-    }
+    mv::ReviewWindow* window = reviewWindow(state);
+    if (!window) return;
     window->resize(1200, 900);
     window->show();
     window->tabs().setCurrentWidget(&window->plots());
@@ -179,13 +178,8 @@ BENCHMARK(BM_PlotsAfterDecision)->Unit(benchmark::kMillisecond)->Iterations(10)-
 
 // The sheet only drawn again (a resize of the tab), at the tab's size in the bench above.
 void BM_PlotsDrawOnly(benchmark::State& state) {
-    Analysed& a = analysed();
-    mv::ReviewProblem problem;
-    mv::ReviewWindow* window = mv::ReviewWindow::open(a.abf, "", mv::DetectParams{}, problem);
-    if (!window) {
-        state.SkipWithError(problem.text().c_str());
-        return;
-    }
+    mv::ReviewWindow* window = reviewWindow(state);
+    if (!window) return;
     const mv::SummaryData data = window->plots().data();
     mv::RasterCanvas canvas(1158, 744);
     for (auto _ : state) mv::drawSummarySheetOn(canvas, data, 1158, 744);
