@@ -13,6 +13,8 @@ const char* methodName(char foundBy) {
             return "deconvolution";
         case 3:
             return "both";
+        case kAddedInReview:
+            return "added";
         default:
             return "derivative";
     }
@@ -43,6 +45,30 @@ std::string methodTableText(const EventTable& table, int count) {
             std::to_string(i) + "\t" + printF(table.timeMs[r], 2) + "\t" + methodName(by) + "\n";
     }
     return text;
+}
+
+std::vector<FoundAt> parseMethodTable(const std::string& text) {
+    std::vector<FoundAt> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const auto tab1 = line.find('\t');
+        const auto tab2 = tab1 == std::string::npos ? tab1 : line.find('\t', tab1 + 1);
+        if (tab2 == std::string::npos) continue;
+        const std::string time = line.substr(tab1 + 1, tab2 - tab1 - 1);
+        std::string name = line.substr(tab2 + 1);
+        if (!name.empty() && name.back() == '\r') name.pop_back();
+        const char* used = nullptr;
+        const double t = readDouble(time.c_str(), &used);
+        if (used == time.c_str()) continue;
+        for (const char by : {char(1), char(2), char(3), kAddedInReview}) {
+            if (name == methodName(by)) out.push_back({static_cast<float>(t), by});
+        }
+    }
+    return out;
 }
 
 bool exportMethodTable(const ResultFile& tableFile, const EventTable& table, int count,

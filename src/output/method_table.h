@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "detect/event_table.h"
 #include "output/result_names.h"
@@ -11,11 +12,22 @@
 
 namespace mv {
 
+// An event the user added in review, as the companion of the reviewed table names it.
+inline constexpr char kAddedInReview = 4;
+
 // The companion's file for the event table `tableFile`.
 ResultFile methodTableFile(const ResultFile& tableFile);
 
 // The text: a header line "event", "time (ms)", "found by", then one line per event (rows
-// 1..count) with "derivative", "deconvolution" or "both".
+// 1..count) with "derivative", "deconvolution", "both" or, after a review, "added".
+
+// The method of each line of a companion's text, by time (ms), in the order of the lines; lines
+// that do not parse are skipped.
+struct FoundAt {
+    float timeMs = 0.0f;
+    char foundBy = 0;
+};
+std::vector<FoundAt> parseMethodTable(const std::string& text);
 std::string methodTableText(const EventTable& table, int count);
 
 // Writes the companion of `tableFile`; false when it could not be written (reported by `host`).

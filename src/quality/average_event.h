@@ -54,6 +54,9 @@ struct AverageOptions {
     // check). At an SNR of 5 the realignment follows the noise and widens the rise (by up to
     // 12 % on trains whose triggers lie within 0.1 ms SD of the onsets); 0 keeps the triggers.
     int realignRounds = 1;
+    // Each event moved first to where it reaches half its peak, so that the average's rise is
+    // not widened by where on the rise the trigger fell.
+    bool alignOnHalfRise = false;
 };
 
 struct EventShapeFit {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace mv {
 
@@ -16,9 +17,8 @@ float medianOf(std::vector<float>& v) {
     return *mid;
 }
 
-}  // namespace
-
-RobustSpread robustSpread(const std::vector<float>& values, const std::vector<uint8_t>& mask) {
+// At most about kMaxSpreadSamples evenly spaced values where `mask` is 1 (all when empty).
+std::vector<float> pickSamples(const std::vector<float>& values, const std::vector<uint8_t>& mask) {
     const size_t n = values.size();
     const size_t stride = std::max<size_t>(1, n / kMaxSpreadSamples);
     std::vector<float> picked;
@@ -26,6 +26,45 @@ RobustSpread robustSpread(const std::vector<float>& values, const std::vector<ui
     for (size_t i = 0; i < n; i += stride) {
         if (mask.empty() || mask[i]) picked.push_back(values[i]);
     }
+    return picked;
+}
+
+}  // namespace
+
+RobustSpread tailSpread(const std::vector<float>& values, const std::vector<uint8_t>& mask,
+                        int side) {
+    std::vector<float> v = pickSamples(values, mask);
+    if (v.empty()) return {};
+    constexpr double kBeyondOne = 0.158655253931457;  // of a Gaussian beyond one SD
+    constexpr double kBeyondTwo = 0.022750131948179;  // beyond two
+    // Walked from the chosen side: v[k] is the k-th sample counted from that side's end.
+    std::sort(v.begin(), v.end());
+    if (side > 0) std::reverse(v.begin(), v.end());
+    const double n = static_cast<double>(v.size());
+    const auto at = [&](double share) {
+        return v[static_cast<size_t>(std::clamp(share * n, 0.0, n - 1.0))];
+    };
+    const auto beyond = [&](float x) {  // share of the samples beyond x on the chosen side
+        const auto it = side > 0 ? std::upper_bound(v.begin(), v.end(), x, std::greater<float>())
+                                 : std::upper_bound(v.begin(), v.end(), x);
+        return static_cast<double>(it - v.begin()) / n;
+    };
+    // The samples the excursions took away leave the chosen half short of 50 %: the tail shares
+    // are scaled by what that half holds, found again with each new centre.
+    RobustSpread s;
+    double half = 1.0;
+    for (int round = 0; round < 4; ++round) {
+        const float one = at(half * kBeyondOne);
+        const float two = at(half * kBeyondTwo);
+        s.sd = std::abs(two - one);
+        s.median = side > 0 ? one - s.sd : one + s.sd;
+        half = std::clamp(2.0 * beyond(s.median), 0.1, 1.0);
+    }
+    return s;
+}
+
+RobustSpread robustSpread(const std::vector<float>& values, const std::vector<uint8_t>& mask) {
+    std::vector<float> picked = pickSamples(values, mask);
     if (picked.empty()) return {};
     RobustSpread s;
     s.median = medianOf(picked);

@@ -39,6 +39,12 @@ struct RobustSpread {
 };
 RobustSpread robustSpread(const std::vector<float>& values, const std::vector<uint8_t>& mask);
 
+// Centre and SD of `values` where `mask` is 1 from one tail only: the points one and two SDs out
+// on `side` (+1 above, -1 below), where a Gaussian leaves 15.9 % and 2.3 % of the samples beyond.
+// Events that reach only the other side do not widen it. {0, 0} without samples.
+RobustSpread tailSpread(const std::vector<float>& values, const std::vector<uint8_t>& mask,
+                        int side);
+
 // The SD of white noise on the current: robust spread of the current less its 5 ms running mean,
 // over about 200,000 evenly spaced quiet samples.
 float currentNoiseSd(const std::vector<float>& current, const std::vector<uint8_t>& quiet,

@@ -13,6 +13,37 @@ std::string triggerText(float v) {
     return formatSignificant(v, 3);
 }
 
+std::string humLine(const NoiseSpectrum& n) {
+    const MainsHum& h = n.hum;
+    if (!h.found) {
+        return "Mains hum:            none (no line in 45-65 Hz " + printF(kHumLineDb, 0) +
+               " dB above its neighbours)\n";
+    }
+    std::string harmonics;
+    for (const int k : h.harmonics) {
+        harmonics += (harmonics.empty() ? "" : ", ") + printF(k * h.frequencyHz, 0);
+    }
+    return "Mains hum:            " + printF(h.frequencyHz, 1) + " Hz, " +
+           formatSignificant(h.rmsPa, 3) + " pA RMS, line " + printF(h.aboveFloorDb, 0) +
+           " dB above its neighbours" +
+           (harmonics.empty() ? std::string(", no harmonics")
+                              : ", harmonics at " + harmonics + " Hz") +
+           ": removing it before the low-pass lowers the derivative's noise and the trigger\n";
+}
+
+std::string colourLine(const NoiseSpectrum& n) {
+    const NoiseColour& c = n.colour;
+    if (!c.measured) {
+        return "Noise colour:         not measured (fewer than 8 quiet stretches long enough)\n";
+    }
+    const std::string ratio = "density at 5-50 Hz " + formatSignificant(c.lowToHighRatio, 3) +
+                              " x that at 300-1000 Hz on quiet stretches";
+    if (!c.strong) return "Noise colour:         near white (" + ratio + ")\n";
+    return "Noise colour:         strongly coloured at low frequencies (" + ratio +
+           "): small events hide in it; the template deconvolution detector with \"Whiten "
+           "from quiet stretches?\" finds them better than any trigger level\n";
+}
+
 }  // namespace
 
 std::string suggestionReport(const DetectParams& params, const std::string& path,
@@ -25,10 +56,13 @@ std::string suggestionReport(const DetectParams& params, const std::string& path
     out += "Derivative:           low-pass " + formatSignificant(params.filterHz, 4) +
            " Hz, differentiation window " + formatSignificant(params.diffWindowMs, 4) + " ms\n";
     out += "Derivative noise:     SD " + formatSignificant(s.derivativeSd, 4) +
-           " pA/ms (median absolute deviation over " + printF(100.0 * s.quietFraction, 1) +
-           " % of the recording, " + std::to_string(s.iterations) + " rounds), median " +
+           " pA/ms (from the side of its distribution away from the events, over " +
+           printF(100.0 * s.quietFraction, 1) + " % of the recording, quiet after " +
+           std::to_string(s.iterations) + " rounds), centre " +
            formatSignificant(s.derivativeMedian, 3) + " pA/ms\n";
     out += "Current noise:        SD " + formatSignificant(s.currentSd, 4) + " pA\n";
+    out += humLine(s.spectrum);
+    out += colourLine(s.spectrum);
     if (s.signFromParameters) {
         out += "Polarity:             undecided (" +
                std::to_string(s.polarity.inwardRuns + s.polarity.outwardRuns) +

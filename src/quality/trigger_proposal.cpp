@@ -54,7 +54,7 @@ TriggerProposal proposeTrigger(const std::vector<float>& derivative, const Noise
         for (float u = 0.25f; u <= 6.0f + 1e-3f; u += 0.25f) {
             model.levelsSd.push_back(u);
             model.counts.push_back(
-                countQuietTriggers(derivative, counted, sign, u * noise.sd, p.triggerRun));
+                countQuietTriggers(derivative, counted, -sign, u * noise.sd, p.triggerRun));
         }
     }
     // Weighted least squares of ln(rate) on level²; the weight of a point is its count, the

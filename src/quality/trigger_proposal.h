@@ -2,12 +2,14 @@
 //
 // False-trigger model: the trigger automaton (a run of m + 1 samples beyond the level, re-armed
 // below 80 % of it) is run on the quiet stretches of the derivative alone, at levels of 0.25 to
-// 6 noise SDs. The count of triggers per minute of quiet stretch at each level is the measured
-// false-trigger rate. Since the rates that matter (about one a minute) are too rare to count in
-// a short recording, ln(rate) is fitted against level² (a Gaussian tail, as the crossing rate of
-// filtered Gaussian noise falls) over the levels of at least kFitFromSd with 10 or more triggers,
-// weighted by their counts, and the proposal is the lowest level, in steps of 0.05 SD, whose
-// fitted rate is below the target.
+// 6 noise SDs, in the direction opposite to the events: noise crosses both ways alike, while
+// events too small to be left out of the quiet stretches cross only their own way and, counted
+// as false triggers, made the proposal far too strict at low signal-to-noise ratios. The count of
+// triggers per minute of quiet stretch at each level is the measured false-trigger rate. Since the
+// rates that matter (about one a minute) are too rare to count in a short recording, ln(rate) is
+// fitted against level² (a Gaussian tail, as the crossing rate of filtered Gaussian noise falls)
+// over the levels of at least kFitFromSd with 10 or more triggers, weighted by their counts, and
+// the proposal is the lowest level, in steps of 0.05 SD, whose fitted rate is below the target.
 #pragma once
 
 #include <vector>
@@ -44,7 +46,7 @@ int countQuietTriggers(const std::vector<float>& derivative, const std::vector<u
 
 // The proposal for events of direction `sign` (-1 or +1) and "Duration of trigger (ms)"
 // `triggerDurationMs`, aiming at fewer than `targetPerMinute` false triggers; the triggers are
-// counted where `counted` is 1.
+// counted in direction -`sign` where `counted` is 1.
 TriggerProposal proposeTrigger(const std::vector<float>& derivative, const NoiseEstimate& noise,
                                const std::vector<uint8_t>& counted, int sign,
                                float sampleIntervalMs, float triggerDurationMs,

@@ -12,10 +12,11 @@ namespace {
 
 constexpr float kLeaveOutBeforeMs = 1.0f;
 constexpr float kLeaveOutAfterMs = 10.0f;  // beyond the differentiation window
-// A quarter of the one false trigger a minute the proposal must stay under, for the error of the
-// fitted tail: on white noise a level fitted for 0.5 a minute gave 7 triggers in 5 minutes where
-// the fit said 1.9; at 0.25 a minute 20 minutes gave 4 where it said 4.1.
-constexpr double kTargetFalsePerMinute = 0.25;
+// Below the one false trigger a minute the proposal must stay under, for the error of a tail
+// fitted to a minute or two of noise: on white noise a level fitted for 1 a minute from 2
+// minutes gave 1.27 detections a minute over 30 minutes of noise alone, one fitted for 0.8 gave
+// 0.9 to 1.1 (the level moves in steps of 0.05 SD).
+constexpr double kTargetFalsePerMinute = 0.8;
 
 }  // namespace
 
@@ -35,8 +36,6 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
     const NoiseEstimate noise =
         estimateNoise(trace.derivative, trace.sampleIntervalMs, kLeaveOutBeforeMs,
                       inEffect.diffWindowMs + kLeaveOutAfterMs);
-    out.derivativeMedian = noise.median;
-    out.derivativeSd = noise.sd;
     out.quietFraction = noise.quietFraction;
     out.iterations = noise.iterations;
     if (!(noise.sd > 0.0f) || noise.quietFraction < kMinQuietFraction) {
@@ -53,17 +52,27 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
         out.sign = inEffect.diffTrigger < 0.0f ? -1 : 1;
         out.signFromParameters = true;
     }
+    // The unit of the levels, from the side of the distribution the events do not reach.
+    NoiseEstimate levelNoise = noise;
+    const RobustSpread away = tailSpread(trace.derivative, noise.quiet, -out.sign);
+    if (away.sd > 0.0f) {
+        levelNoise.median = away.median;
+        levelNoise.sd = away.sd;
+    }
+    out.derivativeMedian = levelNoise.median;
+    out.derivativeSd = levelNoise.sd;
     out.durationInEffectMs = inEffect.triggerDurationMs;
     out.durationMs = inEffect.triggerDurationMs;
     if (inEffect.triggerDurationMs > kMaxDurationShare * inEffect.diffWindowMs) {
         out.durationMs = 0.5f * inEffect.diffWindowMs;
         out.durationChanged = true;
     }
-    out.proposal = proposeTrigger(trace.derivative, noise, noise.quiet, out.sign,
+    out.proposal = proposeTrigger(trace.derivative, levelNoise, noise.quiet, out.sign,
                                   trace.sampleIntervalMs, out.durationMs, kTargetFalsePerMinute);
     RecordingTrace raw;
     if (!readRecordingTrace(inEffect, path, true, false, raw, error, host)) return false;
     out.currentSd = currentNoiseSd(raw.current, noise.quiet, raw.sampleIntervalMs);
+    out.spectrum = examineNoiseSpectrum(raw.current, noise.quiet, raw.sampleIntervalMs);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "params/detect_params.h"
 #include "platform/host.h"
+#include "quality/noise_spectrum.h"
 #include "quality/polarity.h"
 #include "quality/trigger_proposal.h"
 
@@ -24,11 +25,15 @@ inline constexpr float kMaxDurationShare = 0.75f;
 struct TriggerSuggestion {
     double recordingMs = 0.0;
     float sampleIntervalMs = 0.0f;
+    // The noise of the derivative from the side of its distribution the events do not reach
+    // (tailSpread): at low signal-to-noise ratios events too small to be left out widen the
+    // other side.
     float derivativeMedian = 0.0f;  // pA/ms
-    float derivativeSd = 0.0f;      // pA/ms, robust
+    float derivativeSd = 0.0f;      // pA/ms
     double quietFraction = 0.0;
     int iterations = 0;
     float currentSd = 0.0f;  // pA, robust, of the unfiltered current
+    NoiseSpectrum spectrum;  // of the unfiltered current: mains hum, low-frequency colour
     PolarityDecision polarity;
     int sign = -1;                    // direction proposed
     bool signFromParameters = false;  // polarity undecided: the trigger in effect gives it

@@ -7,7 +7,9 @@
 #include "detect/detect_frame.h"
 #include "detect/detect_marks.h"
 #include "detect/sample_counts.h"
+#include "detect/template_events.h"
 #include "detect/time_parameters.h"
+#include "detect/trigger_scan.h"
 #include "params/frame_list.h"
 #include "platform/progress_state.h"
 #include "recording/abf_errors.h"
@@ -80,10 +82,18 @@ void DetectionReplay::runPass() {
     QuietHost quiet;
     FrameTraces traces;
     traces.allocate(geometry_.readSamples);
+    // The run's warnings about the deconvolution were shown when it ran; here they go unsaid.
+    withTemplates_ = templateEventsForRun(params_, recording_, quiet, templates_);
+    TemplateFeed feed;
+    if (withTemplates_) {
+        feed.events = &templates_;
+        feed.frame.reserve(kMaxTriggers);
+    }
     for (size_t i = 0; i < frames_.size(); ++i) {
         startStates_[i] = state;
         ReadFrame(recording_, geometry_, params_, frames_[i], traces);
-        detectFrame(params_, geometry_, state, table_, traces, frames_[i], marks, progress, quiet);
+        detectFrame(params_, geometry_, state, table_, traces, frames_[i], marks, progress, quiet,
+                    withTemplates_ ? &feed : nullptr);
     }
 }
 
@@ -123,8 +133,13 @@ void DetectionReplay::frameMarks(int frame, DetectMarks& marks) {
     DetectParams shown = params_;
     shown.sweepDisplay = 'Y';
     shown.showEvents = 'N';
-    detectFrame(shown, geometry_, state, scratch, frameTraces(frame), frame, marks, progress,
-                quiet);
+    TemplateFeed feed;
+    if (withTemplates_) {
+        feed.events = &templates_;
+        feed.frame.reserve(kMaxTriggers);
+    }
+    detectFrame(shown, geometry_, state, scratch, frameTraces(frame), frame, marks, progress, quiet,
+                withTemplates_ ? &feed : nullptr);
     if (!passDone_) marksStateAfter_[index] = state;
 }
 

@@ -17,6 +17,7 @@
 #include "detect/detect_marks.h"
 #include "detect/detection_state.h"
 #include "detect/event_table.h"
+#include "detect/template_events.h"
 #include "params/detect_params.h"
 #include "recording/frame_geometry.h"
 #include "recording/frame_traces.h"
@@ -41,7 +42,9 @@ class DetectionReplay {
     // frames, else 0.
     int analysedFrameOf(int64_t sample) const;
 
-    // The run's event store, detected again (the pass runs on the first call).
+    // The run's event store, detected again (the pass runs on the first call), with the events of
+    // the deconvolution detector when the run used it; its foundBy says which detector found
+    // each.
     const EventTable& detected();
 
     // One frame's analysed stretch as detection read it (filtered, shifted); the last frame read
@@ -64,7 +67,8 @@ class DetectionReplay {
     std::optional<EventRow> eventAt(int64_t place, std::string& error);
 
     // Detects frame `frame` again with its marks going to `marks` (as the live display draws
-    // them; nothing is stored). The frame begins from the state the run had once the detection
+    // them; nothing is stored); the deconvolution detector's events are among them once the
+    // detection pass has found them. The frame begins from the state the run had once the detection
     // pass has run; before that, from the state the previous analysed frame leaves when it is
     // detected from a fresh one (the same in all but rare cases, and cheap).
     void frameMarks(int frame, DetectMarks& marks);
@@ -85,6 +89,8 @@ class DetectionReplay {
     std::vector<int> indexOfFrame_;  // by frame number: index in frames_, or -1
     bool passDone_ = false;
     EventTable table_;
+    TemplateEvents templates_;  // the deconvolution detector's, found by the pass
+    bool withTemplates_ = false;
     std::vector<DetectionState> startStates_;  // by index in frames_
     // Before the pass: the state each frame detected for its marks left, by index in frames_.
     std::map<int, DetectionState> marksStateAfter_;

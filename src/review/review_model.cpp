@@ -19,6 +19,10 @@ const char* statusName(EventStatus status) {
     return "detected";
 }
 
+const char* statusText(const ReviewEvent& e) {
+    return e.toBeDecided() ? "to be decided" : statusName(e.status);
+}
+
 std::optional<EventStatus> statusNamed(const std::string& name) {
     for (EventStatus s : {EventStatus::detected, EventStatus::accepted, EventStatus::rejected,
                           EventStatus::added}) {
@@ -166,6 +170,15 @@ void ReviewModel::setMeasuredRow(int i, const EventRow& row) {
         c.before.row = row;
         c.after.row = row;
         c.before.measured = c.after.measured = true;
+    }
+}
+
+void ReviewModel::setFoundBy(int i, char foundBy) {
+    if (i < 0 || i >= size()) return;
+    const float t = at(i).row.timeMs;
+    events_[static_cast<size_t>(i)].foundBy = foundBy;
+    for (Change& c : changes_) {
+        if (c.timeMs == t) c.before.foundBy = c.after.foundBy = foundBy;
     }
 }
 

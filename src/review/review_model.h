@@ -24,9 +24,20 @@ struct ReviewEvent {
     bool added = false;     // the user added it (else the run detected it)
     bool measured = true;   // row measured by detection (else read back from a table)
     std::string decidedAt;  // UTC time of the last decision, empty while undecided
+    // Which detector found it when the run used both (1 derivative, 2 deconvolution, 3 both, as
+    // the methods table says); 0 otherwise, or not known yet.
+    char foundBy = 0;
 
     bool kept() const { return status != EventStatus::rejected; }
+    // Found by one of two detectors only and not decided on yet.
+    bool toBeDecided() const {
+        return status == EventStatus::detected && (foundBy == 1 || foundBy == 2);
+    }
 };
+
+// The status as the review shows it: "to be decided" for an event found by one of two
+// detectors only while undecided, else statusName.
+const char* statusText(const ReviewEvent& e);
 
 class ReviewModel {
   public:
@@ -63,6 +74,8 @@ class ReviewModel {
     // The row detection measures for event i replaces the one read back from a table (its time
     // moves by less than the table's precision, never past a neighbour).
     void setMeasuredRow(int i, const EventRow& row);
+    // Which detector found event i (no decision; kept through undo and redo).
+    void setFoundBy(int i, char foundBy);
 
     int keptCount() const;
     int rejectedCount() const;

@@ -8,6 +8,7 @@
 #include "base/c_number.h"
 #include "detect/time_parameters.h"
 #include "output/export_results.h"
+#include "output/method_table.h"
 #include "output/param_copy.h"
 #include "output/result_names.h"
 #include "output/scan_file.h"
@@ -44,17 +45,18 @@ std::string seconds(double ms) {
     return printG(ms / 1000.0, 7) + " s";
 }
 
-// Pairs each wanted time with the nearest free time of `have` within kMatchMs, closest pairs
-// first, one to one. Returns, per wanted time, the index in `have` or -1.
-std::vector<int> matchTimes(const std::vector<double>& wanted, const std::vector<double>& have) {
+// Pairs each wanted time with the nearest free time of `have` (increasing) within `withinMs`,
+// closest pairs first, one to one. Returns, per wanted time, the index in `have` or -1.
+std::vector<int> matchTimes(const std::vector<double>& wanted, const std::vector<double>& have,
+                            double withinMs = kMatchMs) {
     struct Pair {
         double distance;
         int w, h;
     };
     std::vector<Pair> pairs;
     for (size_t w = 0; w < wanted.size(); ++w) {
-        auto it = std::lower_bound(have.begin(), have.end(), wanted[w] - kMatchMs);
-        for (; it != have.end() && *it <= wanted[w] + kMatchMs; ++it) {
+        auto it = std::lower_bound(have.begin(), have.end(), wanted[w] - withinMs);
+        for (; it != have.end() && *it <= wanted[w] + withinMs; ++it) {
             pairs.push_back({std::abs(*it - wanted[w]), static_cast<int>(w),
                              static_cast<int>(it - have.begin())});
         }
@@ -69,6 +71,33 @@ std::vector<int> matchTimes(const std::vector<double>& wanted, const std::vector
         used[static_cast<size_t>(p.h)] = 1;
     }
     return out;
+}
+
+bool twoDetectors(const ReviewSession& s) {
+    return s.replay->params().detector.method == kDetectBoth;
+}
+
+// Which detector found each event, from the companion of the event table `current` (written
+// with it, line for line): known before detection runs again, so that the events to be decided
+// show at once. An event of the model is a row of `current` when their times, read from the same
+// text, are equal. A missing companion, or one that does not fit the table, leaves them unknown
+// until detection has run.
+void readFoundBy(ReviewSession& s, const std::vector<EventRow>& current) {
+    const std::optional<std::string> bytes = readWholeFile(s.paths.methods);
+    if (!bytes) return;
+    const std::vector<FoundAt> found = parseMethodTable(*bytes);
+    if (found.size() != current.size()) return;
+    std::vector<std::pair<float, char>> byTime;
+    for (size_t i = 0; i < found.size(); ++i)
+        byTime.emplace_back(current[i].timeMs, found[i].foundBy);
+    std::sort(byTime.begin(), byTime.end());
+    for (int i = 0; i < s.model.size(); ++i) {
+        const ReviewEvent& e = s.model.at(i);
+        const auto it =
+            std::lower_bound(byTime.begin(), byTime.end(), std::make_pair(e.row.timeMs, char(0)));
+        if (e.added || it == byTime.end() || it->first != e.row.timeMs) continue;
+        if (it->second != kAddedInReview) s.model.setFoundBy(i, it->second);
+    }
 }
 
 // Replaces every detected event's row read from the table by the row detection measures for it.
@@ -101,6 +130,9 @@ int measureDetected(ReviewSession& s) {
             continue;
         }
         s.model.setMeasuredRow(positions[k], rowOf(table, match[k] + 1));
+        if (twoDetectors(s)) {
+            s.model.setFoundBy(positions[k], table.foundBy[static_cast<size_t>(match[k] + 1)]);
+        }
     }
     return approximate;
 }
@@ -183,6 +215,7 @@ ReviewPaths reviewPaths(const std::string& recording, const std::string& directo
     p.detectedTable = base + "_detected.PRN";
     p.decisions = decisionsPath(p.eventTable);
     p.paramCopy = paramCopyPath(p.eventTable);
+    p.methods = base + "_methods.tsv";
     return p;
 }
 
@@ -333,6 +366,7 @@ std::unique_ptr<ReviewSession> openReview(const std::string& recording,
             applyDecisions(*s, *decisions);
         }
     }
+    if (s->params.detector.method == kDetectBoth) readFoundBy(*s, current->rows);
     return s;
 }
 
@@ -403,6 +437,7 @@ EventTable keptEventTable(ReviewSession& s, int* approximate) {
     for (const ReviewEvent& e : s.model.events()) {
         if (!e.kept() || count >= kMaxStoredEvents) continue;
         putRow(t, ++count, e.row);
+        t.foundBy[static_cast<size_t>(count)] = e.added ? kAddedInReview : e.foundBy;
     }
     t.timeMs[0] = static_cast<float>(count);
     return t;

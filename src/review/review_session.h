@@ -33,6 +33,7 @@ struct ReviewPaths {
     std::string detectedTable;
     std::string decisions;
     std::string paramCopy;
+    std::string methods;  // which detector found each event, after a run of both
 };
 
 ReviewPaths reviewPaths(const std::string& recording, const std::string& directory);

@@ -98,7 +98,8 @@ AverageSummary averageOfRecording(const RecordingEvents& r) {
     options.averageFew = true;
     options.maxEvents = kMaxSummaryAveraged;
     options.quietBeforeMs = kQuietBeforeMs;
-    options.realignRounds = 0;  // the triggers: see AverageOptions
+    options.realignRounds = 0;
+    options.alignOnHalfRise = true;
     const std::vector<int64_t> positions = evenlySpread(
         isolatedTypeIPositions(events, dt, r.layout.channelSamples, options.quietBeforeMs),
         kMaxSummaryAveraged);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/c_number.h"
 #include "console_fixture.h"
 #include "support/psc_train.h"
 
@@ -73,6 +74,22 @@ TEST_F(QualityCommands, ValidateWritesTableAndPictureBesideTheResults) {
     // The same seed, the same table.
     ASSERT_EQ(morvelan(args).exitCode, 0);
     EXPECT_EQ(readFileBytes(tsv), table);
+    // With --save-params the fitted shape becomes the deconvolution template (events of the
+    // train: rise 0.4 ms, decay 4 ms).
+    const std::string withTemplate = dir.file("template.mvl");
+    const ProgramRun saving = morvelan(args + " --save-params '" + withTemplate + "'");
+    ASSERT_EQ(saving.exitCode, 0) << saving.err;
+    EXPECT_NE(saving.out.find("Template:           rise "), std::string::npos) << saving.out;
+    const std::string file = readFileBytes(withTemplate);
+    const auto valueOf = [&](const std::string& key) {
+        const auto at = file.find(key + "=");
+        if (at == std::string::npos) return -1.0;
+        const auto from = at + key.size() + 1;
+        return readDouble(file.substr(from, file.find('\r', from) - from).c_str());
+    };
+    EXPECT_NE(file.find("[Deconvolution]"), std::string::npos) << file;
+    EXPECT_NEAR(valueOf("Template rise tau (ms)"), 0.4, 0.1) << file;
+    EXPECT_NEAR(valueOf("Template decay tau (ms)"), 4.0, 0.4) << file;
 }
 
 struct BadInput {

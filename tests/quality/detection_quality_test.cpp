@@ -68,11 +68,37 @@ TEST_P(DetectionQuality, SuggestedTriggerReachesTheF1) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Snr, DetectionQuality,
-                         ::testing::Values(SnrCase{2.0, 0.95}, SnrCase{3.0, 0.99},
-                                           SnrCase{5.0, 0.99}, SnrCase{10.0, 0.99}),
+                         ::testing::Values(SnrCase{1.5, 0.88}, SnrCase{2.0, 0.95},
+                                           SnrCase{3.0, 0.99}, SnrCase{5.0, 0.99},
+                                           SnrCase{10.0, 0.99}),
                          [](const ::testing::TestParamInfo<SnrCase>& info) {
-                             return "Snr" + std::to_string(static_cast<int>(info.param.snr));
+                             return "Snr" + std::to_string(static_cast<int>(10 * info.param.snr));
                          });
+
+// Events too small to be left out of the quiet stretches must not make the proposal stricter
+// than the noise alone asks for.
+TEST(DetectionQuality, EventsAtLowSnrDoNotRaiseTheProposal) {
+    test::TempDir dir;
+    float trigger[2] = {0.0f, 0.0f};
+    for (int withEvents = 0; withEvents < 2; ++withEvents) {
+        test::PscTrainSettings settings;
+        settings.seconds = 60.0;
+        settings.snrLow = settings.snrHigh = 1.5;
+        settings.ratePerS = withEvents ? 10.0 : 0.0;
+        settings.seed = 21;
+        const std::string path = dir.file(withEvents ? "train.abf" : "noise.abf");
+        ASSERT_TRUE(writeSyntheticAbf(path, test::makePscTrain(settings).abf));
+        DetectParams inEffect;
+        inEffect.diffTrigger = -1.0f;
+        TriggerSuggestion s;
+        std::string error;
+        test::RecordingHost host;
+        ASSERT_TRUE(suggestTrigger(inEffect, path, s, error, host)) << error;
+        EXPECT_EQ(s.sign, -1);
+        trigger[withEvents] = s.proposal.diffTrigger;
+    }
+    EXPECT_NEAR(trigger[1], trigger[0], 0.06 * std::abs(trigger[0]));
+}
 
 TEST(DetectionQuality, NoiseAloneGivesAboutTheFalseTriggersTheModelExpects) {
     test::RecordingHost host;

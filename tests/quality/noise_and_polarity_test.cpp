@@ -54,6 +54,22 @@ TEST(NoiseEstimate, RobustSpreadOfKnownValues) {
     EXPECT_EQ(robustSpread({}, {}).sd, 0.0f);
 }
 
+TEST(NoiseEstimate, TailSpreadIgnoresExcursionsOnTheOtherSide) {
+    // Small downward excursions on 15 % of the samples, too small to be left out as events,
+    // widen the MAD; the upper tail still gives the noise.
+    std::vector<float> v = whiteNoise(400000, 1.0, 8);
+    addBursts(v, 0, 20, 3, -2.0f);
+    const RobustSpread mad = robustSpread(v, {});
+    const RobustSpread upper = tailSpread(v, {}, +1);
+    EXPECT_GT(mad.sd, 1.08f);
+    EXPECT_NEAR(upper.sd, 1.0, 0.04);
+    EXPECT_NEAR(upper.median, 0.0, 0.08);  // shifted samples still reach that half a little
+    // Mirrored, the lower tail does the same.
+    for (float& x : v) x = -x;
+    EXPECT_NEAR(tailSpread(v, {}, -1).sd, 1.0, 0.04);
+    EXPECT_EQ(tailSpread({}, {}, 1).sd, 0.0f);
+}
+
 struct PolarityCase {
     float rise, decay;  // heights of the onset and decay excursions
     int sign;

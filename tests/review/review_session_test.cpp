@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "output/export_results.h"
+#include "output/method_table.h"
 #include "output/scan_file.h"
 #include "platform/progress_state.h"
 #include "review/decisions_file.h"
@@ -253,6 +254,65 @@ TEST_F(DecidedReview, AFolderThatCannotBeWrittenLeavesEveryFileAsItWas) {
 }
 
 // Results that cannot be reviewed: one problem naming the file, nothing changed on disk.
+// A run of both detectors: the review detects with both again, knows which found each event
+// from the run's companion table before detecting, and shows those of one detector only as to
+// be decided.
+class BothDetectorsReview : public ReviewFixture {
+  protected:
+    void SetUp() override {
+        harness.set("Enable Sweep Display=0");
+        harness.set("Detector:Derivative,Template deconvolution,Both=B");
+        ASSERT_TRUE(writeExample(abf, reviewTraceWithMissed()));
+        runBatch();
+    }
+    std::string methods() const {
+        return (fs::path(table()).parent_path() / "CELL_methods.tsv").string();
+    }
+};
+
+TEST_F(BothDetectorsReview, SingleMethodEventsAreToBeDecidedAndTheCompanionFollowsTheSave) {
+    const std::string runMethods = readFileBytes(methods());
+    ASSERT_FALSE(runMethods.empty());
+    auto s = open(abf, harness.params);
+    ASSERT_TRUE(s);
+    int single = 0;
+    for (int i = 1; i <= runTable.count(); ++i) single += runTable.foundBy[i] != 3;
+    ASSERT_GE(single, 1);  // the -4 pA event lies below the derivative's trigger
+    // Known from the companion, before detection runs again.
+    ASSERT_FALSE(s->replay->passDone());
+    int toDecide = 0;
+    for (const ReviewEvent& e : s->model.events()) toDecide += e.toBeDecided();
+    EXPECT_EQ(toDecide, single);
+    // Detected again with both detectors: the run's rows and methods.
+    const EventTable& again = s->replay->detected();
+    ASSERT_EQ(again.count(), runTable.count());
+    for (int i = 1; i <= runTable.count(); ++i) {
+        EXPECT_EQ(rowOf(again, i), rowOf(runTable, i)) << i;
+        EXPECT_EQ(again.foundBy[i], runTable.foundBy[i]) << i;
+    }
+    // Saved without decisions, the companion is the run's; with one event rejected and one
+    // added, it lists the kept ones and the added one as such.
+    ReviewProblem problem;
+    ASSERT_TRUE(saveReview(*s, problem)) << problem.text();
+    EXPECT_EQ(readFileBytes(methods()), runMethods);
+    int first = -1;
+    for (int i = 0; i < s->model.size() && first < 0; ++i) {
+        if (s->model.at(i).toBeDecided()) first = i;
+    }
+    ASSERT_GE(first, 0);
+    EXPECT_STREQ(statusText(s->model.at(first)), "to be decided");
+    ASSERT_TRUE(s->model.reject(first, "2026-12-15T20:00:00Z"));
+    EXPECT_STREQ(statusText(s->model.at(first)), "rejected");
+    ASSERT_TRUE(addEventAt(*s, sampleAt(1560.0), "2026-12-15T20:00:01Z", problem))
+        << problem.text();
+    ASSERT_TRUE(saveReview(*s, problem)) << problem.text();
+    const std::vector<FoundAt> saved = parseMethodTable(readFileBytes(methods()));
+    EXPECT_EQ(static_cast<int>(saved.size()), runTable.count());  // one out, one in
+    EXPECT_EQ(std::count_if(saved.begin(), saved.end(),
+                            [](const FoundAt& f) { return f.foundBy == kAddedInReview; }),
+              1);
+}
+
 struct BadInput {
     const char* name;
     void (*spoil)(ReviewFixture&);

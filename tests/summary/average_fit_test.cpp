@@ -1,5 +1,7 @@
 // The average event of the summaries on trains of known events: isolated Type I events read
-// from the file around their triggers, averaged and fitted, against the train's own kinetics.
+// from the file around their triggers, aligned on the half-way point of their rise, averaged and
+// fitted, against the train's own kinetics (at SNR 10 to 20 the rise came out 12 to 17 % slow
+// while the trigger set the alignment and the fit stopped at its fine grid's edge).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,7 +74,9 @@ TEST_P(AverageOfTrain, FitFindsTheTrainsTimeConstants) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Snr, AverageOfTrain,
-                         ::testing::Values(TrainCase{5.0, 3}, TrainCase{5.0, 4}, TrainCase{5.0, 5}),
+                         ::testing::Values(TrainCase{5.0, 3}, TrainCase{5.0, 4}, TrainCase{5.0, 5},
+                                           TrainCase{10.0, 6}, TrainCase{10.0, 10},
+                                           TrainCase{20.0, 7}),
                          [](const ::testing::TestParamInfo<TrainCase>& info) {
                              return "Snr" + std::to_string(static_cast<int>(info.param.snr)) +
                                     "Seed" + std::to_string(info.param.seed);

@@ -16,6 +16,7 @@
 #include "platform/host.h"
 #include "platform/qt/raster_canvas.h"
 #include "plot/plot_context.h"
+#include "quality/average_event.h"
 #include "quality/recording_validation.h"
 #include "quality/suggestion_report.h"
 #include "quality/trigger_suggestion.h"
@@ -83,7 +84,38 @@ bool writePicture(const std::string& target, const ValidationResult& r, const st
     return !ec;
 }
 
-int runValidate(const DetectParams& params, const QualityOptions& o, Host& host) {
+// The fitted shape as the deconvolution detector's template, saved with the parameters in
+// effect; a shape that could not be fitted leaves the template in effect, and says so.
+int saveTemplate(Program& program, const EventShapeFit& shape, const std::string& saveParams) {
+    const DetectorSettings& d = program.params.detector;
+    if (shape.fallback) {
+        std::printf(
+            "Template:           not fitted (fewer than %d isolated Type I events); the "
+            "template in effect, rise %s ms, decay %s ms, is saved\n",
+            kMinAveragedEvents, formatSignificant(d.riseTauMs, 3).c_str(),
+            formatSignificant(d.decayTauMs, 3).c_str());
+    } else {
+        setParamByLabel(program.dialog, "Template rise tau (ms)",
+                        formatSignificant(shape.riseTauMs, 3));
+        setParamByLabel(program.dialog, "Template decay tau (ms)",
+                        formatSignificant(shape.decayTauMs, 3));
+        std::printf(
+            "Template:           rise %s ms, decay %s ms (the fit to the average of %d "
+            "events)\n",
+            formatSignificant(d.riseTauMs, 3).c_str(), formatSignificant(d.decayTauMs, 3).c_str(),
+            shape.averaged);
+    }
+    std::string error;
+    if (!writeParamSection(kParamSection, program.dialog, saveParams, &error)) {
+        return fail("parameters not saved: " + error);
+    }
+    std::printf("Parameters saved:   %s\n", saveParams.c_str());
+    return 0;
+}
+
+int runValidate(Program& program, const QualityOptions& o, const std::string& saveParams,
+                Host& host) {
+    const DetectParams& params = program.params;
     ValidationOptions options;
     options.events = o.events;
     options.seed = o.seed;
@@ -104,7 +136,7 @@ int runValidate(const DetectParams& params, const QualityOptions& o, Host& host)
     std::string out = "Recording:          " + o.validateFile + "\n" + validationSummary(r);
     out += "Table:              " + tsv + "\nPicture:            " + png + "\n";
     std::fputs(out.c_str(), stdout);
-    return 0;
+    return saveParams.empty() ? 0 : saveTemplate(program, r.shape, saveParams);
 }
 
 }  // namespace
@@ -117,7 +149,8 @@ void addQualityOptions(CLI::App& app, QualityOptions& options) {
     app.add_option("--validate", options.validateFile,
                    "Inject events of the recording's own shape into a temporary copy of FILE, "
                    "analyse it and report recall, amplitude bias and false detections (TSV and "
-                   "PNG beside the results)")
+                   "PNG beside the results; with --save-params: save the parameters with the "
+                   "fitted shape as the deconvolution template)")
         ->type_name("FILE.abf");
     app.add_option("--events", options.events, "--validate: number of events to inject")
         ->check(CLI::Range(1, 100000))
@@ -133,7 +166,7 @@ int runQualityCommand(Program& program, const QualityOptions& options,
     }
     ConsoleHost console(stderr, false, false);
     return options.suggestFile.empty()
-               ? runValidate(program.params, options, console)
+               ? runValidate(program, options, saveParams, console)
                : runSuggest(program, options.suggestFile, saveParams, console);
 }
 

@@ -83,7 +83,7 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const {
             if (sortKey) return number ? number : 1e9;
             return number ? QVariant(number) : QVariant(QString());
         case 1:
-            return QString(statusName(e.status));
+            return QString(statusText(e));
         case 2:
             return sortKey ? QVariant(r.type - '0') : QVariant(QString(QChar(r.type)));
         case 3:
