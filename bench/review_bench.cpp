@@ -2,7 +2,7 @@
 // drawing its detail view while zooming and panning, at 1200 x 700 on the offscreen platform.
 // Goals: a 60-minute 20 kHz recording (72 M samples) with about 36 000 events opens in under
 // 1 s with memory under twice its data section; the detail view draws at least 60 frames per
-// second at any zoom.
+// second at any zoom. Also the Plots tab computed and drawn again after a decision.
 //
 // The recording (MORVELAN_BENCH_MINUTES, default 60) is written and analysed once, by the run,
 // into a temporary folder.
@@ -16,6 +16,7 @@
 
 #include "app/gui/review_window.h"
 #include "base/c_number.h"
+#include "platform/qt/raster_canvas.h"
 #include "recording/frame_geometry.h"
 #include "run/run_file.h"
 #include "support/run_harness.h"
@@ -101,15 +102,19 @@ void BM_OpenReview(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenReview)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The review window of the analysed recording; none (the benchmark skipped) when it fails.
+mv::ReviewWindow* reviewWindow(benchmark::State& state) {
+    mv::ReviewProblem problem;
+    mv::ReviewWindow* window =
+        mv::ReviewWindow::open(analysed().abf, "", mv::DetectParams{}, problem);
+    if (!window) state.SkipWithError(problem.text().c_str());
+    return window;
+}
+
 // Frames of the detail view drawn per second at a span (ms), panning by a tenth each frame.
 void BM_DetailFrames(benchmark::State& state) {
-    Analysed& a = analysed();
-    mv::ReviewProblem problem;
-    mv::ReviewWindow* window = mv::ReviewWindow::open(a.abf, "", mv::DetectParams{}, problem);
-    if (!window) {
-        state.SkipWithError(problem.text().c_str());
-        return;
-    }
+    mv::ReviewWindow* window = reviewWindow(state);
+    if (!window) return;
     window->resize(1200, 900);
     state.counters["width"] = 0;
     window->show();
@@ -145,6 +150,42 @@ BENCHMARK(BM_DetailFrames)
     ->Arg(3600000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The Plots tab computed and drawn again after one decision: the kept and added events taken,
+// the distributions, the average event (its stretches read from the file) and its fit, and the
+// sheet drawn at the tab's size.
+void BM_PlotsAfterDecision(benchmark::State& state) {
+    mv::ReviewWindow* window = reviewWindow(state);
+    if (!window) return;
+    window->resize(1200, 900);
+    window->show();
+    window->tabs().setCurrentWidget(&window->plots());
+    QApplication::processEvents();
+    mv::ReviewModel& model = window->session().model;
+    int i = 0;
+    for (auto _ : state) {
+        model.toggle(i++ % model.size(), "2026-01-01T00:00:00Z");
+        window->plots().eventsChanged();
+        benchmark::DoNotOptimize(window->plots().data().events);
+    }
+    state.counters["events"] = window->plots().shownData().events;
+    state.counters["width"] = window->plots().sheetView().width();
+    state.counters["height"] = window->plots().sheetView().height();
+    model.markSaved();
+    window->close();
+}
+BENCHMARK(BM_PlotsAfterDecision)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The sheet only drawn again (a resize of the tab), at the tab's size in the bench above.
+void BM_PlotsDrawOnly(benchmark::State& state) {
+    mv::ReviewWindow* window = reviewWindow(state);
+    if (!window) return;
+    const mv::SummaryData data = window->plots().data();
+    mv::RasterCanvas canvas(1158, 744);
+    for (auto _ : state) mv::drawSummarySheetOn(canvas, data, 1158, 744);
+    window->close();
+}
+BENCHMARK(BM_PlotsDrawOnly)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace
 

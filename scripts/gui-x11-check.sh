@@ -6,6 +6,7 @@
 #      through, "->Done" in the title, Cancel in the parameter dialog that comes back ends it;
 #   2. a command line with a missing and a good recording: one error box, the good file's results,
 #      exit status 1;
+#   3. the review of that file's results (--review), its Plots tab, Ctrl+W closing it;
 # and every title as the window manager has it (_NET_WM_NAME), exactly as the program sets it.
 #
 #   scripts/gui-x11-check.sh [--shots DIR]   (screenshots of each step into DIR)
@@ -146,6 +147,22 @@ status=0
 wait "$gui_pid" || status=$?
 check "command-line batch with a missing file: exit status" 1 "$status"
 check "the good file's event table" yes "$([ -f "$work/cli/GOOD.PRN" ] && echo yes || echo no)"
+
+# 3. The review of the good file's results, its Plots tab, closed with Ctrl+W.
+"$gui" --review "$work/cli/good.abf" >"$work/gui3.log" 2>&1 &
+gui_pid=$!
+pids+=($gui_pid)
+review_id=$(await_window "MORVELAN - Review - good.abf")
+check "review window title" "MORVELAN - Review - good.abf" "$(wm_name "$review_id")"
+xdotool windowactivate --sync "$review_id" 2>/dev/null || true
+xdotool windowsize --sync "$review_id" 1200 860 2>/dev/null || true
+xdotool key alt+p
+sleep 2
+shot 5-review-plots
+xdotool key ctrl+w
+status=0
+wait "$gui_pid" || status=$?
+check "review closed with Ctrl+W" 0 "$status"
 
 if [ "$fail" -ne 0 ]; then
   echo "gui-x11-check: FAILED" >&2

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -229,6 +230,20 @@ void abandonOutputFile(OutputFile& file) {
     std::fclose(file.stream);
     file.stream = nullptr;
     ::unlink(file.tempPath.c_str());
+}
+
+}  // namespace mv
+
+namespace mv {
+
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* reason) {
+    std::optional<OutputFile> file = createOutputFile(path);
+    if (file) {
+        writeBytes(*file, bytes.data(), bytes.size());
+        if (commitOutputFile(*file)) return true;
+    }
+    if (reason) *reason = std::strerror(file ? file->error : errno);
+    return false;
 }
 
 }  // namespace mv

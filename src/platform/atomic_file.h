@@ -64,6 +64,10 @@ bool commitOutputFile(OutputFile& file);
 // Closes and removes the temporary file without a message; the final path is not touched.
 void abandonOutputFile(OutputFile& file);
 
+// The whole of `bytes` written to `path` as above (no line-end change). False, with `reason`
+// (the system's message) set when given, when it could not be written; `path` keeps what it held.
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
+
 // The result files of one recording, put in place together: each file finished into the group
 // is flushed, closed and kept under its temporary name; commitOutputGroup then renames them all
 // onto their final paths, abandonOutputGroup removes them all. So a recording's results are

@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace mv {
@@ -16,6 +17,24 @@ void errorBox(Host& host, const std::string& text) {
 
 void exitBox(Host& host, const std::string& text) {
     host.showMessage("Exiting on error", text);
+}
+
+std::string failureReasonOf(const std::vector<FileProblem>& problems, const std::string& dataFile) {
+    for (auto kind : {FileProblem::Kind::error, FileProblem::Kind::notAnalysed}) {
+        for (const FileProblem& problem : problems) {
+            if (problem.kind != kind) continue;
+            std::string reason = problem.reason;
+            while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) {
+                reason.pop_back();
+            }
+            std::replace(reason.begin(), reason.end(), '\r', ' ');
+            std::replace(reason.begin(), reason.end(), '\n', ' ');
+            if (!problem.file.empty() && problem.file != dataFile)
+                reason = problem.file + " " + reason;
+            return reason;
+        }
+    }
+    return {};
 }
 
 void fileErrorBox(Host& host, const std::string& text, const FileProblem& problem) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/control_buttons.h"
 
@@ -82,6 +83,11 @@ void fileErrorBox(Host& host, const std::string& text, const FileProblem& proble
 void fileExitBox(Host& host, const std::string& text, const FileProblem& problem);
 // A warning about a file, in the box captioned "MORVELAN".
 void fileWarningBox(Host& host, const std::string& text, const FileProblem& problem);
+
+// Why recording `dataFile` failed, from the problems said while it ran: the first error, else
+// the first "not analysed", on one line, with a result file concerned named in front; empty
+// when none was said.
+std::string failureReasonOf(const std::vector<FileProblem>& problems, const std::string& dataFile);
 
 // Sets the main window's title to "MORVELAN - name", or "MORVELAN - (untitled)" without a name.
 void updateTitle(Host& host, const std::string& name);

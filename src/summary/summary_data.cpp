@@ -17,10 +17,12 @@ SummaryData summaryDataOf(const RecordingEvents& r, AverageSummary average, doub
     d.intervals = intervalsS(r);
     d.intervalHistogram = histogramOf(d.intervals);
     d.intervalCumulative = cumulativeOf(d.intervals);
-    for (const SummaryEvent& e : r.events) {
+    for (size_t i = 0; i < r.events.size(); ++i) {
+        const SummaryEvent& e = r.events[i];
         if (e.riseTimeMs < 0.0f) continue;  // not measured
         d.scatterAmplitude.push_back(std::abs(e.amplitudePa));
         d.scatterRise.push_back(e.riseTimeMs);
+        d.scatterEvent.push_back(static_cast<int>(i));
     }
     d.frequency = frequencyOverTime(r, binS);
     d.average = std::move(average);

@@ -25,6 +25,7 @@ struct SummaryData {
     Cumulative intervalCumulative;
     std::vector<double> scatterAmplitude;  // |amplitude| of the events with a measured rise
     std::vector<float> scatterRise;        // their 10-90 % rise, ms
+    std::vector<int> scatterEvent;         // their positions among the recording's events
     FrequencyOverTime frequency;
     AverageSummary average;
 };

@@ -22,7 +22,7 @@ std::string count(int n, const char* one, const char* many) {
 
 }  // namespace
 
-void drawSummarySheet(PlotContext& plot, const SummaryData& d) {
+ScatterPlace drawSummarySheet(PlotContext& plot, const SummaryData& d) {
     plot.backgroundColour = kWhite;
     plot.axisColour = kBlack;
     plot.textColour = kBlack;
@@ -62,6 +62,7 @@ void drawSummarySheet(PlotContext& plot, const SummaryData& d) {
     drawPanelTitle(plot, b, "Cumulative amplitudes, " + count(d.events, "event", "events"));
     b = box(2, 0, 1);
     drawScatterPanel(plot, b, d.scatterAmplitude, d.scatterRise);
+    const ScatterPlace scatter{b, plot.scaleX, plot.offsetX, plot.scaleY, plot.offsetY};
     drawPanelTitle(plot, b,
                    "Rise against amplitude, " +
                        count(static_cast<int>(d.scatterRise.size()), "event", "events"));
@@ -88,6 +89,31 @@ void drawSummarySheet(PlotContext& plot, const SummaryData& d) {
             count(d.average.averaged, "isolated Type I event", "isolated Type I events") +
             ": mean, SD (grey), fit (red), residual (brown)");
     if (plot.canvas) plot.canvas->present();
+    return scatter;
+}
+
+ScatterPlace drawSummarySheetOn(Canvas& canvas, const SummaryData& data, int width, int height) {
+    PlotContext plot;
+    setClientSize(plot, width, height);
+    attachCanvas(plot, &canvas);
+    const ScatterPlace place = drawSummarySheet(plot, data);
+    attachCanvas(plot, nullptr);
+    return place;
+}
+
+int scatterDotAt(const ScatterPlace& place, const SummaryData& data, float x, float y,
+                 float radius) {
+    int best = -1;
+    float bestSquare = radius * radius;
+    for (size_t i = 0; i < data.scatterAmplitude.size(); ++i) {
+        const float dx = place.x(data.scatterAmplitude[i]) - x;
+        const float dy = place.y(data.scatterRise[i]) - y;
+        if (dx * dx + dy * dy <= bestSquare) {
+            bestSquare = dx * dx + dy * dy;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
 }
 
 }  // namespace mv

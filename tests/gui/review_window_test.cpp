@@ -1,10 +1,14 @@
 // The review window as a user drives it: after a batch the note offers the review; keys decide,
 // browse, undo and redo; Ctrl+click adds; Ctrl+S saves; closing asks about unsaved changes;
-// results that do not belong to the recording give one box and change nothing.
+// results that do not belong to the recording give one box and change nothing. The Plots tab
+// follows the decisions, a click on a scatter dot selects its event, Export Plots writes the
+// sheet.
 #include <QAbstractItemModel>
+#include <QLineF>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/gui/review_window.h"
@@ -43,6 +47,12 @@ struct ReviewWindowTest : GuiTest {
     }
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(review.data(), static_cast<Qt::Key>(k), mods);
+    }
+    // The Plots tab shown and its figures computed.
+    const SummaryData& shownPlots() {
+        review->tabs().setCurrentWidget(&review->plots());
+        EXPECT_TRUE(waitFor([&] { return !review->plots().stale(); }, 10000));
+        return review->plots().shownData();
     }
     // The Status cell the table shows for event `event` (in time order).
     QString statusOfRow(int event) {
@@ -148,6 +158,92 @@ TEST_F(ReviewWindowTest, ResultsOfAnotherRecordingGiveOneBoxAndChangeNothing) {
         if (e.is_regular_file()) after[e.path().string()] = readFileBytes(e.path().string());
     EXPECT_EQ(after, before);
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ReviewWindowTest, PlotsFollowTheDecisions) {
+    analyseAndReview();
+    EXPECT_EQ(shownPlots().events, 7);
+    EXPECT_EQ(shownPlots().amplitudeHistogram.total(), 7);
+    key(Qt::Key_N);
+    key(Qt::Key_R);  // rejected: no longer in the plots
+    EXPECT_TRUE(review->plots().stale());
+    EXPECT_TRUE(waitFor([&] { return !review->plots().stale(); }, 10000));
+    EXPECT_EQ(review->plots().shownData().events, 6);
+    EXPECT_EQ(review->plots().shownData().amplitudeHistogram.total(), 6);
+    EXPECT_EQ(review->plots().shownData().intervals.size(), 5u);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return !review->plots().stale(); }, 10000));
+    EXPECT_EQ(review->plots().shownData().events, 7);
+    // The bin length of the frequency over time is the user's.
+    review->plots().binBox().setValue(2.5);
+    EXPECT_TRUE(waitFor([&] { return !review->plots().stale(); }, 10000));
+    EXPECT_DOUBLE_EQ(review->plots().shownData().frequency.binS, 2.5);
+    review->askToSave = [](QWidget*) { return int(QMessageBox::Discard); };
+    review->close();
+}
+
+TEST_F(ReviewWindowTest, AClickOnAScatterDotSelectsItsEvent) {
+    analyseAndReview();
+    const SummaryData& d = shownPlots();
+    const ScatterPlace& place = review->plots().scatter();
+    ASSERT_GE(d.scatterEvent.size(), 3u);
+    // The dot farthest from every other one (and not the event selected now).
+    const auto at = [&](size_t i) {
+        return QPointF(place.x(d.scatterAmplitude[i]), place.y(d.scatterRise[i]));
+    };
+    size_t best = 0;
+    double bestGap = -1.0;
+    for (size_t i = 0; i < d.scatterEvent.size(); ++i) {
+        if (d.scatterEvent[i] == review->current()) continue;
+        double gap = 1e9;
+        for (size_t j = 0; j < d.scatterEvent.size(); ++j) {
+            if (j != i) gap = std::min(gap, QLineF(at(i), at(j)).length());
+        }
+        if (gap > bestGap) {
+            bestGap = gap;
+            best = i;
+        }
+    }
+    ASSERT_GT(bestGap, 8.0);
+    // Nothing rejected: the figures' events are the model's.
+    const int event = d.scatterEvent[best];
+    QTest::mouseClick(&review->plots().sheetView(), Qt::LeftButton, Qt::NoModifier,
+                      at(best).toPoint());
+    EXPECT_EQ(review->current(), event);
+    EXPECT_EQ(review->session().model.at(event).row.riseTimeMs, d.scatterRise[best]);
+    auto* sorted = static_cast<QSortFilterProxyModel*>(review->table().model());
+    EXPECT_EQ(sorted->mapToSource(review->table().currentIndex()).row(), event);
+    // A click away from every dot selects nothing else.
+    QTest::mouseClick(&review->plots().sheetView(), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    EXPECT_EQ(review->current(), event);
+    review->close();
+}
+
+TEST_F(ReviewWindowTest, ExportPlotsWritesPngAndSvgOrSaysWhyNot) {
+    analyseAndReview();
+    key(Qt::Key_R);  // the plots of the kept events, without a visit to the tab
+    std::string chosen;
+    review->choosePlotsFile = [&](QWidget*) { return chosen; };
+    QString problem;
+    review->showProblem = [&](QWidget*, const QString& text) { problem = text; };
+    QAction* exportPlots = review->action(ReviewWindow::Command::exportPlots);
+    chosen = dir.file("sheet.png");
+    exportPlots->trigger();
+    EXPECT_EQ(pngSize(chosen), std::make_pair(uint32_t{1200}, uint32_t{900}));
+    chosen = dir.file("sheet.svg");
+    exportPlots->trigger();
+    const std::string svg = readFileBytes(chosen);
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_NE(svg.find("cell.abf: 6 events"), std::string::npos);
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    // A folder that does not exist: one box naming the file, nothing written.
+    chosen = dir.file("missing/sheet.png");
+    exportPlots->trigger();
+    EXPECT_TRUE(problem.startsWith(QString::fromStdString(chosen) + ": ")) << problem.toStdString();
+    EXPECT_FALSE(fs::exists(dir.file("missing")));
+    review->askToSave = [](QWidget*) { return int(QMessageBox::Discard); };
+    review->close();
 }
 
 }  // namespace

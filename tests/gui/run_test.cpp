@@ -1,5 +1,6 @@
 // Runs from the main window: result files as the console writes them, Cancel amid a batch, the
-// step buttons, the live display's size, the summary box, and closing the program mid-run.
+// step buttons, the live display's size, the summary box, closing the program mid-run, and the
+// batch table.
 #include <sys/wait.h>
 
 #include <QElapsedTimer>
@@ -373,6 +374,43 @@ TEST_F(GuiTest, CommandLineBatchRunsAndEnds) {
     // Each recording's event table, named after it.
     EXPECT_TRUE(fs::exists(dir.path / "A.PRN") || fs::exists(dir.path / "a.PRN"));
     EXPECT_TRUE(fs::exists(dir.path / "B.PRN") || fs::exists(dir.path / "b.PRN"));
+}
+
+// File > Save Batch Table... after a batch of two recordings and one that is no recording writes
+// byte for byte the table the console's --cells writes for the same files.
+TEST_F(GuiTest, SaveBatchTableWritesTheConsolesCells) {
+    noReview();
+    set("Enable Sweep Display=0");
+    std::vector<std::string> files = recordings({"a.abf", "b.abf"});
+    files.push_back(dir.file("broken.abf"));
+    writeFileBytes(files.back(), "not a recording");
+    EXPECT_FALSE(window->action(kCmdSaveCells)->isEnabled());
+    window->show();
+    openFiles(files);
+    ASSERT_TRUE(goAndWait());
+    ASSERT_TRUE(window->action(kCmdSaveCells)->isEnabled());
+    const std::string guiCells = dir.file("gui-cells.tsv");
+    window->chooseCellsFile = [&](QWidget*, const QString&) { return guiCells; };
+    window->action(kCmdSaveCells)->trigger();
+
+    const std::string consoleCells = dir.file("console-cells.tsv");
+    std::string command = std::string("'") + MORVELAN_BINARY + "' --quiet --set '" +
+                          kInwardTrigger + "' --cells '" + consoleCells + "'";
+    for (const std::string& f : files) command += " '" + f + "'";
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string table = readFileBytes(guiCells);
+    EXPECT_EQ(table, readFileBytes(consoleCells));
+    // A row per recording, the one that failed with its reason.
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4);
+    EXPECT_NE(table.find("broken.abf\tfailed: "), std::string::npos) << table;
+    // A folder that does not exist: one box naming the file and the reason.
+    boxes.clear();
+    const std::string nowhere = dir.file("missing/cells.tsv");
+    window->chooseCellsFile = [&](QWidget*, const QString&) { return nowhere; };
+    window->action(kCmdSaveCells)->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().toStdString(), "Error: " + nowhere + ": No such file or directory");
 }
 
 }  // namespace

@@ -37,14 +37,7 @@ bool ConsoleHost::askRetryFile(const std::string&, const std::string&, const Fil
 }
 
 std::string ConsoleHost::failureReason(const std::string& dataFile) const {
-    for (auto kind : {FileProblem::Kind::error, FileProblem::Kind::notAnalysed}) {
-        for (const FileProblem& problem : problems_) {
-            if (problem.kind != kind) continue;
-            const std::string line = problemLine(dataFile, problem);
-            return line.substr(std::string("morvelan: ").size() + dataFile.size() + 2);
-        }
-    }
-    return {};
+    return failureReasonOf(problems_, dataFile);
 }
 
 void ConsoleHost::endFile(const std::string& dataFile) {

@@ -1,7 +1,6 @@
 #include "app/console/recording_summaries.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -13,59 +12,12 @@
 #ifdef MORVELAN_HAVE_SVG
 #include "platform/qt/svg/svg_canvas.h"
 #endif
-#include "plot/plot_context.h"
 #include "summary/average_summary.h"
 #include "summary/average_table.h"
 #include "summary/summary_data.h"
 #include "summary/summary_sheet.h"
 
 namespace mv {
-
-namespace {
-
-// Writes `text` to `path` under a temporary name, renamed into place when complete.
-bool writeWhole(const std::string& path, const std::string& text) {
-    std::optional<OutputFile> file = createOutputFile(path);
-    if (!file) return false;
-    writeBytes(*file, text.data(), text.size());
-    return commitOutputFile(*file);
-}
-
-bool savePicture(const RasterCanvas& canvas, const std::string& path) {
-    const std::string temp = path + ".part";
-    if (!canvas.savePng(temp)) return false;
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
-}
-
-// The sheet as SVG, written under a temporary name and renamed into place.
-bool saveSvg(const SummaryData& data, const std::string& path) {
-#ifdef MORVELAN_HAVE_SVG
-    const std::string temp = path + ".part";
-    bool ok = false;
-    {
-        SvgCanvas canvas(temp, kSheetWidth, kSheetHeight, data.name + " summary");
-        PlotContext plot;
-        setClientSize(plot, kSheetWidth, kSheetHeight);
-        attachCanvas(plot, &canvas);
-        drawSummarySheet(plot, data);
-        attachCanvas(plot, nullptr);
-        ok = canvas.finish();
-    }
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) std::filesystem::remove(temp, ec);
-    return ok && !ec;
-#else
-    (void)data;
-    (void)path;
-    return false;
-#endif
-}
-
-}  // namespace
 
 void addSummaryOptions(CLI::App& app, SummaryOptions& options) {
     app.add_flag("--plots", options.plots,
@@ -88,17 +40,14 @@ void addSummaryOptions(CLI::App& app, SummaryOptions& options) {
 
 BatchSummaries::BatchSummaries(const SummaryOptions& options, std::string outputDirectory,
                                Host& host)
-    : options_(options), outputDirectory_(std::move(outputDirectory)), host_(host) {
+    : options_(options), outputDirectory_(std::move(outputDirectory)), cells_(host) {
     if (options_.plots) canvas_ = std::make_unique<RasterCanvas>(kSheetWidth, kSheetHeight);
 }
 
 BatchSummaries::~BatchSummaries() = default;
 
 FileAnalysed BatchSummaries::fileAnalysed() {
-    return [this](const std::string& path, const EventTable& table, const DetectParams& params,
-                  const FrameGeometry& geometry, int frames) {
-        pending_ = recordingEventsOf(path, table, params, geometry, frames, host_);
-    };
+    return cells_.fileAnalysed();
 }
 
 std::string BatchSummaries::resultBase(const std::string& recording) {
@@ -112,24 +61,22 @@ std::string BatchSummaries::resultBase(const std::string& recording) {
     return unique;
 }
 
-void BatchSummaries::writeRecording(const RecordingEvents& events, CellRow& row) {
-    const AverageSummary average = averageOfRecording(events);
-    row = cellRowOf(events, average);
+void BatchSummaries::writePictures(const RecordingEvents& events, const AverageSummary& average) {
     if (!options_.plots) return;
     const std::string base = resultBase(events.recording);
     const std::string png = base + "_plots.png", tsv = base + "_average.tsv";
     const SummaryData data = summaryDataOf(events, average, options_.binSeconds);
-    PlotContext plot;
-    setClientSize(plot, kSheetWidth, kSheetHeight);
-    attachCanvas(plot, canvas_.get());
-    drawSummarySheet(plot, data);
-    attachCanvas(plot, nullptr);
+    drawSummarySheetOn(*canvas_, data, kSheetWidth, kSheetHeight);
     std::vector<std::pair<std::string, bool>> written{
-        {png, savePicture(*canvas_, png)}, {tsv, writeWhole(tsv, averageTableText(average))}};
-    if (options_.plotsFormat == "svg" && svgAvailable()) {
+        {png, canvas_->writePng(png)}, {tsv, writeWholeFile(tsv, averageTableText(average))}};
+#ifdef MORVELAN_HAVE_SVG
+    if (options_.plotsFormat == "svg") {
         const std::string svg = base + "_plots.svg";
-        written.emplace_back(svg, saveSvg(data, svg));
+        SvgCanvas canvas(svg, kSheetWidth, kSheetHeight, data.name + " summary");
+        drawSummarySheetOn(canvas, data, kSheetWidth, kSheetHeight);
+        written.emplace_back(svg, canvas.finish());
     }
+#endif
     for (const auto& [path, ok] : written) {
         if (ok) continue;
         std::fprintf(stderr, "morvelan: %s: cannot write %s\n", events.recording.c_str(),
@@ -139,31 +86,19 @@ void BatchSummaries::writeRecording(const RecordingEvents& events, CellRow& row)
 }
 
 void BatchSummaries::afterFile(const FileOutcome& file, const std::string& reason) {
-    CellRow row;
-    if (file.result == 0) {
-        row = failedCellRow(file.path, "failed: " + (reason.empty() ? "not analysed" : reason));
-    } else if (file.report.cancelled || !pending_ || pending_->recording != file.path) {
-        row = failedCellRow(file.path, "cancelled");
-    } else {
-        writeRecording(*pending_, row);
-        if (file.report.outputFailed) row.status = "ok; a result file could not be written";
-    }
-    pending_.reset();
-    rows_.push_back(std::move(row));
+    cells_.afterFile(file, reason,
+                     [this](const RecordingEvents& events, const AverageSummary& average,
+                            CellRow&) { writePictures(events, average); });
     writeTable();
 }
 
 void BatchSummaries::finish(const std::vector<std::string>& files) {
-    if (rows_.size() >= files.size()) return;
-    for (size_t i = rows_.size(); i < files.size(); ++i) {
-        rows_.push_back(failedCellRow(files[i], "not analysed: the batch was interrupted"));
-    }
-    writeTable();
+    if (cells_.finish(files)) writeTable();
 }
 
 void BatchSummaries::writeTable() {
     if (options_.cellsFile.empty()) return;
-    if (writeWhole(options_.cellsFile, cellTableText(rows_))) return;
+    if (writeCellTable(options_.cellsFile, cells_.rows())) return;
     std::fprintf(stderr, "morvelan: cannot write %s\n", options_.cellsFile.c_str());
     ++failed_;
 }

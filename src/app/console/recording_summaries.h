@@ -10,14 +10,13 @@
 #include <CLI/CLI.hpp>
 
 #include <memory>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "run/batch_worker.h"
 #include "run/run_context.h"
-#include "summary/cell_table.h"
+#include "summary/batch_cells.h"
 #include "summary/recording_events.h"
 
 namespace mv {
@@ -56,16 +55,14 @@ class BatchSummaries {
     int failed() const { return failed_; }
 
   private:
-    void writeRecording(const RecordingEvents& events, CellRow& row);
+    void writePictures(const RecordingEvents& events, const AverageSummary& average);
     void writeTable();
     std::string resultBase(const std::string& recording);
 
     SummaryOptions options_;
     std::string outputDirectory_;
-    Host& host_;
     std::unique_ptr<RasterCanvas> canvas_;
-    std::optional<RecordingEvents> pending_;
-    std::vector<CellRow> rows_;
+    BatchCells cells_;
     std::set<std::string> bases_;  // result bases used in this batch
     int failed_ = 0;
 };

@@ -1,9 +1,10 @@
 // The main window's batch: Go starts the selection on the worker thread over a copy of the
 // program's record; the worker's last word is a call queued for the window thread, which joins
-// it and adopts what the run decided.
+// it and adopts what the run decided and the rows of the batch table.
 // While it runs the window reaches the worker only through the batch's button, stop and wait
 // calls and the host's queued work.
 #include <QMenuBar>
+#include <algorithm>
 
 #include "app/gui/main_window.h"
 #include "params/param_table.h"
@@ -35,7 +36,11 @@ void MainWindow::go() {
     ProgressState& progress = program_.progress;
     progress.interrupted.store(false);
     progress.lastButton.store(ControlButton::none);
-    const RunContext context{*host_, progress, program_.plot, *marks_, {}};
+    // The batch table's rows are made on the worker after each file, so that a stopped batch
+    // keeps the rows of the files done.
+    cells_ = std::make_unique<BatchCells>(*host_);
+    problemsSeen_ = 0;
+    const RunContext context{*host_, progress, program_.plot, *marks_, {}, cells_->fileAnalysed()};
     BatchSelection selection;
     selection.files = selection_.files;
     selection.singleFile = selection_.singleFile;
@@ -45,7 +50,15 @@ void MainWindow::go() {
     host_->collectFileProblems(true);
     running_ = batch_.start(
         context, program_.params, std::move(selection),
-        [this](const FileOutcome&) { host_->reportFileProblems(); },
+        [this](const FileOutcome& file) {
+            const std::vector<FileProblem> all = host_->problems();
+            const std::vector<FileProblem> own(
+                all.begin() + static_cast<std::ptrdiff_t>(std::min(problemsSeen_, all.size())),
+                all.end());
+            problemsSeen_ = all.size();
+            host_->reportFileProblems();
+            cells_->afterFile(file, failureReasonOf(own, file.path));
+        },
         // Queued after all the worker's other work (its final title, the control window's
         // hiding). A stopped batch was joined already; a later one is still running.
         [this] {
@@ -64,6 +77,7 @@ void MainWindow::setRunning(bool running) {
                         kCmdSuggest, kCmdCheck}) {
         action(command)->setEnabled(!running);
     }
+    action(kCmdSaveCells)->setEnabled(!running && !batchRows_.empty());
     parametersMenu_->menuAction()->setEnabled(!running);
     menuBar()->update();
 }
@@ -74,13 +88,22 @@ void MainWindow::stopBatch() {
     const BatchResult done = batch_.join();
     host_->collectFileProblems(false);
     if (running_) done.decisions.applyTo(program_.params);
+    if (running_) takeBatchRows();
     running_ = false;
+}
+
+void MainWindow::takeBatchRows() {
+    if (!cells_) return;
+    cells_->finish(selection_.files);
+    batchRows_ = cells_->rows();
+    cells_.reset();
 }
 
 void MainWindow::endOfBatch() {
     const BatchResult done = batch_.join();
     running_ = false;
     done.decisions.applyTo(program_.params);
+    takeBatchRows();
     setFramesRange(program_.table, tableRowCount(program_.pages), program_.params.lastFrame);
     host_->collectFileProblems(false);
     setRunning(false);
@@ -101,6 +124,20 @@ void MainWindow::endOfBatch() {
         dialog.result = kDialogOk;
         post(kCmdEdit);
     }
+}
+
+bool MainWindow::saveBatchTable(const std::string& path) {
+    std::string reason;
+    if (writeCellTable(path, batchRows_, &reason)) return true;
+    host_->showMessage("Error", path + ": " + reason);
+    return false;
+}
+
+void MainWindow::saveBatchTableCommand() {
+    if (batchRows_.empty()) return;
+    const std::string path =
+        chooseCellsFile(this, QString::fromStdString(program_.shell.dataDirectory));
+    if (!path.empty()) saveBatchTable(path);
 }
 
 }  // namespace mv

@@ -35,10 +35,18 @@ std::vector<std::string> chooseDataFiles(QWidget* parent, const QString& directo
     return out;
 }
 
+std::string chooseCellsPath(QWidget* parent, const QString& directory) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Batch Table"),
+                                        directory + QStringLiteral("/cells.tsv"),
+                                        QStringLiteral("Tab-separated table (*.tsv)"))
+        .toStdString();
+}
+
 MainWindow::MainWindow(GuiProgram& program)
     : chooseFiles(chooseDataFiles),
       dialogServices(&standardServices_),
       exitProgram([](int code) { QCoreApplication::exit(code); }),
+      chooseCellsFile(chooseCellsPath),
       program_(program) {
     editDialog = [this](QWidget* owner, const GuiDialog& descriptor) {
         return runEditDialog(owner, descriptor, *dialogServices);
@@ -70,6 +78,7 @@ MainWindow::MainWindow(GuiProgram& program)
     offerSuggestion = askToApplySuggestion;
     showValidation = showValidationDialog;
     action(kCmdGo)->setEnabled(false);
+    action(kCmdSaveCells)->setEnabled(false);
     updateTitle(*host_, selection_.title);
 }
 
@@ -96,6 +105,7 @@ void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, {kCmdOpen, "&Open...\tCtrl+O", {QKeySequence(Qt::CTRL | Qt::Key_O)}});
     add(file, {kCmdReview, "&Review Results...\tCtrl+R", {QKeySequence(Qt::CTRL | Qt::Key_R)}});
+    add(file, {kCmdSaveCells, "Save Batch &Table...", {}});
     add(file, {kCmdExit, "E&xit", {}});
     parametersMenu_ = menuBar()->addMenu(QStringLiteral("Para&meters"));
     add(parametersMenu_, {kCmdEdit, "&Edit \tAlt+E", {QKeySequence(Qt::ALT | Qt::Key_E)}});
@@ -158,6 +168,9 @@ void MainWindow::run(int command) {
             break;
         case kCmdReview:
             reviewResults();
+            break;
+        case kCmdSaveCells:
+            saveBatchTableCommand();
             break;
         default:
             break;

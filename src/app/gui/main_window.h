@@ -28,6 +28,7 @@
 #include "app/gui/window_queue.h"
 #include "plot/live_marks.h"
 #include "run/batch_thread.h"
+#include "summary/batch_cells.h"
 
 namespace mv {
 
@@ -41,9 +42,10 @@ inline constexpr int kCmdEdit = 40025;
 inline constexpr int kCmdRead = 40026;
 inline constexpr int kCmdSave = 40027;
 inline constexpr int kCmdPreferences = 40028;
-inline constexpr int kCmdSuggest = 40029;  // Parameters > Suggest Trigger...
-inline constexpr int kCmdCheck = 40030;    // Parameters > Check Detection...
-inline constexpr int kCmdReview = 40031;   // File > Review Results...
+inline constexpr int kCmdSuggest = 40029;    // Parameters > Suggest Trigger...
+inline constexpr int kCmdCheck = 40030;      // Parameters > Check Detection...
+inline constexpr int kCmdReview = 40031;     // File > Review Results...
+inline constexpr int kCmdSaveCells = 40032;  // File > Save Batch Table...
 
 // What a batch did, counted from its outcome for the window and the tests.
 struct BatchEnd {
@@ -106,6 +108,13 @@ class MainWindow : public QMainWindow {
     std::function<void(const QString& note, const std::vector<std::string>& analysed,
                        const std::string& folder)>
         batchNote;
+    // File > Save Batch Table...: the file chosen (empty when cancelled). Replaceable (tests).
+    std::function<std::string(QWidget*, const QString& start)> chooseCellsFile;
+    // The batch table of the last batch run from the window (one row per recording, as the
+    // console's --cells writes it) to `path`; a problem is shown in one box.
+    bool saveBatchTable(const std::string& path);
+    // The rows of the last batch run from the window (empty before the first).
+    const std::vector<CellRow>& batchRows() const { return batchRows_; }
     // Opens the review of `recording`'s results (a problem is shown in one box).
     ReviewWindow* openReview(const std::string& recording, const std::string& folder);
     // True while a suggestion or check runs (its thread may outlive a Cancel until it ends).
@@ -136,6 +145,9 @@ class MainWindow : public QMainWindow {
     void cancelQuality();
     void reviewResults();
     void noteBatch(const BatchOutcome& outcome);
+    // The worker's rows once it has been joined, with rows for the files it did not reach.
+    void takeBatchRows();
+    void saveBatchTableCommand();
 
     GuiProgram& program_;
     // First, so that it outlives everything that hands work to it.
@@ -150,6 +162,11 @@ class MainWindow : public QMainWindow {
     BatchThread batch_;
     std::unique_ptr<LiveMarks> marks_;
     bool running_ = false;
+    // The running batch's rows, made on the worker after each file; taken over as batchRows_
+    // once the worker has been joined.
+    std::unique_ptr<BatchCells> cells_;
+    std::vector<CellRow> batchRows_;
+    size_t problemsSeen_ = 0;  // the host's problems said before the worker's current file
     FileSelection selection_;
     bool commandLineRun_ = false;
     // What the program ends with when it is closed: for a command-line batch 1 once any of its
@@ -170,5 +187,7 @@ void showValidationDialog(QWidget* owner, const QString& summary, const QImage& 
 
 // The open dialog of the program: several files, "Axon data Files", starting in `directory`.
 std::vector<std::string> chooseDataFiles(QWidget* parent, const QString& directory);
+// The save dialog of Save Batch Table...: a .tsv file, starting in `directory`.
+std::string chooseCellsPath(QWidget* parent, const QString& directory);
 
 }  // namespace mv

@@ -14,6 +14,11 @@
 #include <filesystem>
 
 #include "base/c_number.h"
+#include "platform/qt/raster_canvas.h"
+#ifdef MORVELAN_HAVE_SVG
+#include "platform/qt/svg/svg_canvas.h"
+#endif
+#include "summary/summary_sheet.h"
 
 namespace mv {
 
@@ -59,6 +64,27 @@ QString noteOf(const ReviewSession& s) {
     return lines.join(QLatin1Char('\n'));
 }
 
+// The export's file types: SVG only where this build has Qt's SVG generator.
+#ifdef MORVELAN_HAVE_SVG
+constexpr char kSvgFilter[] = ";;SVG drawing (*.svg)";
+#else
+constexpr char kSvgFilter[] = "";
+#endif
+
+// The save dialog of Export Plots: the suffix of the chosen type added to a name without one.
+std::string choosePlotsPath(QWidget* parent, const QString& start) {
+    QString filter;
+    QString path = QFileDialog::getSaveFileName(
+        parent, QObject::tr("Export Plots"), start,
+        QStringLiteral("PNG picture (*.png)") + QLatin1String(kSvgFilter), &filter);
+    if (path.isEmpty()) return {};
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += filter.startsWith(QLatin1String("SVG")) ? QStringLiteral(".svg")
+                                                        : QStringLiteral(".png");
+    }
+    return path.toStdString();
+}
+
 }  // namespace
 
 void showReviewProblem(QWidget* parent, const ReviewProblem& problem) {
@@ -88,7 +114,8 @@ ReviewWindow::ReviewWindow(std::unique_ptr<ReviewSession> session, EnvelopePyram
     note_->setWordWrap(true);
     note_->setVisible(!note_->text().isEmpty());
     layout->addWidget(note_);
-    auto* split = new QSplitter(Qt::Vertical, central);
+    tabs_ = new QTabWidget(central);
+    auto* split = new QSplitter(Qt::Vertical, tabs_);
     overview_ = new OverviewWidget(*session_, pyramid_, split);
     detail_ = new DetailView(*session_, pyramid_, split);
     table_ = new QTableView(split);
@@ -110,7 +137,11 @@ ReviewWindow::ReviewWindow(std::unique_ptr<ReviewSession> session, EnvelopePyram
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 4);
     split->setStretchFactor(2, 3);
-    layout->addWidget(split, 1);
+    // Alt+E opens the Edit menu.
+    tabs_->addTab(split, tr("Even&ts"));
+    plots_ = new ReviewPlots(*session_, tabs_);
+    tabs_->addTab(plots_, tr("&Plots"));
+    layout->addWidget(tabs_, 1);
     setCentralWidget(central);
     status_ = new QLabel(this);
     statusBar()->addWidget(status_, 1);
@@ -121,11 +152,18 @@ ReviewWindow::ReviewWindow(std::unique_ptr<ReviewSession> session, EnvelopePyram
     };
     detail_->eventClicked = [this](int index) { setCurrent(index); };
     detail_->addRequested = [this](int64_t sample) { addAt(sample); };
+    plots_->eventClicked = [this](int index) { setCurrent(index); };
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& now) {
                 if (selecting_ || !now.isValid()) return;
                 setCurrent(sorted_->mapToSource(now).row());
             });
+    // Offered where and as the console's --plots writes it: beside the event table.
+    choosePlotsFile = [this](QWidget* parent) {
+        const QFileInfo table(q(session_->paths.eventTable));
+        return choosePlotsPath(parent, table.path() + QLatin1Char('/') + table.completeBaseName() +
+                                           QStringLiteral("_plots.png"));
+    };
     buildActions();
     overview_->setDetailRange(detail_->first(), detail_->span());
     if (session_->model.size() > 0) setCurrent(0);
@@ -147,6 +185,7 @@ void ReviewWindow::buildActions() {
     const Item items[] = {
         {Command::save, "&Save", {QKeySequence(Qt::CTRL | Qt::Key_S)}, file},
         {Command::revert, "&Revert to Detection...", {}, file},
+        {Command::exportPlots, "&Export Plots...", {}, file},
         {Command::close, "&Close", {QKeySequence(Qt::CTRL | Qt::Key_W)}, file},
         {Command::undo, "&Undo", {QKeySequence(Qt::CTRL | Qt::Key_Z)}, edit},
         {Command::redo, "&Redo", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}, edit},
@@ -200,6 +239,11 @@ void ReviewWindow::decide(Command command) {
         case Command::revert:
             revert();
             return;
+        case Command::exportPlots: {
+            const std::string path = choosePlotsFile(this);
+            if (!path.empty()) exportPlots(path);
+            return;
+        }
         case Command::close:
             close();
             return;
@@ -289,6 +333,7 @@ void ReviewWindow::setCurrent(int index) {
     }
     detail_->setCurrent(index);
     overview_->setCurrent(index);
+    plots_->setCurrent(index);
     selectInTable(index);
 }
 
@@ -296,6 +341,7 @@ void ReviewWindow::changed(int select) {
     tableModel_->refresh();
     detail_->eventsChanged();
     overview_->update();
+    plots_->eventsChanged();
     if (select >= 0) {
         setCurrent(select);
     } else {
@@ -317,17 +363,51 @@ void ReviewWindow::updateStatus() {
     setWindowModified(m.unsaved());
 }
 
+void ReviewWindow::tell(const ReviewProblem& problem) {
+    if (showProblem) {
+        showProblem(this, q(problem.text()));
+    } else {
+        showReviewProblem(this, problem);
+    }
+}
+
+bool ReviewWindow::exportPlots(const std::string& chosen) {
+    std::string path = chosen;
+    QString suffix = QFileInfo(q(path)).suffix().toLower();
+    if (suffix.isEmpty()) {
+        path += ".png";
+        suffix = QStringLiteral("png");
+    }
+    ReviewProblem problem{path, ""};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SummaryData& data = plots_->data();
+    bool ok = false;
+    if (suffix == QLatin1String("png")) {
+        RasterCanvas canvas(kSheetWidth, kSheetHeight);
+        drawSummarySheetOn(canvas, data, kSheetWidth, kSheetHeight);
+        ok = canvas.writePng(path, &problem.reason);
+#ifdef MORVELAN_HAVE_SVG
+    } else if (suffix == QLatin1String("svg")) {
+        SvgCanvas canvas(path, kSheetWidth, kSheetHeight, data.name + " summary");
+        drawSummarySheetOn(canvas, data, kSheetWidth, kSheetHeight);
+        ok = canvas.finish(&problem.reason);
+#endif
+    } else {
+        problem.reason = kSvgFilter[0] ? "the plots are written as PNG (.png) or SVG (.svg)"
+                                       : "the plots are written as PNG (.png)";
+    }
+    QApplication::restoreOverrideCursor();
+    if (!ok) tell(problem);
+    return ok;
+}
+
 void ReviewWindow::addAt(int64_t place) {
     ReviewProblem problem;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::optional<int> at = addEventAt(*session_, place, clock(), problem);
     QApplication::restoreOverrideCursor();
     if (!at) {
-        if (showProblem) {
-            showProblem(this, q(problem.text()));
-        } else {
-            showReviewProblem(this, problem);
-        }
+        tell(problem);
         return;
     }
     detail_->forgetMarks();
@@ -340,11 +420,7 @@ bool ReviewWindow::save() {
     const bool ok = saveReview(*session_, problem);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        if (showProblem) {
-            showProblem(this, q(problem.text()));
-        } else {
-            showReviewProblem(this, problem);
-        }
+        tell(problem);
     }
     note_->setText(noteOf(*session_));
     note_->setVisible(!note_->text().isEmpty());
@@ -362,11 +438,7 @@ bool ReviewWindow::revert() {
     if (!sure) return false;
     ReviewProblem problem;
     if (!revertToDetection(*session_, problem)) {
-        if (showProblem) {
-            showProblem(this, q(problem.text()));
-        } else {
-            showReviewProblem(this, problem);
-        }
+        tell(problem);
         return false;
     }
     note_->setText(noteOf(*session_));

@@ -1,6 +1,8 @@
 // The review window: one recording's results, browsed event by event in an overview, a detail
 // view and the event table, decided (accept, reject, add), saved, reverted. Window thread only.
 //
+// The review itself and the summary plots of the kept and added events lie on two tabs.
+//
 // Keys: A accept, R or Delete reject, Space toggles, N / P next / previous event, U the next
 // undecided one, Ctrl+Z / Ctrl+Shift+Z undo and redo, + and - zoom, Left and Right pan, Ctrl+S
 // save, Ctrl+W close; Ctrl+click in the detail view adds an event there.
@@ -10,11 +12,13 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "app/gui/review_plots.h"
 #include "app/gui/review_table.h"
 #include "app/gui/review_views.h"
 #include "review/envelope_pyramid.h"
@@ -37,6 +41,8 @@ class ReviewWindow : public QMainWindow {
     DetailView& detail() { return *detail_; }
     OverviewWidget& overview() { return *overview_; }
     QTableView& table() { return *table_; }
+    ReviewPlots& plots() { return *plots_; }
+    QTabWidget& tabs() { return *tabs_; }
     QString statusText() const { return status_->text(); }
     QString noteText() const { return note_->text(); }
     int current() const { return current_; }
@@ -45,6 +51,7 @@ class ReviewWindow : public QMainWindow {
     enum class Command {
         save,
         revert,
+        exportPlots,
         close,
         undo,
         redo,
@@ -66,6 +73,9 @@ class ReviewWindow : public QMainWindow {
 
     bool save();
     bool revert();
+    // Writes the summary sheet of the kept and added events to `path`: SVG for a name ending in
+    // .svg, else PNG (".png" added to a name without a suffix). A problem is shown in one box.
+    bool exportPlots(const std::string& path);
     // Adds the event the program finds at sample `place`.
     void addAt(int64_t place);
 
@@ -74,6 +84,8 @@ class ReviewWindow : public QMainWindow {
     std::function<int(QWidget*)> askToSave;
     std::function<void(QWidget*, const QString& text)> showProblem;
     std::function<bool(QWidget*)> confirmRevert;
+    // File > Export Plots...: the file chosen (empty when cancelled).
+    std::function<std::string(QWidget*)> choosePlotsFile;
     std::function<std::string()> clock = utcNow;
 
   protected:
@@ -86,12 +98,16 @@ class ReviewWindow : public QMainWindow {
     void changed(int select);
     void updateStatus();
     void selectInTable(int index);
+    // The box of a problem (showProblem when set).
+    void tell(const ReviewProblem& problem);
 
     std::unique_ptr<ReviewSession> session_;
     EnvelopePyramid pyramid_;
     OverviewWidget* overview_ = nullptr;
     DetailView* detail_ = nullptr;
     QTableView* table_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    ReviewPlots* plots_ = nullptr;
     ReviewTableModel* tableModel_ = nullptr;
     QSortFilterProxyModel* sorted_ = nullptr;
     QLabel* status_ = nullptr;

@@ -1,6 +1,9 @@
 #include "platform/qt/raster_canvas.h"
 
+#include <QBuffer>
 #include <algorithm>
+
+#include "platform/atomic_file.h"
 
 namespace mv {
 
@@ -49,6 +52,20 @@ QImage RasterCanvas::snapshot() const {
 
 bool RasterCanvas::savePng(const std::string& path) const {
     return snapshot().save(QString::fromStdString(path), "PNG");
+}
+
+bool RasterCanvas::writePng(const std::string& path, std::string* reason) const {
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!snapshot().save(&buffer, "PNG")) {
+            if (reason) *reason = "the picture could not be encoded";
+            return false;
+        }
+    }
+    return writeWholeFile(path, std::string_view(png.constData(), static_cast<size_t>(png.size())),
+                          reason);
 }
 
 }  // namespace mv

@@ -36,6 +36,10 @@ struct RasterCanvas final : PainterCanvas {
     QImage snapshot() const;
     // Writes the snapshot as a PNG file; any thread. False when it cannot be written.
     bool savePng(const std::string& path) const;
+    // The same under a temporary name, renamed into place when complete
+    // (platform/atomic_file.h): `path` holds either the whole picture or what it held before.
+    // False, with `reason` set when given, when it could not be written.
+    bool writePng(const std::string& path, std::string* reason = nullptr) const;
 
   private:
     void beginPainting();

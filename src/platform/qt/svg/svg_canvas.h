@@ -4,6 +4,7 @@
 // QGuiApplication for the fonts.
 #pragma once
 
+#include <QBuffer>
 #include <QSvgGenerator>
 #include <string>
 
@@ -12,7 +13,7 @@
 namespace mv {
 
 struct SvgCanvas final : PainterCanvas {
-    // A drawing of width x height pixels, written to `path` by finish().
+    // A drawing of width x height pixels, kept in memory and written to `path` by finish().
     SvgCanvas(const std::string& path, int width, int height, const std::string& title);
     ~SvgCanvas() override;
     SvgCanvas(const SvgCanvas&) = delete;
@@ -23,10 +24,14 @@ struct SvgCanvas final : PainterCanvas {
     // Width 0 is drawn one pixel wide, as on the raster canvas.
     void setPen(Rgb colour, int style, int width) override;
 
-    // Ends the drawing and writes the file. False when it could not be written.
-    bool finish();
+    // Ends the drawing and writes the file under a temporary name, renamed into place when
+    // complete (platform/atomic_file.h). False, with `reason` set when given, when it could not
+    // be written; the path then keeps what it held.
+    bool finish(std::string* reason = nullptr);
 
   private:
+    std::string path_;
+    QBuffer bytes_;
     QSvgGenerator generator_;
     int width_ = 0, height_ = 0;
 };
