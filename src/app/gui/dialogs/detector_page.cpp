@@ -6,17 +6,17 @@
 
 namespace mv {
 
-DialogSpec withDetectorPage(const DialogSpec& spec, std::vector<ParamEntry>& rows,
+DialogSpec withDetectorPage(const DialogSpec& dialog, std::vector<ParamEntry>& rows,
                             PageLayout& pages) {
-    DialogSpec shown = spec;
-    DetectParams* record = boundRecord(spec);
-    if (!record || spec.pages->pageSizes[0] >= kMaxDialogPages) return shown;
-    const int tableRows = tableRowCount(*spec.pages);
+    DialogSpec shown = dialog;
+    DetectParams* record = boundRecord(dialog);
+    if (!record || dialog.pages->pageSizes[0] >= kMaxDialogPages) return shown;
+    const int tableRows = tableRowCount(*dialog.pages);
     ParamEntry detector[kDetectorRows];
     buildDetectorTable(*record, detector);
-    rows.assign(spec.table, spec.table + tableRows);
+    rows.assign(dialog.table, dialog.table + tableRows);
     rows.insert(rows.end(), detector, detector + kDetectorRows);
-    pages = *spec.pages;
+    pages = *dialog.pages;
     const int page = pages.pageSizes[0];
     pages.pageSizes[page + 1] = kDetectorRows;
     pages.pageSizes[0] = page + 1;

@@ -11,11 +11,11 @@
 
 namespace mv {
 
-// `spec` with the detector rows of the record its table is bound to appended as a last page
+// `dialog` with the detector rows of the record its table is bound to appended as a last page
 // ("Deconvolution"); `rows` and `pages` hold the table and layout the result points to. A
 // table bound to no DetectParams (Preferences), or one without room for another page, comes
 // back as it is.
-DialogSpec withDetectorPage(const DialogSpec& spec, std::vector<ParamEntry>& rows,
+DialogSpec withDetectorPage(const DialogSpec& dialog, std::vector<ParamEntry>& rows,
                             PageLayout& pages);
 
 }  // namespace mv
