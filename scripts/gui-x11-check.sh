@@ -155,7 +155,6 @@ pids+=($gui_pid)
 review_id=$(await_window "MORVELAN - Review - good.abf")
 check "review window title" "MORVELAN - Review - good.abf" "$(wm_name "$review_id")"
 xdotool windowactivate --sync "$review_id" 2>/dev/null || true
-xdotool windowsize --sync "$review_id" 1200 860 2>/dev/null || true
 xdotool key alt+p
 sleep 2
 shot 5-review-plots

@@ -8,6 +8,7 @@
 #include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -169,6 +170,11 @@ ReviewWindow::ReviewWindow(std::unique_ptr<ReviewSession> session, EnvelopePyram
     if (session_->model.size() > 0) setCurrent(0);
     updateStatus();
     detail_->setFocus();
+    // A first size that fits the screen: left to the tabs, the Plots sheet would ask for more
+    // height than a laptop's screen has, and the window's foot would lie off the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        resize(QSize(1200, 860).boundedTo(screen->availableGeometry().size() * 0.92));
+    }
 }
 
 void ReviewWindow::buildActions() {
