@@ -99,10 +99,24 @@ std::string suggestionReport(const DetectParams& params, const std::string& path
     out +=
         "Expected false triggers: " + formatSignificant(static_cast<float>(p.falsePerMinute), 2) +
         " per minute from noise alone, with \"Duration of trigger (ms)\" = " + duration + "\n";
+    if (s.withoutHum) {
+        std::string line = "With the hum removed: ";
+        for (const auto& [label, value] : suggestedValues(s)) {
+            line += (line.back() == ' ' ? "\"" : ", \"") + label + "\" = " + value;
+        }
+        out += line + " (derivative noise SD " + formatSignificant(s.withoutHum->derivativeSd, 4) +
+               " pA/ms); these are what saving or applying the suggestion sets\n";
+    }
     return out;
 }
 
 std::vector<std::pair<std::string, std::string>> suggestedValues(const TriggerSuggestion& s) {
+    if (s.withoutHum) {
+        std::vector<std::pair<std::string, std::string>> values = suggestedValues(*s.withoutHum);
+        values.emplace_back("Remove mains hum?", "1");
+        values.emplace_back("Mains frequency (Hz, 0: measure)", formatSignificant(s.mainsHz, 4));
+        return values;
+    }
     std::vector<std::pair<std::string, std::string>> values = {
         {"Diff. trigger ([+-]pa/ms)", triggerText(s.proposal.diffTrigger)},
         {"% trig. level to mark event start", formatSignificant(s.proposal.startLevelPct, 3)},

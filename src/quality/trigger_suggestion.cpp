@@ -18,6 +18,14 @@ constexpr float kLeaveOutAfterMs = 10.0f;  // beyond the differentiation window
 // 0.9 to 1.1 (the level moves in steps of 0.05 SD).
 constexpr double kTargetFalsePerMinute = 0.8;
 
+// The mains frequency a hum line at `hz` stands for: 50 or 60 Hz within 0.5 Hz, else the line's
+// own (hundredths of a hertz, as a parameter file holds it).
+float mainsFor(float hz) {
+    if (std::abs(hz - 50.0f) <= 0.5f) return 50.0f;
+    if (std::abs(hz - 60.0f) <= 0.5f) return 60.0f;
+    return std::round(hz * 100.0f) / 100.0f;
+}
+
 }  // namespace
 
 bool suggestTrigger(const DetectParams& inEffect, const std::string& path, TriggerSuggestion& out,
@@ -73,6 +81,18 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
     if (!readRecordingTrace(inEffect, path, true, false, raw, error, host)) return false;
     out.currentSd = currentNoiseSd(raw.current, noise.quiet, raw.sampleIntervalMs);
     out.spectrum = examineNoiseSpectrum(raw.current, noise.quiet, raw.sampleIntervalMs);
+    if (out.spectrum.hum.found && !isYes(inEffect.detector.humRemoval)) {
+        // The trigger then comes from the derivative as the run will compute it, without the hum.
+        DetectParams humless = inEffect;
+        humless.detector.humRemoval = 'Y';
+        humless.detector.mainsHz = mainsFor(out.spectrum.hum.frequencyHz);
+        auto again = std::make_shared<TriggerSuggestion>();
+        std::string ignored;
+        if (suggestTrigger(humless, path, *again, ignored, host)) {
+            out.withoutHum = std::move(again);
+            out.mainsHz = humless.detector.mainsHz;
+        }
+    }
     return true;
 }
 

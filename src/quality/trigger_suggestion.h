@@ -4,6 +4,7 @@
 // differentiation window when the duration in effect is too long for events to meet it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "params/detect_params.h"
@@ -34,6 +35,10 @@ struct TriggerSuggestion {
     int iterations = 0;
     float currentSd = 0.0f;  // pA, robust, of the unfiltered current
     NoiseSpectrum spectrum;  // of the unfiltered current: mains hum, low-frequency colour
+    // With hum found and not removed in effect: the suggestion again with it removed at
+    // `mainsHz` (the mains frequency the line is within 0.5 Hz of, else the line's own).
+    std::shared_ptr<const TriggerSuggestion> withoutHum;
+    float mainsHz = 0.0f;
     PolarityDecision polarity;
     int sign = -1;                    // direction proposed
     bool signFromParameters = false;  // polarity undecided: the trigger in effect gives it
@@ -45,7 +50,8 @@ struct TriggerSuggestion {
 
 // Reads `path` with the parameters `inEffect`. False with `error` saying what is missing when
 // the recording cannot be read, is shorter than 10 s, or has quiet stretches on less than 5 % of
-// its length. The reader's own reports go to `host`.
+// its length. The reader's own reports go to `host`. When it finds mains hum that `inEffect`
+// does not remove, it suggests again with the hum removed (`withoutHum`).
 bool suggestTrigger(const DetectParams& inEffect, const std::string& path, TriggerSuggestion& out,
                     std::string& error, Host& host);
 

@@ -37,15 +37,6 @@ int fail(const std::string& text) {
     return 1;
 }
 
-// The "Mains frequency (Hz, 0: measure)" for a hum line found at `hz`: the mains frequency it is
-// close to, else the line itself, else (outside 45-65 Hz) measured by the run.
-std::string mainsSetting(float hz) {
-    if (std::abs(hz - 50.0f) <= 0.5f) return "50";
-    if (std::abs(hz - 60.0f) <= 0.5f) return "60";
-    if (hz >= 45.0f && hz <= 65.0f) return printF(hz, 2);
-    return "0";
-}
-
 int runSuggest(Program& program, const std::string& path, const std::string& saveParams,
                Host& host) {
     const DetectParams& params = program.params;
@@ -53,27 +44,7 @@ int runSuggest(Program& program, const std::string& path, const std::string& sav
     std::string error;
     if (!suggestTrigger(params, path, s, error, host)) return fail(error);
     std::fputs(suggestionReport(params, path, s).c_str(), stdout);
-    std::vector<std::pair<std::string, std::string>> values = suggestedValues(s);
-    if (s.spectrum.hum.found && !isYes(params.detector.humRemoval)) {
-        // The hum is proposed away as well: the trigger then comes from the derivative as the
-        // run will compute it, without the hum.
-        DetectParams humless = params;
-        humless.detector.humRemoval = 'Y';
-        const std::string mains = mainsSetting(s.spectrum.hum.frequencyHz);
-        humless.detector.mainsHz = readFloat(mains.c_str());
-        TriggerSuggestion h;
-        if (suggestTrigger(humless, path, h, error, host)) {
-            values = suggestedValues(h);
-            values.emplace_back("Remove mains hum?", "1");
-            values.emplace_back("Mains frequency (Hz, 0: measure)", mains);
-            std::string line = "With the hum removed: ";
-            for (const auto& [label, value] : values) {
-                line += (line.back() == ' ' ? "\"" : ", \"") + label + "\" = " + value;
-            }
-            std::printf("%s (derivative noise SD %s pA/ms)\n", line.c_str(),
-                        formatSignificant(h.derivativeSd, 4).c_str());
-        }
-    }
+    const std::vector<std::pair<std::string, std::string>> values = suggestedValues(s);
     if (!saveParams.empty()) {
         for (const auto& [label, value] : values) setParamByLabel(program.dialog, label, value);
         if (!writeParamSection(kParamSection, program.dialog, saveParams, &error)) {
