@@ -1,5 +1,6 @@
 // The Edit command with the generated parameter dialog itself: its Go starts the run of the
 // selection, and the dialog comes back when the run has ended.
+#include <QMessageBox>
 #include <QPushButton>
 #include <filesystem>
 
@@ -51,6 +52,56 @@ TEST_F(GuiTest, GoInTheParameterDialogStartsTheRun) {
     EXPECT_TRUE(std::filesystem::exists(dir.path / "a.PRN") ||
                 std::filesystem::exists(dir.path / "A.PRN"));
     EXPECT_TRUE(window->isVisible());
+}
+
+// The dialog comes back application-modal after the run: the note of the batch moves into it, so
+// that its Review... can be pressed; that closes the dialog as OK does and opens the review on top.
+TEST_F(GuiTest, TheBatchNoteCanBeAnsweredWhileTheDialogIsBack) {
+    noReview();
+    set("Enable Sweep Display=0");
+    window->editDialog = [this](QWidget* owner, const GuiDialog& descriptor) {
+        ++dialogRuns;
+        return runEditDialog(owner, descriptor, *window->dialogServices);
+    };
+    window->show();
+    openFiles(recordings({"a.abf"}));
+    int clicked = 0;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QPushButton* go = dialogButton(QStringLiteral("&Go")); go && clicked == 0) {
+            ++clicked;
+            go->click();
+            return;
+        }
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (clicked != 1 || batches != 1 || !dialog) return;
+        for (QMessageBox* note : dialog->findChildren<QMessageBox*>()) {
+            for (QAbstractButton* b : note->buttons()) {
+                if (b->text() == QStringLiteral("&Review...") && note->isVisible()) {
+                    ++clicked;
+                    b->click();
+                    return;
+                }
+            }
+        }
+    });
+    answer.start();
+    window->post(kCmdEdit);
+    ASSERT_TRUE(waitFor([&] { return clicked == 2; }, 30000));
+    answer.stop();
+    const auto reviewShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && w->windowTitle().startsWith("MORVELAN - Review - a.abf"))
+                return w;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    ASSERT_TRUE(waitFor([&] { return reviewShown() != nullptr; }, 10000));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(dialogRuns, 2);
+    EXPECT_TRUE(window->isVisible());
+    reviewShown()->close();
 }
 
 }  // namespace

@@ -59,6 +59,7 @@ void MainWindow::edit() {
     const GuiDialog dialog = program_.paramDialog();
     const char mode = dialog.settings.mainWindowMode;
     if (mode != 'O') hide();
+    if (note_) QTimer::singleShot(0, this, [this] { keepNoteReachable(); });
     const EditOutcome outcome = editDialog(this, dialog);
     dialog.look.result = outcome.result;
     // The frame length or its override changed: the first selected file's geometry again (with

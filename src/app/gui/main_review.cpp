@@ -1,11 +1,15 @@
 // The main window's way into the review: File > Review Results..., and the note after a batch.
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <filesystem>
 
+#include "app/gui/dialogs/page_geometry.h"
+#include "app/gui/dialogs/param_dialog.h"
 #include "app/gui/main_window.h"
 #include "base/path_names.h"
 
@@ -42,6 +46,8 @@ ReviewWindow* MainWindow::openReview(const std::string& recording, const std::st
     // A window of its own (not kept above the main window), gone with the main window.
     window->setWindowFlag(Qt::Window, true);
     window->show();
+    window->raise();
+    window->activateWindow();
     return window;
 }
 
@@ -82,20 +88,47 @@ void MainWindow::noteBatch(const BatchOutcome& outcome) {
     if (!recordings.empty()) review = box->addButton(tr("&Review..."), QMessageBox::AcceptRole);
     connect(box, &QMessageBox::finished, this, [this, box, review, recordings, folder](int) {
         if (!review || box->clickedButton() != review) return;
+        QWidget* modal = QApplication::activeModalWidget();
         std::string chosen = recordings.front();
         if (recordings.size() > 1) {
             QStringList names;
             for (const std::string& r : recordings) names << QString::fromStdString(r);
             bool ok = false;
-            const QString item = QInputDialog::getItem(this, tr("Review Results"), tr("Recording:"),
-                                                       names, 0, false, &ok);
+            const QString item = QInputDialog::getItem(modal ? modal : this, tr("Review Results"),
+                                                       tr("Recording:"), names, 0, false, &ok);
             if (!ok) return;
             chosen = item.toStdString();
         }
-        openReview(chosen, folder);
+        // The review window cannot be used under the parameter dialog: the dialog closes as its
+        // OK closes it (keeping what it holds, which the batch has just used).
+        if (auto* dialog = qobject_cast<ParamDialog*>(modal)) {
+            dialog->pressButton(kOkId);
+            if (dialog->isVisible()) return;  // a value to mend first; the dialog says which
+        }
+        QTimer::singleShot(0, this, [this, chosen, folder] { openReview(chosen, folder); });
     });
     // Shown without waiting: the window goes on (a batch from the parameter dialog reopens it).
     box->open();
+    note_ = box;
+}
+
+void MainWindow::keepNoteReachable() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!note_ || !note_->isVisible() || !modal || note_->parentWidget() == modal) return;
+    const auto moveTo = [](QMessageBox* note, QWidget* parent) {
+        const QPoint at = note->pos();
+        note->hide();
+        note->setParent(parent, note->windowFlags());
+        note->setWindowModality(Qt::NonModal);
+        note->move(at);
+        note->show();
+    };
+    moveTo(note_, modal);
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        connect(dialog, &QDialog::finished, note_, [this, moveTo] {
+            if (note_ && note_->isVisible()) moveTo(note_, this);
+        });
+    }
 }
 
 }  // namespace mv

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QImage>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QTimer>
@@ -145,6 +146,10 @@ class MainWindow : public QMainWindow {
     void cancelQuality();
     void reviewResults();
     void noteBatch(const BatchOutcome& outcome);
+    // A batch from the parameter dialog brings the dialog back, application-modal: the note of
+    // the batch moves into it while it is open (and out again when it closes), so that its
+    // Review... can still be pressed.
+    void keepNoteReachable();
     // The worker's rows once it has been joined, with rows for the files it did not reach.
     void takeBatchRows();
     void saveBatchTableCommand();
@@ -174,6 +179,7 @@ class MainWindow : public QMainWindow {
     int exitStatus_ = 0;
     bool closing_ = false;
     QPointer<QTextBrowser> help_;
+    QPointer<QMessageBox> note_;  // the last batch's note while it is open
     std::thread qualityThread_;
     std::atomic<bool> qualityDone_{false};
     bool qualityCancelled_ = false;

@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "base/c_number.h"
@@ -362,6 +363,9 @@ void ReviewWindow::updateStatus() {
                        .arg(m.keptCount())
                        .arg(m.rejectedCount())
                        .arg(m.addedCount());
+    const auto toDecide = std::count_if(m.events().begin(), m.events().end(),
+                                        [](const ReviewEvent& e) { return e.toBeDecided(); });
+    if (toDecide > 0) text += tr(", %1 to be decided (one detector only)").arg(toDecide);
     text += m.unsaved() ? tr("; unsaved changes") : tr("; saved");
     status_->setText(text);
     action(Command::undo)->setEnabled(m.canUndo());
