@@ -9,7 +9,7 @@
 
 #include "params/detect_params.h"
 #include "platform/host.h"
-#include "quality/noise_spectrum.h"
+#include "quality/rig_noise.h"
 #include "quality/polarity.h"
 #include "quality/trigger_proposal.h"
 

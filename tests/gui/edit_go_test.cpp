@@ -19,14 +19,21 @@ QPushButton* dialogButton(const QString& text) {
     return nullptr;
 }
 
-TEST_F(GuiTest, GoInTheParameterDialogStartsTheRun) {
-    noReview();
-    window->editDialog = [this](QWidget* owner, const GuiDialog& descriptor) {
-        ++dialogRuns;
-        return runEditDialog(owner, descriptor, *window->dialogServices);
-    };
-    window->show();
-    openFiles(recordings({"a.abf"}));
+// The generated parameter dialog itself, its openings counted, with a.abf selected.
+struct DialogGoTest : GuiTest {
+    void selectWithTheRealDialog() {
+        noReview();
+        window->editDialog = [this](QWidget* owner, const GuiDialog& descriptor) {
+            ++dialogRuns;
+            return runEditDialog(owner, descriptor, *window->dialogServices);
+        };
+        window->show();
+        openFiles(recordings({"a.abf"}));
+    }
+};
+
+TEST_F(DialogGoTest, GoInTheParameterDialogStartsTheRun) {
+    selectWithTheRealDialog();
     // The dialog's first opening is answered with Go, its reopening after the run with Cancel.
     int clicked = 0;
     QTimer answer;
@@ -56,15 +63,9 @@ TEST_F(GuiTest, GoInTheParameterDialogStartsTheRun) {
 
 // The dialog comes back application-modal after the run: the note of the batch moves into it, so
 // that its Review... can be pressed; that closes the dialog as OK does and opens the review on top.
-TEST_F(GuiTest, TheBatchNoteCanBeAnsweredWhileTheDialogIsBack) {
-    noReview();
+TEST_F(DialogGoTest, TheBatchNoteCanBeAnsweredWhileTheDialogIsBack) {
     set("Enable Sweep Display=0");
-    window->editDialog = [this](QWidget* owner, const GuiDialog& descriptor) {
-        ++dialogRuns;
-        return runEditDialog(owner, descriptor, *window->dialogServices);
-    };
-    window->show();
-    openFiles(recordings({"a.abf"}));
+    selectWithTheRealDialog();
     int clicked = 0;
     QTimer answer;
     answer.setInterval(20);

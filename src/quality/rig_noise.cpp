@@ -1,4 +1,4 @@
-#include "quality/noise_spectrum.h"
+#include "quality/rig_noise.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "quality/noise_spectrum.h"
+#include "quality/rig_noise.h"
 #include "synth/noise_models.h"
 
 namespace mv {
