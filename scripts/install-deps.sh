@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when they are missing (locales-all: the tests
+# Installs the Debian packages the build needs, when they are missing (ccache: every build tree
+# compiles through it; locales-all: the tests
 # run the program under a comma-decimal locale; librsvg2-bin draws the icon's PNG sizes; man-db
 # and appstream check the manual pages and the AppStream data; xvfb, openbox, xdotool, x11-utils,
 # imagemagick: scripts/gui-x11-check.sh drives the desktop program on a virtual display; qt6-svg-dev:
@@ -7,7 +8,7 @@
 # --package also what makes the Debian package, with --package-checks also what checks it, with
 # --fuzz clang and its libFuzzer runtime for scripts/fuzz.sh.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+packages=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
           libfftw3-dev qt6-base-dev qt6-svg-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth locales-all
           desktop-file-utils librsvg2-bin man-db appstream openbox xdotool x11-utils imagemagick)
 case "${1:-}" in
