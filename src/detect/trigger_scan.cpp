@@ -1,11 +1,91 @@
 #include "detect/trigger_scan.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "detect/event_rejection.h"
 #include "platform/host.h"
 
 namespace mv {
+
+namespace {
+
+// Most of a stretch lies between the levels, where the automaton only waits: idle until the
+// derivative goes beyond the level, refractory until it falls back below 80 % of it. Those
+// waits are skipped sixteen samples at a time with vector compares (four SSE or NEON vectors).
+// The compares are exact: s x D is a float, so "s x D > a double level" holds exactly when s x D
+// exceeds the largest float not above the level, and "s x D < a double level" when it is below
+// the smallest float not below it.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t Hits __attribute__((vector_size(16)));
+
+float floatAtOrBelow(double level) {
+    float f = static_cast<float>(level);
+    if (static_cast<double>(f) > level) f = std::nextafter(f, -INFINITY);
+    return f;
+}
+
+float floatAtOrAbove(double level) {
+    float f = static_cast<float>(level);
+    if (static_cast<double>(f) < level) f = std::nextafter(f, INFINITY);
+    return f;
+}
+
+// The first position in [t, end) whose d is above `level` (kAbove) or below it, else end.
+template <bool kAbove>
+int firstPast(const float* d, int t, int end, float level) {
+    const Lanes lv = {level, level, level, level};
+    for (; t + 16 <= end; t += 16) {
+        Lanes v[4];
+        std::memcpy(v, d + t, sizeof v);
+        Hits hit;
+        if constexpr (kAbove) {
+            hit = (v[0] > lv) | (v[1] > lv) | (v[2] > lv) | (v[3] > lv);
+        } else {
+            hit = (v[0] < lv) | (v[1] < lv) | (v[2] < lv) | (v[3] < lv);
+        }
+        uint64_t words[2];
+        std::memcpy(words, &hit, sizeof words);
+        if ((words[0] | words[1]) != 0) break;
+    }
+    for (; t < end; ++t) {
+        if (kAbove ? d[t] > level : d[t] < level) return t;
+    }
+    return end;
+}
+
+// Where the automaton's wait in state `st` (idle or refractory) from position t ends: the
+// first position at which s x D is beyond `thr` (idle) or below `rearm` (refractory), else end.
+struct WaitSkip {
+    bool exact = false;  // levels that are not finite are scanned sample by sample
+    float idleLevel = 0.0f;
+    float rearmLevel = 0.0f;
+    int s = 1;
+
+    WaitSkip(int sign, double thr, double rearm) : s(sign) {
+        exact = std::isfinite(thr) && std::isfinite(rearm);
+        // s x D > thr: D > F (s = +1), or -D > F, that is D < -F (s = -1); likewise for rearm.
+        idleLevel = s > 0 ? floatAtOrBelow(thr) : -floatAtOrBelow(thr);
+        rearmLevel = s > 0 ? floatAtOrAbove(rearm) : -floatAtOrAbove(rearm);
+    }
+
+    int next(const float* d, int st, int t, int end) const {
+        if (!exact) return t;
+        if (st == kTriggerIdle) {
+            return s > 0 ? firstPast<true>(d, t, end, idleLevel)
+                         : firstPast<false>(d, t, end, idleLevel);
+        }
+        if (st == kTriggerRefractory) {
+            return s > 0 ? firstPast<false>(d, t, end, rearmLevel)
+                         : firstPast<true>(d, t, end, rearmLevel);
+        }
+        return t;
+    }
+};
+
+}  // namespace
 
 void scanTriggers(const Stretch& x, const DetectParams& params, int s, int triggerRun,
                   DetectionState& state, TriggerList& list, DetectMarks* marks, Host& host) {
@@ -16,7 +96,10 @@ void scanTriggers(const Stretch& x, const DetectParams& params, int s, int trigg
     int dropped = 0;
     list.count = 0;
     list.inFrame = 0;
+    const WaitSkip skip(s, thr, rearm);
     for (int t = Stretch::first(); t <= x.last(); ++t) {
+        t = skip.next(x.derivative, st, t, x.end());
+        if (t > x.last()) break;
         const double d = static_cast<double>(s) * x.derivative[t];
         if (st == kTriggerRefractory && rearm > d) st = kTriggerIdle;
         if (d > thr) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <vector>
 
+#include "detect/event_rejection.h"
 #include "support/counting_marks.h"
 #include "support/test_host.h"
 
@@ -172,6 +175,92 @@ TEST_F(TriggerScan, BlankedTriggerIsRetestedOneDurationLater) {
     EXPECT_EQ(marks.lastBlanked.trigger, 528);
     EXPECT_EQ(marks.lastBlanked.transient, 480);
     EXPECT_TRUE(marks.lastBlanked.transientInFrame);
+}
+
+// The automaton sample by sample, as the trigger is defined: the scan skips the stretches
+// between the levels with vector compares and must give exactly this, also for derivative
+// values one float either side of the level and of its 80 % (which is not a float).
+struct ReferenceScan {
+    std::vector<int> positions;
+    int32_t endState = kTriggerIdle;
+};
+
+ReferenceScan referenceScan(const Stretch& x, const DetectParams& params, int s, int run,
+                            int32_t st) {
+    ReferenceScan out;
+    const double thr = static_cast<double>(s) * params.diffTrigger;
+    const double rearm = 0.8 * thr;
+    int start = 0;
+    for (int t = Stretch::first(); t <= x.last(); ++t) {
+        const double d = static_cast<double>(s) * x.derivative[t];
+        if (st == kTriggerRefractory && rearm > d) st = kTriggerIdle;
+        if (d > thr) {
+            if (st == kTriggerIdle) {
+                start = t;
+                st = kTriggerAbove;
+            }
+            if (st == kTriggerAbove && t - start >= run) st = kTriggerConfirmed;
+        } else if (st == kTriggerAbove) {
+            st = kTriggerIdle;
+        }
+        if (st != kTriggerConfirmed) continue;
+        if (findTransient(x, params, s, start) < 0) {
+            if (start > 0) out.positions.push_back(start);
+            st = kTriggerRefractory;
+        } else {
+            st = kTriggerIdle;
+        }
+    }
+    out.endState = st;
+    return out;
+}
+
+TEST_F(TriggerScan, SkippingBetweenTheLevelsChangesNoTrigger) {
+    struct Case {
+        float trigger;
+        float blankThreshold;  // 0: no blanking
+    };
+    const Case cases[] = {{-5.0f, 0.0f}, {3.3f, 0.0f},   {-0.7f, 0.0f},
+                          {1e-3f, 0.0f}, {-5.0f, 20.0f}, {4.1f, 12.0f}};
+    std::mt19937 rng(7);
+    for (const Case& c : cases) {
+        params.diffTrigger = c.trigger;
+        params.blankThreshold = c.blankThreshold;
+        params.blankBeforeMs = c.blankThreshold > 0.0f ? 0.5f : 0.0f;
+        params.blankAfterMs = c.blankThreshold > 0.0f ? 0.5f : 0.0f;
+        const int s = c.trigger < 0.0f ? -1 : 1;
+        const double thr = static_cast<double>(s) * c.trigger;
+        const auto rearm = static_cast<float>(0.8 * thr);
+        // Values at and one float either side of both levels, a few far beyond, and noise.
+        const float near[] = {static_cast<float>(thr),
+                              std::nextafter(static_cast<float>(thr), 0.0f),
+                              std::nextafter(static_cast<float>(thr), 1e9f),
+                              rearm,
+                              std::nextafter(rearm, 0.0f),
+                              std::nextafter(rearm, 1e9f),
+                              static_cast<float>(3.0 * thr),
+                              -static_cast<float>(5.0 * thr)};
+        std::uniform_int_distribution<int> pick(0, 40);  // mostly runs of the values above
+        std::normal_distribution<float> noise(0.0f, static_cast<float>(0.3 * thr));
+        for (int round = 0; round < 20; ++round) {
+            float held = 0.0f;
+            for (int t = Stretch::first(); t <= kN + kLookAhead - 1; ++t) {
+                const int k = pick(rng);
+                // Runs of one value, so that runs beyond the level reach the confirming length.
+                if (k < 8) held = static_cast<float>(s) * near[k];
+                traces.derivativeAt[t] = k < 38 ? held : static_cast<float>(s) * noise(rng);
+            }
+            for (const int32_t carried : {kTriggerIdle, kTriggerRefractory}) {
+                const Stretch x{traces.currentAt, traces.derivativeAt, kN, 0.1f};
+                const ReferenceScan want = referenceScan(x, params, s, 2, carried);
+                state.triggerState = carried;
+                scanTriggers(x, params, s, 2, state, list, nullptr, host);
+                const Positions got(list.position.begin(), list.position.begin() + list.count);
+                ASSERT_EQ(got, want.positions) << "trigger " << c.trigger << ", round " << round;
+                ASSERT_EQ(state.triggerState, want.endState);
+            }
+        }
+    }
 }
 
 }  // namespace
