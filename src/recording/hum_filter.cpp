@@ -33,23 +33,93 @@ HumNotches humNotches(double mainsHz, double sampleIntervalMs, float lowPassHz) 
     return n;
 }
 
-void removeHum(const HumNotches& n, float* samples, int count) {
-    for (int k = 0; k < n.harmonics; ++k) {
-        const int start = std::max(0, n.warmUp - n.settle[k]);
-        if (start >= count) continue;
-        const double b0 = n.b0[k], a1 = n.a1[k], a2 = n.a2[k];
-        // At rest on the first sample: the notch passes a constant unchanged.
-        double x1 = samples[start], x2 = x1, y1 = x1, y2 = x1;
-        for (int i = start; i < count; ++i) {
-            const double x = samples[i];
-            const double y = b0 * (x + x2) + a1 * (x1 - y1) - a2 * y2;
-            x2 = x1;
-            x1 = x;
-            y2 = y1;
-            y1 = y;
-            samples[i] = static_cast<float>(y);
+namespace {
+
+// Four doubles and four floats (GCC and clang vector extension), one lane per signal. Each lane
+// multiplies and adds on its own, in the same order as a plain loop, without fused multiply-add:
+// the same results to the bit on every processor.
+typedef double Quad __attribute__((vector_size(32)));
+typedef float Quad32 __attribute__((vector_size(16)));
+
+// The notches over x[0 .. count-1], four signals interleaved (x[i] holds sample i of each).
+// They run as a cascade, notch k one sample behind notch k - 1: each step works on every notch
+// at once, so their recursions (each waiting on its own last output) overlap instead of running
+// one pass after another. Each notch and sample has the arithmetic of a pass of its own.
+inline __attribute__((always_inline)) void cascade(const HumNotches& n, Quad32* x, int count) {
+    const int h = n.harmonics;
+    int start[kMaxHumHarmonics];
+    Quad x1[kMaxHumHarmonics], x2[kMaxHumHarmonics], y1[kMaxHumHarmonics], y2[kMaxHumHarmonics];
+    Quad b0[kMaxHumHarmonics], a1[kMaxHumHarmonics], a2[kMaxHumHarmonics];
+    for (int k = 0; k < h; ++k) {
+        start[k] = std::max(0, n.warmUp - n.settle[k]);
+        b0[k] = Quad{} + n.b0[k];
+        a1[k] = Quad{} + n.a1[k];
+        a2[k] = Quad{} + n.a2[k];
+    }
+    for (int step = 0; step < count + h - 1; ++step) {
+        for (int k = 0; k < h; ++k) {
+            const int i = step - k;  // the sample notch k filters at this step
+            if (i < start[k] || i >= count) continue;
+            const Quad v = __builtin_convertvector(x[i], Quad);
+            if (i == start[k]) {
+                // At rest on its first sample: the notch passes a constant unchanged.
+                x1[k] = x2[k] = y1[k] = y2[k] = v;
+            }
+            const Quad y = b0[k] * (v + x2[k]) + a1[k] * (x1[k] - y1[k]) - a2[k] * y2[k];
+            x2[k] = x1[k];
+            x1[k] = v;
+            y2[k] = y1[k];
+            y1[k] = y;
+            x[i] = __builtin_convertvector(y, Quad32);
         }
     }
+}
+
+void cascadePlain(const HumNotches& n, Quad32* x, int count) {
+    cascade(n, x, count);
+}
+
+#if defined(__x86_64__)
+// Chosen by a test of the processor, as the low-pass filter's loop is: AVX2 holds a Quad in one
+// register (no FMA: the target adds only the wider vectors).
+__attribute__((target("avx2"))) void cascadeAvx2(const HumNotches& n, Quad32* x, int count) {
+    cascade(n, x, count);
+}
+
+bool hasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+void runCascade(const HumNotches& n, Quad32* x, int count) {
+#if defined(__x86_64__)
+    static const bool avx2 = hasAvx2();
+    if (avx2) {
+        cascadeAvx2(n, x, count);
+        return;
+    }
+#endif
+    cascadePlain(n, x, count);
+}
+
+}  // namespace
+
+void removeHumSideBySide(const HumNotches& n, float* const* stretches, int lanes, int count) {
+    if (n.harmonics == 0 || count <= 0 || lanes <= 0) return;
+    lanes = std::min(lanes, kHumLanes);
+    std::vector<Quad32> x(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        for (int l = 0; l < kHumLanes; ++l) x[i][l] = l < lanes ? stretches[l][i] : 0.0f;
+    }
+    runCascade(n, x.data(), count);
+    for (int i = 0; i < count; ++i) {
+        for (int l = 0; l < lanes; ++l) stretches[l][i] = x[i][l];
+    }
+}
+
+void removeHum(const HumNotches& n, float* samples, int count) {
+    removeHumSideBySide(n, &samples, 1, count);
 }
 
 MainsLine measureMainsLine(const HumWindowReader& read, int64_t sampleCount,

@@ -42,6 +42,11 @@ HumNotches humNotches(double mainsHz, double sampleIntervalMs, float lowPassHz);
 // are the caller's warm-up and hold nothing useful afterwards. Double-precision state.
 void removeHum(const HumNotches& notches, float* samples, int count);
 
+// removeHum of up to kHumLanes signals of equal length side by side, in the lanes of vectors:
+// each signal's result is removeHum's to the bit. stretches[0 .. lanes-1] are filtered in place.
+inline constexpr int kHumLanes = 4;
+void removeHumSideBySide(const HumNotches& notches, float* const* stretches, int lanes, int count);
+
 // Reads positions [first, first + count) of a current into out (positions outside the recording
 // repeating its nearest sample).
 using HumWindowReader = std::function<void(int64_t first, int count, float* out)>;

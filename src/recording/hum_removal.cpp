@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "base/c_number.h"
 
@@ -48,17 +49,33 @@ void readWindowWithoutHum(const Recording& recording, const HumNotches& notches,
         return;
     }
     const auto floorDiv = [](int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); };
+    const int64_t lastBlock =
+        floorDiv(std::max<int64_t>(recording.sampleCount() - 1, 0), kHumBlock);
     const int64_t end = first + count;
     for (int64_t b = floorDiv(first, kHumBlock); b * kHumBlock < end; ++b) {
-        const Recording::HumBlock block =
-            recording.humBlock(notches.mainsHz, notches.harmonics, b, [&] {
-                // The block from its warm-up on, the filter at rest on the warm-up's first sample.
-                const int total = kHumBlock + notches.warmUp;
-                scratch.resize(static_cast<std::size_t>(total));
-                recording.readWindow(b * kHumBlock - notches.warmUp, total, scratch.data(), buffer);
-                removeHum(notches, scratch.data(), total);
-                return std::vector<float>(scratch.begin() + notches.warmUp, scratch.end());
-            });
+        Recording::HumBlock block = recording.keptHumBlock(notches.mainsHz, notches.harmonics, b);
+        if (!block) {
+            // This block and the next ones of the recording, side by side: a run reads them all,
+            // and the notches cost little more for four blocks than for one. Each from its
+            // warm-up on, the filter at rest on the warm-up's first sample.
+            const int lanes =
+                static_cast<int>(std::clamp<int64_t>(lastBlock - b + 1, 1, kHumLanes));
+            const int total = kHumBlock + notches.warmUp;
+            scratch.resize(static_cast<std::size_t>(total) * lanes);
+            float* stretches[kHumLanes] = {};
+            for (int l = 0; l < lanes; ++l) {
+                stretches[l] = scratch.data() + static_cast<std::size_t>(total) * l;
+                recording.readWindow((b + l) * kHumBlock - notches.warmUp, total, stretches[l],
+                                     buffer);
+            }
+            removeHumSideBySide(notches, stretches, lanes, total);
+            std::vector<Recording::HumBlock> made;
+            for (int l = 0; l < lanes; ++l) {
+                made.push_back(std::make_shared<const std::vector<float>>(
+                    stretches[l] + notches.warmUp, stretches[l] + total));
+            }
+            block = recording.keepHumBlocks(notches.mainsHz, notches.harmonics, b, made);
+        }
         const int64_t from = std::max(first, b * kHumBlock);
         const int64_t to = std::min(end, (b + 1) * kHumBlock);
         std::copy(block->begin() + (from - b * kHumBlock), block->begin() + (to - b * kHumBlock),

@@ -32,7 +32,9 @@ HumNotches humNotchesFor(const DetectParams& params, const Recording& recording)
 inline constexpr int kHumBlock = 65536;
 
 // Recording::readWindow of [first, first + count) through `notches`, from the blocks the
-// recording keeps (Recording::humBlock) or makes. `scratch` grows to a block with its warm-up.
+// recording keeps (Recording::keptHumBlock) or makes: a missing block is made together with the
+// recording's next three (removeHumSideBySide) and all are kept. `scratch` grows to four blocks
+// with their warm-ups.
 void readWindowWithoutHum(const Recording& recording, const HumNotches& notches, int64_t first,
                           int count, float* out, std::vector<float>& scratch,
                           std::vector<unsigned char>& buffer);

@@ -118,28 +118,40 @@ MainsLine Recording::mainsLine() const {
     return *mains_->line;
 }
 
-Recording::HumBlock Recording::humBlock(double mainsHz, int harmonics, int64_t block,
-                                        const std::function<std::vector<float>()>& make) const {
-    if (!mains_) return std::make_shared<const std::vector<float>>(make());
-    const auto find = [&]() -> HumBlock {
-        for (const auto& k : mains_->blocks) {
-            if (k.mainsHz == mainsHz && k.harmonics == harmonics && k.block == block)
-                return k.samples;
-        }
-        return nullptr;
-    };
-    {
-        std::lock_guard<std::mutex> lock(mains_->mutex);
-        if (HumBlock kept = find()) return kept;
-    }
-    // Made without the lock: the other thread may make the same block meanwhile, to the bit.
-    HumBlock made = std::make_shared<const std::vector<float>>(make());
+Recording::HumBlock Recording::keptHumBlock(double mainsHz, int harmonics, int64_t block) const {
+    if (!mains_) return nullptr;
     std::lock_guard<std::mutex> lock(mains_->mutex);
-    if (HumBlock kept = find()) return kept;
+    for (const auto& k : mains_->blocks) {
+        if (k.mainsHz == mainsHz && k.harmonics == harmonics && k.block == block) return k.samples;
+    }
+    return nullptr;
+}
+
+Recording::HumBlock Recording::keepHumBlocks(double mainsHz, int harmonics, int64_t firstBlock,
+                                             const std::vector<HumBlock>& made) const {
+    if (made.empty()) return nullptr;
+    if (!mains_) return made.front();
+    std::lock_guard<std::mutex> lock(mains_->mutex);
     auto& blocks = mains_->blocks;
-    if (blocks.size() >= 4) blocks.erase(blocks.begin());
-    blocks.push_back({mainsHz, harmonics, block, made});
-    return made;
+    HumBlock first;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const int64_t block = firstBlock + static_cast<int64_t>(i);
+        HumBlock kept;
+        for (const auto& k : blocks) {
+            if (k.mainsHz == mainsHz && k.harmonics == harmonics && k.block == block) {
+                kept = k.samples;
+            }
+        }
+        if (!kept) {
+            // Twelve: three groups of blocks, so that the two threads of a run, a group apart,
+            // never push out what the other is about to read.
+            if (blocks.size() >= 12) blocks.erase(blocks.begin());
+            blocks.push_back({mainsHz, harmonics, block, made[i]});
+            kept = made[i];
+        }
+        if (i == 0) first = kept;
+    }
+    return first;
 }
 
 Recording::~Recording() {

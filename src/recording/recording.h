@@ -96,12 +96,15 @@ class Recording {
     // the frames of a run, on either thread, and the deconvolution all use the same.
     MainsLine mainsLine() const;
 
-    // A block of the current through the hum notches of `mainsHz` with `harmonics` harmonics
-    // (hum_removal.h), made by `make` unless one of the last four made is that block: the blocks
-    // depend only on their positions, so every thread and every reader may share them.
+    // Blocks of the current through the hum notches of `mainsHz` with `harmonics` harmonics
+    // (hum_removal.h). They depend only on their positions, so every thread and every reader may
+    // share them: the last twelve kept are found by keptHumBlock (nullptr for one not kept), and
+    // keepHumBlocks keeps blocks firstBlock, firstBlock + 1, ... made by a caller (a block that
+    // another thread kept meanwhile stays, to the bit the same) and returns the first one.
     using HumBlock = std::shared_ptr<const std::vector<float>>;
-    HumBlock humBlock(double mainsHz, int harmonics, int64_t block,
-                      const std::function<std::vector<float>()>& make) const;
+    HumBlock keptHumBlock(double mainsHz, int harmonics, int64_t block) const;
+    HumBlock keepHumBlocks(double mainsHz, int harmonics, int64_t firstBlock,
+                           const std::vector<HumBlock>& made) const;
 
     // Counts the samples that are not finite (one pass over a recording of real samples; none
     // for 16-bit data).

@@ -114,6 +114,49 @@ TEST(HumRemoval, forgets_its_start_within_the_warm_up) {
     }
 }
 
+// The notches as separate passes, the k-th at rest on its start sample: what removeHum promises,
+// whichever order it works in. Harmonic counts from one to ten, and stretches shorter than the
+// warm-up, so that some notches never start; alone and beside other stretches.
+TEST(HumRemoval, equals_the_notches_applied_one_pass_after_another) {
+    NoiseModel model = colouredNoiseModel(2.0f, 3);
+    for (const float lowPassHz : {60.0f, 320.0f, 1000.0f}) {
+        const HumNotches n = humNotches(50.0, 0.05, lowPassHz);
+        for (const int count : {0, 1, n.warmUp / 2, n.warmUp + 5000}) {
+            std::vector<float> x = modelNoise(model, count, 0.05);
+            std::vector<float> want = x;
+            for (int k = 0; k < n.harmonics; ++k) {
+                const int start = std::max(0, n.warmUp - n.settle[k]);
+                if (start >= count) continue;
+                double x1 = want[start], x2 = x1, y1 = x1, y2 = x1;
+                for (int i = start; i < count; ++i) {
+                    const double v = want[i];
+                    const double y = n.b0[k] * (v + x2) + n.a1[k] * (x1 - y1) - n.a2[k] * y2;
+                    x2 = x1;
+                    x1 = v;
+                    y2 = y1;
+                    y1 = y;
+                    want[i] = static_cast<float>(y);
+                }
+            }
+            // Alone, and in each lane beside other stretches.
+            std::vector<float> alone = x;
+            removeHum(n, alone.data(), count);
+            ASSERT_EQ(alone, want) << n.harmonics << " harmonics, " << count << " samples";
+            for (int lane = 0; lane < kHumLanes; ++lane) {
+                std::vector<std::vector<float>> side(kHumLanes);
+                float* stretches[kHumLanes];
+                for (int l = 0; l < kHumLanes; ++l) {
+                    side[l] =
+                        l == lane ? x : modelNoise(colouredNoiseModel(5.0f, 10 + l), count, 0.05);
+                    stretches[l] = side[l].data();
+                }
+                removeHumSideBySide(n, stretches, kHumLanes, count);
+                ASSERT_EQ(side[lane], want) << "lane " << lane << ", " << count << " samples";
+            }
+        }
+    }
+}
+
 struct NoLineCase {
     const char* name;
     float humPa;
