@@ -1,6 +1,6 @@
 // The desktop program: the main window with the live display, the control window and the batch
 // worker. Without arguments it opens as the settings say; with file names it runs them as a batch
-// with only the control window showing, then ends.
+// (the main window showing only while the live display is on), then ends.
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
