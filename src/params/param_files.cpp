@@ -1,11 +1,13 @@
 #include "params/param_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "params/detect_params.h"
 #include "params/detector_table.h"
+#include "params/value_check.h"
 #include "params/value_convert.h"
 
 namespace mv {
@@ -92,6 +94,75 @@ void putDetectorSection(IniFile& ini, DetectParams& record) {
         setIniValue(ini, kDetectorSection, row.label, valueText(row));
 }
 
+void note(ParamReadNotes* notes, const ParamEntry& row, const std::string& value,
+          const std::string& what) {
+    if (notes) notes->lines.push_back(std::string(row.label) + "=" + value + ": " + what);
+}
+
+std::string readAs(char yes) {
+    return yes == 'Y' ? "read as yes" : "read as no";
+}
+
+// A yes/no row of a parameter section: today's reading, noted when the value is neither 1 nor 0.
+void storeSectionRow(const ParamEntry& row, const std::string& value, ParamReadNotes* notes) {
+    if (notes && notes->checkRanges && row.minValue < row.maxValue &&
+        (rowKind(row) == PT_INT || rowKind(row) == PT_REAL ||
+         (rowKind(row) == PT_TEXT && (row.typeFlags & PT_RANGE)))) {
+        // Stored below as it always was, whatever the check stored.
+        if (checkValue(row, value).verdict == CheckVerdict::invalid) {
+            std::string report = parameterErrorText(row);
+            std::replace(report.begin(), report.end(), '\n', ' ');
+            note(notes, row, value, report);
+        }
+    }
+    storeValue(row, value);
+    if (notes && notes->checkRanges && rowKind(row) == PT_REAL &&
+        !std::isfinite(*static_cast<const float*>(row.value))) {
+        note(notes, row, value, "not a finite number");
+    }
+    if (rowKind(row) == PT_YESNO && value != "1" && value != "0") {
+        note(notes, row, value, "not 1 or 0; " + readAs(*static_cast<const char*>(row.value)));
+    }
+}
+
+// A row of the detector's section: refused values keep the row as it was.
+void storeDetectorRow(const ParamEntry& row, const std::string& value, ParamReadNotes* notes) {
+    switch (rowKind(row)) {
+        case PT_YESNO: {
+            char& flag = *static_cast<char*>(row.value);
+            if (value == "1" || value == "Y" || value == "y") {
+                flag = 'Y';
+            } else if (value == "0" || value == "N" || value == "n") {
+                flag = 'N';
+            } else {
+                flag = 'N';
+                note(notes, row, value, "not 1 or 0; " + readAs(flag));
+            }
+            return;
+        }
+        case PT_INT:
+        case PT_REAL:
+            if (checkValue(row, value).verdict == CheckVerdict::invalid) {
+                std::string report = parameterErrorText(row);
+                std::replace(report.begin(), report.end(), '\n', ' ');
+                note(notes, row, value, report + " (kept at " + formatValue(row) + ")");
+            }
+            return;
+        case PT_CHOICE:
+            if (row.choices && (value.size() != 1 || !std::strchr(row.choices, value[0]))) {
+                note(notes, row, value,
+                     std::string("not one of ") + row.choices + " (kept at " +
+                         std::string(1, *static_cast<const char*>(row.value)) + ")");
+                return;
+            }
+            storeValue(row, value);
+            return;
+        default:
+            storeValue(row, value);
+            return;
+    }
+}
+
 }  // namespace
 
 int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& dialog) {
@@ -109,7 +180,8 @@ int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& 
     return written;
 }
 
-int getParamSection(const IniFile& ini, const std::string& section, const DialogSpec& dialog) {
+int getParamSection(const IniFile& ini, const std::string& section, const DialogSpec& dialog,
+                    ParamReadNotes* notes) {
     const int rows = rowCount(dialog);
     for (int i = 0; i < rows; ++i) {
         const ParamEntry& row = dialog.table[i];
@@ -117,7 +189,7 @@ int getParamSection(const IniFile& ini, const std::string& section, const Dialog
         auto value = iniValue(ini, section, row.label);
         if (!value || value->empty()) continue;
         if (value->size() > kMaxParamValue) value->resize(kMaxParamValue);
-        storeValue(row, *value);
+        storeSectionRow(row, *value, notes);
     }
     if (section == kParamsSectionName) {
         if (DetectParams* record = boundRecord(dialog)) {
@@ -126,7 +198,7 @@ int getParamSection(const IniFile& ini, const std::string& section, const Dialog
             for (const ParamEntry& row : detector) {
                 auto value = iniValue(ini, kDetectorSection, row.label);
                 if (!value || value->empty()) continue;
-                storeValue(row, *value);
+                storeDetectorRow(row, *value, notes);
             }
         }
     }
@@ -143,11 +215,11 @@ int writeParamSection(const std::string& section, const DialogSpec& dialog,
 }
 
 int readParamSection(const std::string& section, const DialogSpec& dialog,
-                     const std::string& fileName, std::string* error) {
+                     const std::string& fileName, std::string* error, ParamReadNotes* notes) {
     IniFile ini;
     switch (readIniFile(fileName, ini, error)) {
         case IniLoad::read:
-            return getParamSection(ini, section, dialog);
+            return getParamSection(ini, section, dialog, notes);
         case IniLoad::missing:
             if (error) *error = "Cannot read " + fileName + ": No such file or directory";
             return 0;
