@@ -7,8 +7,8 @@
 #include <set>
 
 #include "base/c_number.h"
-#include "params/detect_params.h"
 #include "fourier/real_fft.h"
+#include "params/detect_params.h"
 
 namespace mv {
 
@@ -481,8 +481,8 @@ DeconvolutionOutcome findTemplateEvents(const SampleWindowReader& read, int64_t 
     // before any buffer is sized from it.
     const double reachSamples = (kDriftMarginS * 1000.0 + 2.0 * d.riseTauMs) / dt;
     if (!(reachSamples < static_cast<double>(sampleCount)) || !(reachSamples < (1 << 24))) {
-        out.notes.push_back("the template (Template rise tau (ms) " +
-                            printG(d.riseTauMs, 6) + ") is longer than the recording");
+        out.notes.push_back("the template (Template rise tau (ms) " + printG(d.riseTauMs, 6) +
+                            ") is longer than the recording");
         return out;
     }
     const Blocks blocks = blockLayout(setup, sampleCount);

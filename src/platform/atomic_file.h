@@ -29,7 +29,7 @@ struct OutputFile {
     std::string tempPath;    // where the bytes go until finishOutputFile
     int mode = -1;           // permission bits of the file replaced, -1 when there is none
     std::FILE* stream = nullptr;
-    int error = 0;  // errno of the first failure, 0 while all went well
+    int error = 0;         // errno of the first failure, 0 while all went well
     bool through = false;  // a device or pipe written directly: nothing to rename or remove
     // When set, finishOutputFile hands the complete file to this group instead of renaming it.
     OutputGroup* group = nullptr;

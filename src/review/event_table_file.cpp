@@ -110,7 +110,8 @@ std::optional<EventTableFile> parseEventTable(const std::string& bytes, std::str
             float interval = 0.0f;
             const bool tieShown = numberCell(c[3], 0.0f, interval) && interval < 1e-3f;
             if (row.timeMs < before || (row.timeMs == before && !tieShown)) {
-                error = where + "time " + c[2] + " s is not after the previous row's";
+                error =
+                    where + "time " + std::string(timeText) + " s is not after the previous row's";
                 return std::nullopt;
             }
             if (std::equal(c.begin() + 1, c.end(), previous.begin() + 1)) {

@@ -270,8 +270,7 @@ std::unique_ptr<ReviewSession> openReview(const std::string& recording,
             differ.push_back("channel " + std::to_string(was.channel) + ", not " +
                              std::to_string(now.channel));
         }
-        if (std::abs(was.sampleIntervalUs - now.sampleIntervalUs) >
-            1e-3f * now.sampleIntervalUs) {
+        if (std::abs(was.sampleIntervalUs - now.sampleIntervalUs) > 1e-3f * now.sampleIntervalUs) {
             differ.push_back("a sample interval of " + printG(was.sampleIntervalUs, 6) +
                              " us, not " + printG(now.sampleIntervalUs, 6) + " us");
         }

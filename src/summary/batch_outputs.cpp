@@ -18,14 +18,14 @@ KeptFiles keptFilesOfBatch(const std::vector<std::string>& files, const std::str
     KeptFiles kept;
     for (const std::string& file : files) keepFile(kept, file, kInputRecording);
     for (const std::string& file : files) {
-        for (ResultKind kind : {ResultKind::eventTable, ResultKind::summary,
-                                ResultKind::episodeSummary, ResultKind::raster,
-                                ResultKind::rasterEpisodes, ResultKind::scan}) {
+        for (ResultKind kind :
+             {ResultKind::eventTable, ResultKind::summary, ResultKind::episodeSummary,
+              ResultKind::raster, ResultKind::rasterEpisodes, ResultKind::scan}) {
             keepFile(kept, usualResultFile(directory, file, kind).path, kBatchResult);
         }
         const ReviewPaths review = reviewPaths(file, directory);
-        for (const std::string* path : {&review.detectedTable, &review.decisions,
-                                        &review.paramCopy, &review.methods}) {
+        for (const std::string* path :
+             {&review.detectedTable, &review.decisions, &review.paramCopy, &review.methods}) {
             keepFile(kept, *path, kBatchResult);
         }
         if (!summaries) continue;

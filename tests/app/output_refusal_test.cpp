@@ -21,7 +21,15 @@ namespace {
 namespace fs = std::filesystem;
 using test::ProgramRun;
 
-enum class Target { inputRecording, batchResult, readOnly, folder, missingFolder, pipe, fullDevice };
+enum class Target {
+    inputRecording,
+    batchResult,
+    readOnly,
+    folder,
+    missingFolder,
+    pipe,
+    fullDevice
+};
 
 struct OutputCase {
     const char* name;
@@ -66,7 +74,10 @@ class OutputRefusal : public test::ConsoleDataTest,
     }
 };
 
+// Of a regular file's bytes (0 for anything else: reading a pipe would wait for a writer).
 std::size_t hashOf(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return 0;
     return std::hash<std::string>{}(test::readFileBytes(path));
 }
 
@@ -84,15 +95,16 @@ TEST_P(OutputRefusal, SaysWhyAndLeavesTheFilesAsTheyWere) {
     const std::size_t before = hashOf(target);
     const mode_t type = typeOf(target);
 
-    const ProgramRun run =
-        morvelan(std::string("--quiet ") + c.option + " '" + target + "' " + test::kTrigger +
-                 " '" + at("cell.abf") + "'");
+    const ProgramRun run = morvelan(std::string("--quiet ") + c.option + " '" + target + "' " +
+                                    test::kTrigger + " '" + at("cell.abf") + "'");
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     EXPECT_NE(run.err.find("cannot write " + target + ": " + c.reason), std::string::npos)
         << run.err;
     EXPECT_EQ(hashOf(at("cell.abf")), recording);
     EXPECT_EQ(typeOf(target), type);
-    if (type == S_IFREG) EXPECT_EQ(hashOf(target), before);
+    if (type == S_IFREG) {
+        EXPECT_EQ(hashOf(target), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "it is an input recording of the batch"},
         OutputCase{"ParamsOnResult", "--save-params", Target::batchResult, 1,
                    "it is a result file of the batch"},
-        OutputCase{"ParamsOnReadOnly", "--save-params", Target::readOnly, 1,
-                   "Permission denied"},
+        OutputCase{"ParamsOnReadOnly", "--save-params", Target::readOnly, 1, "Permission denied"},
         OutputCase{"ParamsOnFolder", "--save-params", Target::folder, 1, "Is a directory"},
         OutputCase{"ParamsInMissingFolder", "--save-params", Target::missingFolder, 1,
                    "No such file or directory"},
@@ -125,8 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "No space left on device"}),
     [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
 
+using CellTableNaming = test::ConsoleDataTest;
+
 // A recording named twice, first as the table: the table is refused before anything runs.
-TEST_F(test::ConsoleDataTest, CellsNamingALaterRecordingOfTheBatchRunsNothing) {
+TEST_F(CellTableNaming, ALaterRecordingOfTheBatchRunsNothing) {
     writeCell("a.abf");
     writeCell("b.abf");
     const std::size_t b = hashOf(at("b.abf"));
@@ -137,7 +150,7 @@ TEST_F(test::ConsoleDataTest, CellsNamingALaterRecordingOfTheBatchRunsNothing) {
     EXPECT_FALSE(fs::exists(at("A.PRN")));
 }
 
-TEST_F(test::ConsoleDataTest, CellsWithoutAFileNameIsAUsageError) {
+TEST_F(CellTableNaming, NoFileNameIsAUsageError) {
     writeCell("cell.abf");
     const ProgramRun run = morvelan("--cells '' '" + at("cell.abf") + "'");
     EXPECT_EQ(run.exitCode, 2) << run.err;

@@ -40,12 +40,12 @@ const ValueCase kValueCases[] = {
      "--save-params -", 0, "params.mvl: warning: Deconvolution threshold (SD)=0: ", ""},
     {"FileNanThreshold", "[Deconvolution]\r\nDeconvolution threshold (SD)=nan\r\n",
      "--save-params -", 0, "warning: Deconvolution threshold (SD)=nan: ", ""},
-    {"FileHugeTemplate", "[Deconvolution]\r\nTemplate rise tau (ms)=1e30\r\n", "--save-params -",
-     0, "warning: Template rise tau (ms)=1e30: ", ""},
+    {"FileHugeTemplate", "[Deconvolution]\r\nTemplate rise tau (ms)=1e30\r\n", "--save-params -", 0,
+     "warning: Template rise tau (ms)=1e30: ", ""},
     {"FileInfiniteMains", "[Deconvolution]\r\nMains frequency (Hz, 0: measure)=inf\r\n",
      "--save-params -", 0, "warning: Mains frequency (Hz, 0: measure)=inf: ", ""},
-    {"FileDetectorYesNoLetter", "[Deconvolution]\r\nRemove mains hum?=Y\r\n", "--save-params -",
-     0, "", "Remove mains hum?=1"},
+    {"FileDetectorYesNoLetter", "[Deconvolution]\r\nRemove mains hum?=Y\r\n", "--save-params -", 0,
+     "", "Remove mains hum?=1"},
 };
 
 class ValueRefusal : public test::ConsoleTest, public ::testing::WithParamInterface<ValueCase> {};
@@ -64,7 +64,9 @@ TEST_P(ValueRefusal, SaysWhatTheRowTakes) {
     } else {
         EXPECT_EQ(run.err, "");
     }
-    if (*c.kept) EXPECT_NE(run.out.find(c.kept), std::string::npos) << run.out;
+    if (*c.kept) {
+        EXPECT_NE(run.out.find(c.kept), std::string::npos) << run.out;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ValueRefusal, ::testing::ValuesIn(kValueCases),

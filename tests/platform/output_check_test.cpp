@@ -66,8 +66,8 @@ const RefusalCase kCases[] = {
      "Is a directory"},
     {"MissingFolder", [](const test::TempDir& dir) { return dir.file("missing/out.tsv"); },
      "No such file or directory"},
-    {"BelowAFile",
-     [](const test::TempDir& dir) { return recordingFile(dir) + "/out.tsv"; }, "Not a directory"},
+    {"BelowAFile", [](const test::TempDir& dir) { return recordingFile(dir) + "/out.tsv"; },
+     "Not a directory"},
     {"NewFile", [](const test::TempDir& dir) { return dir.file("new.tsv"); }, ""},
     {"Pipe",
      [](const test::TempDir& dir) {

@@ -210,8 +210,8 @@ const DecisionCase kDecisionCases[] = {
     {"AllAfterTheAdded", [](double t) { return t > kMissedOnsetMs; }, true},
     {"AllBeforeTheAdded", [](double t) { return t < kMissedOnsetMs; }, true},
     {"EitherSideOfTheAdded", [](double t) { return std::abs(t - kMissedOnsetMs) < 400.0; }, true},
-    {"EveryOtherWithoutAdding",
-     [](double t) { return static_cast<int>(t / 100.0) % 2 == 0; }, false},
+    {"EveryOtherWithoutAdding", [](double t) { return static_cast<int>(t / 100.0) % 2 == 0; },
+     false},
 };
 
 class DecisionRoundTrip : public ReviewFixture,
@@ -383,7 +383,7 @@ void replaceLine(const std::string& path, const std::string& key, const std::str
 void setTimeCell(ReviewFixture& f, int event, const std::string& time) {
     std::string bytes = readFileBytes(f.table());
     size_t at = 0;
-    for (int line = 0; line < event + 2; ++line) at = bytes.find('\n', at) + 1;
+    for (int line = 0; line < event + 1; ++line) at = bytes.find('\n', at) + 1;
     const size_t first = bytes.find('\t', at) + 1;
     const size_t second = bytes.find('\t', first) + 1;
     const size_t end = bytes.find('\t', second);
@@ -394,7 +394,7 @@ void setTimeCell(ReviewFixture& f, int event, const std::string& time) {
 std::string timeCell(ReviewFixture& f, int event) {
     const std::string bytes = readFileBytes(f.table());
     size_t at = 0;
-    for (int line = 0; line < event + 2; ++line) at = bytes.find('\n', at) + 1;
+    for (int line = 0; line < event + 1; ++line) at = bytes.find('\n', at) + 1;
     const size_t first = bytes.find('\t', at) + 1;
     const size_t second = bytes.find('\t', first) + 1;
     return bytes.substr(second, bytes.find('\t', second) - second);
@@ -425,70 +425,61 @@ TEST_P(BadResults, AreRefusedNamingTheFileAndChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Review, BadResults,
-    ::testing::Values(BadInput{"NoResults", [](ReviewFixture& f) { fs::remove(f.table()); },
-                               "cell.abf", "has no results"},
-                      BadInput{"OtherRecording",
-                               [](ReviewFixture& f) {
-                                   SyntheticTrace longer = reviewTrace();
-                                   longer.sampleCount = 50000;
-                                   ASSERT_TRUE(writeExample(f.abf, longer));
-                               },
-                               ".PRN", "belong to another recording"},
-                      BadInput{"DamagedDecisions",
-                               [](ReviewFixture& f) {
-                                   writeFileBytes(
-                                       f.dir.file("CELL_review.tsv"),
-                                       std::string(kDecisionsHeader) + "\r\n1.5\trejected\r\n");
-                               },
-                               "_review.tsv", "line 2: 2 cells, 4 expected"},
-                      BadInput{"TimePastTheEndInTheMiddle",
-                               [](ReviewFixture& f) { setTimeCell(f, 3, "70.000000"); },
-                               ".PRN", "line 6: time"},
-                      BadInput{"InfiniteTime", [](ReviewFixture& f) { setTimeCell(f, 3, "inf"); },
-                               ".PRN", "line 5: not an event row"},
-                      BadInput{"HugeTime", [](ReviewFixture& f) { setTimeCell(f, 2, "1e400"); },
-                               ".PRN", "line 4: not an event row"},
-                      BadInput{"TimeWithText",
-                               [](ReviewFixture& f) { setTimeCell(f, 2, "1.5xyz"); }, ".PRN",
-                               "line 4: not an event row"},
-                      BadInput{"EqualTimes",
-                               [](ReviewFixture& f) { setTimeCell(f, 3, timeCell(f, 2)); },
-                               ".PRN", "line 5: time"},
-                      BadInput{"CopyOfAnotherRecording",
-                               [](ReviewFixture& f) {
-                                   replaceLine(copyOf(f), "File=", "File=other.abf");
-                               },
-                               ".PRN", "file other.abf, not cell.abf"},
-                      BadInput{"CopyWithNanTrigger",
-                               [](ReviewFixture& f) {
-                                   replaceLine(copyOf(f), "Diff. trigger",
-                                               "Diff. trigger ([+-]pa/ms)=nan");
-                               },
-                               "_params.mvl", "the parameter copy is damaged: Diff. trigger"},
-                      BadInput{"CopyWithFrameLengthThree",
-                               [](ReviewFixture& f) {
-                                   replaceLine(copyOf(f), "Frame length",
-                                               "Frame length (samples)=3");
-                               },
-                               "_params.mvl", "Frame length (samples)=3"},
-                      BadInput{"CopyWithDamagedSamples",
-                               [](ReviewFixture& f) {
-                                   replaceLine(copyOf(f), "Samples=",
-                                               "Samples=-9223372036854775808");
-                               },
-                               "_params.mvl", "Samples=-9223372036854775808: not a count"},
-                      BadInput{"CopyWithNanInterval",
-                               [](ReviewFixture& f) {
-                                   replaceLine(copyOf(f), "Sample interval", "Sample interval (us)=nan");
-                               },
-                               "_params.mvl", "not a sample interval"},
-                      BadInput{"DamagedTable",
-                               [](ReviewFixture& f) {
-                                   std::string t = readFileBytes(f.table());
-                                   writeFileBytes(f.table(),
-                                                  t.substr(0, t.find('\n') + 1) + "garbage\r\n");
-                               },
-                               ".PRN", "the event table is damaged"}),
+    ::testing::Values(
+        BadInput{"NoResults", [](ReviewFixture& f) { fs::remove(f.table()); }, "cell.abf",
+                 "has no results"},
+        BadInput{"OtherRecording",
+                 [](ReviewFixture& f) {
+                     SyntheticTrace longer = reviewTrace();
+                     longer.sampleCount = 50000;
+                     ASSERT_TRUE(writeExample(f.abf, longer));
+                 },
+                 ".PRN", "belong to another recording"},
+        BadInput{"DamagedDecisions",
+                 [](ReviewFixture& f) {
+                     writeFileBytes(f.dir.file("CELL_review.tsv"),
+                                    std::string(kDecisionsHeader) + "\r\n1.5\trejected\r\n");
+                 },
+                 "_review.tsv", "line 2: 2 cells, 4 expected"},
+        BadInput{"TimePastTheEndInTheMiddle",
+                 [](ReviewFixture& f) { setTimeCell(f, 3, "70.000000"); }, ".PRN", "line 6: time"},
+        BadInput{"InfiniteTime", [](ReviewFixture& f) { setTimeCell(f, 3, "inf"); }, ".PRN",
+                 "line 5: not an event row"},
+        BadInput{"HugeTime", [](ReviewFixture& f) { setTimeCell(f, 2, "1e400"); }, ".PRN",
+                 "line 4: not an event row"},
+        BadInput{"TimeWithText", [](ReviewFixture& f) { setTimeCell(f, 2, "1.5xyz"); }, ".PRN",
+                 "line 4: not an event row"},
+        BadInput{"EqualTimes", [](ReviewFixture& f) { setTimeCell(f, 3, timeCell(f, 2)); }, ".PRN",
+                 "line 5: time"},
+        BadInput{"CopyOfAnotherRecording",
+                 [](ReviewFixture& f) { replaceLine(copyOf(f), "File=", "File=other.abf"); },
+                 ".PRN", "file other.abf, not cell.abf"},
+        BadInput{"CopyWithNanTrigger",
+                 [](ReviewFixture& f) {
+                     replaceLine(copyOf(f), "Diff. trigger", "Diff. trigger ([+-]pa/ms)=nan");
+                 },
+                 "_params.mvl", "the parameter copy is damaged: Diff. trigger"},
+        BadInput{"CopyWithFrameLengthThree",
+                 [](ReviewFixture& f) {
+                     replaceLine(copyOf(f), "Frame length", "Frame length (samples)=3");
+                 },
+                 "_params.mvl", "Frame length (samples)=3"},
+        BadInput{"CopyWithDamagedSamples",
+                 [](ReviewFixture& f) {
+                     replaceLine(copyOf(f), "Samples=", "Samples=-9223372036854775808");
+                 },
+                 "_params.mvl", "Samples=-9223372036854775808: not a count"},
+        BadInput{"CopyWithNanInterval",
+                 [](ReviewFixture& f) {
+                     replaceLine(copyOf(f), "Sample interval", "Sample interval (us)=nan");
+                 },
+                 "_params.mvl", "not a sample interval"},
+        BadInput{"DamagedTable",
+                 [](ReviewFixture& f) {
+                     std::string t = readFileBytes(f.table());
+                     writeFileBytes(f.table(), t.substr(0, t.find('\n') + 1) + "garbage\r\n");
+                 },
+                 ".PRN", "the event table is damaged"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

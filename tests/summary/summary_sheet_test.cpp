@@ -125,9 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Four intervals from 0.66 to 44.6 s fall into one wide bin; they are not said to be equal.
 TEST(SummarySheetNotes, UnequalValuesInOneBinAreNotSaidEqual) {
     AverageSummary average;
-    const SummaryData d =
-        summaryDataOf(eventsAt({1000.0, 1660.0, 12000.0, 30000.0, 74600.0}, {-20.0f}, 90000.0),
-                      average);
+    const SummaryData d = summaryDataOf(
+        eventsAt({1000.0, 1660.0, 12000.0, 30000.0, 74600.0}, {-20.0f}, 90000.0), average);
     test::RecordingCanvas canvas;
     PlotContext plot;
     setClientSize(plot, kSheetWidth, kSheetHeight);

@@ -40,11 +40,11 @@
 #include "run/batch_thread.h"
 #include "run/batch_worker.h"
 #include "shell/examine_file.h"
-#include "summary/batch_outputs.h"
 #include "shell/recording_summary.h"
 #include "shell/settings.h"
 #include "shell/shell_state.h"
 #include "shell/start_up.h"
+#include "summary/batch_outputs.h"
 #include "synth/example_recording.h"
 
 namespace {
@@ -358,9 +358,9 @@ int main(int argc, char** argv) {
     }
     // What no output of this run may replace: the recordings and their usual results.
     const mv::KeptFiles kept = mv::keptFilesOfBatch(
-        demoDir.empty() ? files
-                        : std::vector<std::string>{
-                              (std::filesystem::path(demoDir) / "example.abf").string()},
+        demoDir.empty()
+            ? files
+            : std::vector<std::string>{(std::filesystem::path(demoDir) / "example.abf").string()},
         demoDir.empty() ? outputDirectory : "");
     if (!summaryOptions.cellsFile.empty()) {
         if (const std::string refusal = mv::outputRefusal(summaryOptions.cellsFile, kept);
@@ -399,8 +399,7 @@ int main(int argc, char** argv) {
     if (!paramsFile.empty()) {
         std::string error;
         mv::ParamReadNotes notes;
-        if (!mv::readParamSection(mv::kParamSection, program.dialog, paramsFile, &error,
-                                  &notes)) {
+        if (!mv::readParamSection(mv::kParamSection, program.dialog, paramsFile, &error, &notes)) {
             return usageError("cannot read the parameter file: " + error);
         }
         for (const std::string& line : notes.lines) {

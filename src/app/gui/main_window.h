@@ -27,9 +27,9 @@
 #include "app/gui/live_view.h"
 #include "app/gui/review_window.h"
 #include "app/gui/window_queue.h"
+#include "platform/output_check.h"
 #include "plot/live_marks.h"
 #include "run/batch_thread.h"
-#include "platform/output_check.h"
 #include "summary/batch_cells.h"
 
 namespace mv {
@@ -172,7 +172,7 @@ class MainWindow : public QMainWindow {
     // once the worker has been joined.
     std::unique_ptr<BatchCells> cells_;
     std::vector<CellRow> batchRows_;
-    KeptFiles batchKept_;  // what Save Batch Table may not replace: the batch's files
+    KeptFiles batchKept_;      // what Save Batch Table may not replace: the batch's files
     size_t problemsSeen_ = 0;  // the host's problems said before the worker's current file
     FileSelection selection_;
     bool commandLineRun_ = false;

@@ -391,7 +391,8 @@ bool ReviewWindow::exportPlots(const std::string& chosen) {
     }
     ReviewProblem problem{path, ""};
     const ReviewPaths& paths = session_->paths;
-    problem.reason = outputRefusal(path, keptFilesOfBatch({paths.recording}, paths.directory, false));
+    problem.reason =
+        outputRefusal(path, keptFilesOfBatch({paths.recording}, paths.directory, false));
     if (!problem.reason.empty()) {
         tell(problem);
         return false;
