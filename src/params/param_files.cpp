@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/c_number.h"
 #include "params/detect_params.h"
 #include "params/detector_table.h"
 #include "params/value_check.h"
@@ -94,6 +95,9 @@ void putDetectorSection(IniFile& ini, DetectParams& record) {
         setIniValue(ini, kDetectorSection, row.label, valueText(row));
 }
 
+// The highest frame a parameter copy's frame list is checked against.
+constexpr int kMaxCopiedFrame = 1 << 24;
+
 void note(ParamReadNotes* notes, const ParamEntry& row, const std::string& value,
           const std::string& what) {
     if (notes) notes->lines.push_back(std::string(row.label) + "=" + value + ": " + what);
@@ -105,12 +109,22 @@ std::string readAs(char yes) {
 
 // A yes/no row of a parameter section: today's reading, noted when the value is neither 1 nor 0.
 void storeSectionRow(const ParamEntry& row, const std::string& value, ParamReadNotes* notes) {
-    if (notes && notes->checkRanges && row.minValue < row.maxValue &&
-        (rowKind(row) == PT_INT || rowKind(row) == PT_REAL ||
-         (rowKind(row) == PT_TEXT && (row.typeFlags & PT_RANGE)))) {
+    const uint32_t kind = rowKind(row);
+    if (notes && notes->checkRanges &&
+        (kind == PT_INT || kind == PT_REAL || (kind == PT_TEXT && (row.typeFlags & PT_RANGE)))) {
+        // What a run can have adopted from its recording lies beyond the dialog's upper bounds
+        // (a sweep's frame length, a long recording's frames): those are checked from below,
+        // and frame lists for their form.
+        ParamEntry checked = row;
+        if (kind == PT_INT) checked.maxValue = 2147483647.0;
+        if (kind == PT_TEXT) {
+            checked.minValue = 1.0;
+            checked.maxValue = static_cast<double>(kMaxCopiedFrame);
+        }
         // Stored below as it always was, whatever the check stored.
-        if (checkValue(row, value).verdict == CheckVerdict::invalid) {
-            std::string report = parameterErrorText(row);
+        if (checked.minValue < checked.maxValue &&
+            checkValue(checked, value).verdict == CheckVerdict::invalid) {
+            std::string report = parameterErrorText(checked);
             std::replace(report.begin(), report.end(), '\n', ' ');
             note(notes, row, value, report);
         }
@@ -126,7 +140,10 @@ void storeSectionRow(const ParamEntry& row, const std::string& value, ParamReadN
 }
 
 // A row of the detector's section: refused values keep the row as it was.
-void storeDetectorRow(const ParamEntry& row, const std::string& value, ParamReadNotes* notes) {
+// `runChecks`: the run has its own answer to a finite value outside the row's range (the mains
+// frequency falls back to 50 Hz, and says so), so such a value is stored for it.
+void storeDetectorRow(const ParamEntry& row, const std::string& value, ParamReadNotes* notes,
+                      bool runChecks) {
     switch (rowKind(row)) {
         case PT_YESNO: {
             char& flag = *static_cast<char*>(row.value);
@@ -142,6 +159,10 @@ void storeDetectorRow(const ParamEntry& row, const std::string& value, ParamRead
         }
         case PT_INT:
         case PT_REAL:
+            if (runChecks && std::isfinite(readDouble(value.c_str()))) {
+                storeValue(row, value);
+                return;
+            }
             if (checkValue(row, value).verdict == CheckVerdict::invalid) {
                 std::string report = parameterErrorText(row);
                 std::replace(report.begin(), report.end(), '\n', ' ');
@@ -198,7 +219,7 @@ int getParamSection(const IniFile& ini, const std::string& section, const Dialog
             for (const ParamEntry& row : detector) {
                 auto value = iniValue(ini, kDetectorSection, row.label);
                 if (!value || value->empty()) continue;
-                storeDetectorRow(row, *value, notes);
+                storeDetectorRow(row, *value, notes, row.value == &record->detector.mainsHz);
             }
         }
     }

@@ -30,8 +30,9 @@ int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& 
 
 // What reading a section found wrong, one line per row: "LABEL=VALUE: what was done".
 struct ParamReadNotes {
-    // Also check the number and frame-list rows of the section itself against their ranges, as
-    // the dialog does (a parameter copy; a parameter file's own rows are read as they are).
+    // Also check the number and frame-list rows of the section itself as the dialog does (a
+    // parameter copy; a parameter file's own rows are read as they are): reals finite and in
+    // their ranges, integers from their lower bounds up, frame lists for their form.
     bool checkRanges = false;
     std::vector<std::string> lines;
 };

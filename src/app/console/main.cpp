@@ -357,11 +357,10 @@ int main(int argc, char** argv) {
         return usageError("--cells: needs a file name");
     }
     // What no output of this run may replace: the recordings and their usual results.
-    const mv::KeptFiles kept = mv::keptFilesOfBatch(
-        demoDir.empty()
-            ? files
-            : std::vector<std::string>{(std::filesystem::path(demoDir) / "example.abf").string()},
-        demoDir.empty() ? outputDirectory : "");
+    const std::vector<std::string> demoFiles{
+        (std::filesystem::path(demoDir) / "example.abf").string()};
+    const mv::KeptFiles kept = mv::keptFilesOfBatch(demoDir.empty() ? files : demoFiles,
+                                                    demoDir.empty() ? outputDirectory : "");
     if (!summaryOptions.cellsFile.empty()) {
         if (const std::string refusal = mv::outputRefusal(summaryOptions.cellsFile, kept);
             !refusal.empty()) {
@@ -392,7 +391,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "morvelan: --plots-format svg: this build has no SVG writer; PNG only\n");
         }
-        summaries.emplace(summaryOptions, demoDir.empty() ? outputDirectory : "", console, kept);
+        summaries.emplace(summaryOptions, demoDir.empty() ? outputDirectory : "", console,
+                          demoDir.empty() ? files : demoFiles);
         batch.summaries = &*summaries;
     }
     if (!demoDir.empty()) return runDemo(program, batch, demoDir, quiet);

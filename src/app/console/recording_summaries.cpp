@@ -49,11 +49,12 @@ void addSummaryOptions(CLI::App& app, SummaryOptions& options) {
 }
 
 BatchSummaries::BatchSummaries(const SummaryOptions& options, std::string outputDirectory,
-                               Host& host, KeptFiles kept)
+                               Host& host, const std::vector<std::string>& files)
     : options_(options),
       outputDirectory_(std::move(outputDirectory)),
       cells_(host),
-      kept_(std::move(kept)) {
+      kept_(keptFilesOfBatch(files, outputDirectory_)),
+      sheetsKept_(keptFilesOfBatch(files, outputDirectory_, false)) {
     if (options_.plots) canvas_ = std::make_unique<RasterCanvas>(kSheetWidth, kSheetHeight);
 }
 
@@ -63,8 +64,9 @@ FileAnalysed BatchSummaries::fileAnalysed() {
     return cells_.fileAnalysed();
 }
 
-bool BatchSummaries::mayWrite(const std::string& path, const std::string& recording) {
-    const std::string refusal = outputRefusal(path, kept_);
+bool BatchSummaries::mayWrite(const std::string& path, const std::string& recording,
+                              const KeptFiles& kept) {
+    const std::string refusal = outputRefusal(path, kept);
     if (refusal.empty()) return true;
     const std::string prefix = recording.empty() ? "" : recording + ": ";
     std::fprintf(stderr, "morvelan: %s%s\n", prefix.c_str(), cannotWrite(path, refusal).c_str());
@@ -92,12 +94,12 @@ void BatchSummaries::writePictures(const RecordingEvents& events, const AverageS
     const auto outcome = [](bool ok, std::string reason) {
         return ok ? std::string() : reason.empty() ? "the file could not be written" : reason;
     };
-    if (mayWrite(png, events.recording)) {
+    if (mayWrite(png, events.recording, sheetsKept_)) {
         std::string reason;
         const bool ok = canvas_->writePng(png, &reason);
         written.emplace_back(png, outcome(ok, reason));
     }
-    if (mayWrite(tsv, events.recording)) {
+    if (mayWrite(tsv, events.recording, sheetsKept_)) {
         std::string reason;
         const bool ok = writeWholeFile(tsv, averageTableText(average), &reason);
         written.emplace_back(tsv, outcome(ok, reason));
@@ -105,7 +107,7 @@ void BatchSummaries::writePictures(const RecordingEvents& events, const AverageS
 #ifdef MORVELAN_HAVE_SVG
     if (options_.plotsFormat == "svg") {
         const std::string svg = base + "_plots.svg";
-        if (mayWrite(svg, events.recording)) {
+        if (mayWrite(svg, events.recording, sheetsKept_)) {
             SvgCanvas canvas(svg, kSheetWidth, kSheetHeight, data.name + " summary");
             drawSummarySheetOn(canvas, data, kSheetWidth, kSheetHeight);
             written.emplace_back(svg, outcome(canvas.finish(), ""));
@@ -122,6 +124,7 @@ void BatchSummaries::writePictures(const RecordingEvents& events, const AverageS
 
 void BatchSummaries::afterFile(const FileOutcome& file, const std::string& reason) {
     keepResults(kept_, file.resultFiles);
+    keepResults(sheetsKept_, file.resultFiles);
     cells_.afterFile(file, reason,
                      [this](const RecordingEvents& events, const AverageSummary& average,
                             CellRow&) { writePictures(events, average); });
@@ -133,7 +136,7 @@ void BatchSummaries::finish(const std::vector<std::string>& files) {
 }
 
 void BatchSummaries::writeTable() {
-    if (options_.cellsFile.empty() || !mayWrite(options_.cellsFile, "")) return;
+    if (options_.cellsFile.empty() || !mayWrite(options_.cellsFile, "", kept_)) return;
     std::string reason;
     if (writeCellTable(options_.cellsFile, cells_.rows(), &reason)) return;
     std::fprintf(stderr, "morvelan: %s\n", cannotWrite(options_.cellsFile, reason).c_str());

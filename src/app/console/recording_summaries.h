@@ -40,9 +40,10 @@ bool svgAvailable();
 
 class BatchSummaries {
   public:
-    // `kept`: what no summary may replace (batch_outputs.h); each file's results are added.
+    // `files`: the batch's recordings, whose files and results (batch_outputs.h) no summary may
+    // replace; each file's results as given are added.
     BatchSummaries(const SummaryOptions& options, std::string outputDirectory, Host& host,
-                   KeptFiles kept = {});
+                   const std::vector<std::string>& files = {});
     ~BatchSummaries();
     BatchSummaries(const BatchSummaries&) = delete;
     BatchSummaries& operator=(const BatchSummaries&) = delete;
@@ -62,14 +63,15 @@ class BatchSummaries {
     void writeTable();
     std::string resultBase(const std::string& recording);
     // False, with the line on standard error, when `path` may not be written.
-    bool mayWrite(const std::string& path, const std::string& recording);
+    bool mayWrite(const std::string& path, const std::string& recording, const KeptFiles& kept);
 
     SummaryOptions options_;
     std::string outputDirectory_;
     std::unique_ptr<RasterCanvas> canvas_;
     BatchCells cells_;
     std::set<std::string> bases_;  // result bases used in this batch
-    KeptFiles kept_;
+    KeptFiles kept_;               // for the cell table: also every recording's sheet and average
+    KeptFiles sheetsKept_;         // for the sheets and averages: without their own names
     int failed_ = 0;
 };
 
