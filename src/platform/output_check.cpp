@@ -76,12 +76,18 @@ std::string outputRefusal(const std::string& path, const KeptFiles& kept) {
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     const std::string resolved = resolvedPath(path);
+    const auto device = static_cast<unsigned long long>(st.st_dev);
+    const auto inode = static_cast<unsigned long long>(st.st_ino);
     for (const KeptFiles::Entry& entry : kept.entries) {
-        const bool same = exists && entry.exists
-                              ? entry.device == static_cast<unsigned long long>(st.st_dev) &&
-                                    entry.inode == static_cast<unsigned long long>(st.st_ino)
-                              : entry.resolved == resolved;
-        if (same) return entry.what;
+        if (entry.resolved == resolved) return entry.what;
+        if (!exists || !entry.exists || entry.device != device || entry.inode != inode) continue;
+        // An inode is reused once its file is replaced: the kept path must still be this file.
+        struct stat now {};
+        if (::stat(entry.resolved.c_str(), &now) == 0 &&
+            static_cast<unsigned long long>(now.st_dev) == device &&
+            static_cast<unsigned long long>(now.st_ino) == inode) {
+            return entry.what;
+        }
     }
     const int problem = outputProblem(path);
     if (problem == EINVAL) return "not a regular file, a device or a pipe";
