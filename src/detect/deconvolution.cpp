@@ -6,8 +6,9 @@
 #include <numbers>
 #include <set>
 
-#include "params/detect_params.h"
+#include "base/c_number.h"
 #include "fourier/real_fft.h"
+#include "params/detect_params.h"
 
 namespace mv {
 
@@ -474,6 +475,14 @@ DeconvolutionOutcome findTemplateEvents(const SampleWindowReader& read, int64_t 
     }
     if (!positive(d.riseTauMs) || !positive(d.decayTauMs) || !positive(d.bandHz)) {
         out.notes.push_back("the template's time constants and the band limit must be above 0");
+        return out;
+    }
+    // A template reaching further than the recording (or than a block can hold) is refused
+    // before any buffer is sized from it.
+    const double reachSamples = (kDriftMarginS * 1000.0 + 2.0 * d.riseTauMs) / dt;
+    if (!(reachSamples < static_cast<double>(sampleCount)) || !(reachSamples < (1 << 24))) {
+        out.notes.push_back("the template (Template rise tau (ms) " + printG(d.riseTauMs, 6) +
+                            ") is longer than the recording");
         return out;
     }
     const Blocks blocks = blockLayout(setup, sampleCount);

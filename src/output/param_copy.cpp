@@ -1,6 +1,7 @@
 #include "output/param_copy.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "base/c_number.h"
@@ -105,13 +106,40 @@ std::optional<ParamCopy> readParamCopy(const std::string& path, std::string& err
     }
     ParamCopy copy;
     BoundTable table(copy.params);
-    if (table.ok) getParamSection(ini, kParamCopySection, table.dialog);
+    ParamReadNotes notes;
+    notes.checkRanges = true;
+    if (table.ok) getParamSection(ini, kParamCopySection, table.dialog, &notes);
+    if (!notes.lines.empty()) {
+        error = notes.lines.front();
+        return std::nullopt;
+    }
+    // The facts of the recording: whole numbers in their ranges and a finite interval, else the
+    // copy is damaged (and would name a recording that cannot be).
+    const double sampleCount = readDouble(samples->c_str());
+    const double channelNumber = readDouble(channel->c_str());
+    const double channelCount =
+        readDouble(iniValue(ini, kParamCopyRecording, "Channels").value_or("1").c_str());
+    const float intervalUs = readFloat(interval->c_str());
+    const auto whole = [](double v, double lo, double hi) {
+        return std::isfinite(v) && v >= lo && v <= hi && v == std::floor(v);
+    };
+    if (!whole(sampleCount, 1, 9.0e15)) {
+        error = "Samples=" + *samples + ": not a count of samples";
+        return std::nullopt;
+    }
+    if (!whole(channelNumber, 0, 65535) || !whole(channelCount, 1, 65536)) {
+        error = "Channel=" + *channel + ": not a channel of a recording";
+        return std::nullopt;
+    }
+    if (!std::isfinite(intervalUs) || !(intervalUs > 0.0f)) {
+        error = "Sample interval (us)=" + *interval + ": not a sample interval";
+        return std::nullopt;
+    }
     copy.facts.file = iniValue(ini, kParamCopyRecording, "File").value_or("");
-    copy.facts.samples = static_cast<int64_t>(readDouble(samples->c_str()));
-    copy.facts.channel = static_cast<int>(readDouble(channel->c_str()));
-    copy.facts.channels = static_cast<int>(
-        readDouble(iniValue(ini, kParamCopyRecording, "Channels").value_or("0").c_str()));
-    copy.facts.sampleIntervalUs = readFloat(interval->c_str());
+    copy.facts.samples = static_cast<int64_t>(sampleCount);
+    copy.facts.channel = static_cast<int>(channelNumber);
+    copy.facts.channels = static_cast<int>(channelCount);
+    copy.facts.sampleIntervalUs = intervalUs;
     return copy;
 }
 

@@ -1,11 +1,14 @@
 #include "params/param_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "base/c_number.h"
 #include "params/detect_params.h"
 #include "params/detector_table.h"
+#include "params/value_check.h"
 #include "params/value_convert.h"
 
 namespace mv {
@@ -92,6 +95,95 @@ void putDetectorSection(IniFile& ini, DetectParams& record) {
         setIniValue(ini, kDetectorSection, row.label, valueText(row));
 }
 
+// The highest frame a parameter copy's frame list is checked against.
+constexpr int kMaxCopiedFrame = 1 << 24;
+
+void note(ParamReadNotes* notes, const ParamEntry& row, const std::string& value,
+          const std::string& what) {
+    if (notes) notes->lines.push_back(std::string(row.label) + "=" + value + ": " + what);
+}
+
+std::string readAs(char yes) {
+    return yes == 'Y' ? "read as yes" : "read as no";
+}
+
+// A yes/no row of a parameter section: today's reading, noted when the value is neither 1 nor 0.
+void storeSectionRow(const ParamEntry& row, const std::string& value, ParamReadNotes* notes) {
+    const uint32_t kind = rowKind(row);
+    if (notes && notes->checkRanges &&
+        (kind == PT_INT || kind == PT_REAL || (kind == PT_TEXT && (row.typeFlags & PT_RANGE)))) {
+        // What a run can have adopted from its recording lies beyond the dialog's upper bounds
+        // (a sweep's frame length, a long recording's frames): those are checked from below,
+        // and frame lists for their form.
+        ParamEntry checked = row;
+        if (kind == PT_INT) checked.maxValue = 2147483647.0;
+        if (kind == PT_TEXT) {
+            checked.minValue = 1.0;
+            checked.maxValue = static_cast<double>(kMaxCopiedFrame);
+        }
+        // Stored below as it always was, whatever the check stored.
+        if (checked.minValue < checked.maxValue &&
+            checkValue(checked, value).verdict == CheckVerdict::invalid) {
+            std::string report = parameterErrorText(checked);
+            std::replace(report.begin(), report.end(), '\n', ' ');
+            note(notes, row, value, report);
+        }
+    }
+    storeValue(row, value);
+    if (notes && notes->checkRanges && rowKind(row) == PT_REAL &&
+        !std::isfinite(*static_cast<const float*>(row.value))) {
+        note(notes, row, value, "not a finite number");
+    }
+    if (rowKind(row) == PT_YESNO && value != "1" && value != "0") {
+        note(notes, row, value, "not 1 or 0; " + readAs(*static_cast<const char*>(row.value)));
+    }
+}
+
+// A row of the detector's section: refused values keep the row as it was.
+// `runChecks`: the run has its own answer to a finite value outside the row's range (the mains
+// frequency falls back to 50 Hz, and says so), so such a value is stored for it.
+void storeDetectorRow(const ParamEntry& row, const std::string& value, ParamReadNotes* notes,
+                      bool runChecks) {
+    switch (rowKind(row)) {
+        case PT_YESNO: {
+            char& flag = *static_cast<char*>(row.value);
+            if (value == "1" || value == "Y" || value == "y") {
+                flag = 'Y';
+            } else if (value == "0" || value == "N" || value == "n") {
+                flag = 'N';
+            } else {
+                flag = 'N';
+                note(notes, row, value, "not 1 or 0; " + readAs(flag));
+            }
+            return;
+        }
+        case PT_INT:
+        case PT_REAL:
+            if (runChecks && std::isfinite(readDouble(value.c_str()))) {
+                storeValue(row, value);
+                return;
+            }
+            if (checkValue(row, value).verdict == CheckVerdict::invalid) {
+                std::string report = parameterErrorText(row);
+                std::replace(report.begin(), report.end(), '\n', ' ');
+                note(notes, row, value, report + " (kept at " + formatValue(row) + ")");
+            }
+            return;
+        case PT_CHOICE:
+            if (row.choices && (value.size() != 1 || !std::strchr(row.choices, value[0]))) {
+                note(notes, row, value,
+                     std::string("not one of ") + row.choices + " (kept at " +
+                         std::string(1, *static_cast<const char*>(row.value)) + ")");
+                return;
+            }
+            storeValue(row, value);
+            return;
+        default:
+            storeValue(row, value);
+            return;
+    }
+}
+
 }  // namespace
 
 int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& dialog) {
@@ -109,7 +201,8 @@ int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& 
     return written;
 }
 
-int getParamSection(const IniFile& ini, const std::string& section, const DialogSpec& dialog) {
+int getParamSection(const IniFile& ini, const std::string& section, const DialogSpec& dialog,
+                    ParamReadNotes* notes) {
     const int rows = rowCount(dialog);
     for (int i = 0; i < rows; ++i) {
         const ParamEntry& row = dialog.table[i];
@@ -117,7 +210,7 @@ int getParamSection(const IniFile& ini, const std::string& section, const Dialog
         auto value = iniValue(ini, section, row.label);
         if (!value || value->empty()) continue;
         if (value->size() > kMaxParamValue) value->resize(kMaxParamValue);
-        storeValue(row, *value);
+        storeSectionRow(row, *value, notes);
     }
     if (section == kParamsSectionName) {
         if (DetectParams* record = boundRecord(dialog)) {
@@ -126,7 +219,7 @@ int getParamSection(const IniFile& ini, const std::string& section, const Dialog
             for (const ParamEntry& row : detector) {
                 auto value = iniValue(ini, kDetectorSection, row.label);
                 if (!value || value->empty()) continue;
-                storeValue(row, *value);
+                storeDetectorRow(row, *value, notes, row.value == &record->detector.mainsHz);
             }
         }
     }
@@ -143,11 +236,11 @@ int writeParamSection(const std::string& section, const DialogSpec& dialog,
 }
 
 int readParamSection(const std::string& section, const DialogSpec& dialog,
-                     const std::string& fileName, std::string* error) {
+                     const std::string& fileName, std::string* error, ParamReadNotes* notes) {
     IniFile ini;
     switch (readIniFile(fileName, ini, error)) {
         case IniLoad::read:
-            return getParamSection(ini, section, dialog);
+            return getParamSection(ini, section, dialog, notes);
         case IniLoad::missing:
             if (error) *error = "Cannot read " + fileName + ": No such file or directory";
             return 0;

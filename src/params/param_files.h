@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "params/dialog_descriptor.h"
 #include "platform/ini_file.h"
@@ -27,9 +28,22 @@ inline constexpr std::size_t kMaxParamValue = 799;  // longest value text read o
 // of the defaults is what it always was.
 int putParamSection(IniFile& ini, const std::string& section, const DialogSpec& dialog);
 
+// What reading a section found wrong, one line per row: "LABEL=VALUE: what was done".
+struct ParamReadNotes {
+    // Also check the number and frame-list rows of the section itself as the dialog does (a
+    // parameter copy; a parameter file's own rows are read as they are): reals finite and in
+    // their ranges, integers from their lower bounds up, frame lists for their form.
+    bool checkRanges = false;
+    std::vector<std::string> lines;
+};
+
 // Stores into the rows' variables the values `section` of `ini` holds for them. Returns the
-// number of rows of the table.
-int getParamSection(const IniFile& ini, const std::string& section, const DialogSpec& dialog);
+// number of rows of the table. With `notes`: a yes/no row whose value is neither 1 nor 0 is
+// read as before (1... yes, anything else no) and noted; a row of the detector's section whose
+// value the dialog would refuse keeps its value and is noted (its yes/no rows also take Y and
+// N); with `checkRanges` a row of the section the dialog would refuse is noted (and stored).
+int getParamSection(const IniFile& ini, const std::string& section, const DialogSpec& dialog,
+                    ParamReadNotes* notes = nullptr);
 
 // Writes every row into `section` of the file `fileName` with one atomic replacement, keeping
 // the file's other sections, keys and comments. Returns the number of keys written, or 0 when
@@ -41,7 +55,8 @@ int writeParamSection(const std::string& section, const DialogSpec& dialog,
 // or 0 when the file is missing or unreadable (nothing changes then), with the reason in
 // `error` (if given).
 int readParamSection(const std::string& section, const DialogSpec& dialog,
-                     const std::string& fileName, std::string* error = nullptr);
+                     const std::string& fileName, std::string* error = nullptr,
+                     ParamReadNotes* notes = nullptr);
 
 // The bytes of a new parameter file holding only `section` with every row: what
 // writeParamSection writes into a file that does not exist yet.

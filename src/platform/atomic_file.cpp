@@ -5,15 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "base/path_names.h"
 #include "platform/host.h"
+#include "platform/output_check.h"
 
 namespace mv {
 
@@ -50,7 +53,7 @@ void closeComplete(OutputFile& file) {
     if (file.error == 0 && file.mode >= 0 && ::fchmod(fd, static_cast<mode_t>(file.mode)) != 0) {
         keepError(file, errno);
     }
-    if (file.error == 0 && ::fdatasync(fd) != 0) keepError(file, errno);
+    if (file.error == 0 && !file.through && ::fdatasync(fd) != 0) keepError(file, errno);
     if (std::fclose(file.stream) != 0) keepError(file, errno);
     file.stream = nullptr;
 }
@@ -71,11 +74,40 @@ bool holdOutputFile(OutputFile& file) {
     OutputGroup* group = file.group;
     closeComplete(file);
     if (file.error != 0) {
-        ::unlink(file.tempPath.c_str());
+        if (!file.through) ::unlink(file.tempPath.c_str());
         return false;
     }
     group->held.push_back(std::move(file));
     return true;
+}
+
+// A device or a pipe is written through: renaming a file onto it would replace the node. A pipe
+// is given a few seconds to be opened for reading, then refused (ENXIO) rather than waited for
+// without end.
+std::optional<OutputFile> openThrough(const std::string& path) {
+    constexpr int kReaderWaits = 100;  // of 50 ms
+    int fd = -1;
+    for (int wait = 0; wait <= kReaderWaits; ++wait) {
+        fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO || wait == kReaderWaits) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (fd < 0) return std::nullopt;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* stream = ::fdopen(fd, "wb");
+    if (!stream) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return std::nullopt;
+    }
+    OutputFile file;
+    file.path = path;
+    file.targetPath = path;
+    file.stream = stream;
+    file.through = true;
+    return file;
 }
 
 }  // namespace
@@ -87,6 +119,7 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
       mode(other.mode),
       stream(std::exchange(other.stream, nullptr)),
       error(other.error),
+      through(other.through),
       group(other.group) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
@@ -98,6 +131,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         mode = other.mode;
         stream = std::exchange(other.stream, nullptr);
         error = other.error;
+        through = other.through;
         group = other.group;
     }
     return *this;
@@ -112,6 +146,14 @@ std::optional<OutputFile> createOutputFile(const std::string& path) {
         errno = EISDIR;
         return std::nullopt;
     }
+    struct stat node {};
+    if (::stat(path.c_str(), &node) == 0 && !S_ISREG(node.st_mode) && !S_ISDIR(node.st_mode)) {
+        if (const int problem = outputProblem(path); problem != 0) {
+            errno = problem;
+            return std::nullopt;
+        }
+        return openThrough(path);
+    }
     std::string target = path;
     std::error_code ec;
     if (std::filesystem::is_symlink(target, ec)) {
@@ -122,12 +164,12 @@ std::optional<OutputFile> createOutputFile(const std::string& path) {
         }
         target = resolved.string();
     }
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) {
-        errno = EISDIR;
+    if (const int problem = outputProblem(target); problem != 0) {
+        errno = problem;
         return std::nullopt;
     }
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
     std::random_device entropy;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temp = tempNameFor(target, entropy());
@@ -185,6 +227,7 @@ bool finishOutputFile(OutputFile& file, Host& host) {
 bool commitOutputGroup(OutputGroup& group, Host& host) {
     bool ok = true;
     for (OutputFile& file : group.held) {
+        if (file.through) continue;
         if (std::rename(file.tempPath.c_str(), file.targetPath.c_str()) != 0) {
             keepError(file, errno);
             ::unlink(file.tempPath.c_str());
@@ -199,7 +242,9 @@ bool commitOutputGroup(OutputGroup& group, Host& host) {
 }
 
 void abandonOutputGroup(OutputGroup& group) {
-    for (const OutputFile& file : group.held) ::unlink(file.tempPath.c_str());
+    for (const OutputFile& file : group.held) {
+        if (!file.through) ::unlink(file.tempPath.c_str());
+    }
     group.held.clear();
 }
 
@@ -213,6 +258,7 @@ bool commitOutputFile(OutputFile& file) {
         return false;
     }
     closeComplete(file);
+    if (file.through) return file.error == 0;
     if (file.error == 0 && std::rename(file.tempPath.c_str(), file.targetPath.c_str()) != 0) {
         keepError(file, errno);
     }
@@ -229,7 +275,7 @@ void abandonOutputFile(OutputFile& file) {
     if (!file.stream) return;
     std::fclose(file.stream);
     file.stream = nullptr;
-    ::unlink(file.tempPath.c_str());
+    if (!file.through) ::unlink(file.tempPath.c_str());
 }
 
 }  // namespace mv
@@ -242,7 +288,7 @@ bool writeWholeFile(const std::string& path, std::string_view bytes, std::string
         writeBytes(*file, bytes.data(), bytes.size());
         if (commitOutputFile(*file)) return true;
     }
-    if (reason) *reason = std::strerror(file ? file->error : errno);
+    if (reason) *reason = std::generic_category().message(file ? file->error : errno);
     return false;
 }
 

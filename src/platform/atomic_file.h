@@ -29,7 +29,8 @@ struct OutputFile {
     std::string tempPath;    // where the bytes go until finishOutputFile
     int mode = -1;           // permission bits of the file replaced, -1 when there is none
     std::FILE* stream = nullptr;
-    int error = 0;  // errno of the first failure, 0 while all went well
+    int error = 0;         // errno of the first failure, 0 while all went well
+    bool through = false;  // a device or pipe written directly: nothing to rename or remove
     // When set, finishOutputFile hands the complete file to this group instead of renaming it.
     OutputGroup* group = nullptr;
 
@@ -43,7 +44,10 @@ struct OutputFile {
 };
 
 // Creates the temporary file for `path` (binary; the final file is not touched yet). Returns
-// nothing, with errno set, when the temporary file cannot be created or `path` is a directory.
+// nothing, with errno set, when the temporary file cannot be created or `path` may not be
+// written (output_check.h: a folder, a file the user cannot write). A character device or a
+// pipe is opened and written through instead, never replaced; a pipe nobody reads is refused
+// (ENXIO).
 std::optional<OutputFile> createOutputFile(const std::string& path);
 
 // Appends bytes unchanged. A failed write is remembered in `error`.

@@ -78,6 +78,10 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
                 " s; at least 10 s needed)";
         return false;
     }
+    if (std::none_of(current.begin(), current.end(), [](float v) { return std::isfinite(v); })) {
+        error = path + ": the recording holds no finite sample, so the noise cannot be measured";
+        return false;
+    }
     const std::vector<uint8_t> quiet = quietOutsideEvents(original, current.size(), dt);
     const auto quietCount = std::count(quiet.begin(), quiet.end(), 1);
     if (static_cast<double>(quietCount) < kMinQuietFraction * static_cast<double>(current.size())) {
@@ -87,6 +91,10 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
         return false;
     }
     out.noiseSdPa = currentNoiseSd(current, quiet, dt);
+    if (!(out.noiseSdPa > 0.0f) || !std::isfinite(out.noiseSdPa)) {
+        error = path + ": the recording is flat: its quiet stretches hold no noise to measure";
+        return false;
+    }
     // The direction of the detected events, or of the trigger when there are none.
     int inward = 0;
     float largest = 0.0f;

@@ -1,5 +1,7 @@
 #include "quality/trigger_suggestion.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "base/number_format.h"
@@ -46,6 +48,13 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
                       inEffect.diffWindowMs + kLeaveOutAfterMs);
     out.quietFraction = noise.quietFraction;
     out.iterations = noise.iterations;
+    const auto [low, high] = std::minmax_element(trace.derivative.begin(), trace.derivative.end());
+    if (low == trace.derivative.end() || !(*high > *low)) {
+        error = path +
+                ": the recording is flat (every sample the same, or none finite), so the noise "
+                "cannot be measured";
+        return false;
+    }
     if (!(noise.sd > 0.0f) || noise.quietFraction < kMinQuietFraction) {
         error = path +
                 ": no quiet stretch: events or excursions cover the whole recording, so "

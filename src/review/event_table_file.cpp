@@ -1,7 +1,10 @@
 #include "review/event_table_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "base/c_number.h"
 
@@ -71,6 +74,7 @@ std::optional<EventTableFile> parseEventTable(const std::string& bytes, std::str
         return std::nullopt;
     }
     file.episodic = headers == 16;
+    std::vector<std::string> previous;
     for (std::size_t n = 2; n < lines.size(); ++n) {
         if (lines[n].empty() && n + 1 == lines.size()) break;
         const std::vector<std::string> c = splitCells(lines[n]);
@@ -87,7 +91,9 @@ std::optional<EventTableFile> parseEventTable(const std::string& bytes, std::str
         const double seconds = readDouble(timeText, &timeEnd);
         bool ok = c[1].size() == 1 && c[1][0] >= '1' && c[1][0] <= '3';
         row.type = ok ? c[1][0] : '1';
-        ok = ok && timeStart != std::string::npos && timeEnd != timeText && seconds >= 0.0;
+        ok = ok && timeStart != std::string::npos && timeEnd != timeText && seconds >= 0.0 &&
+             std::isfinite(seconds) && std::isfinite(static_cast<float>(seconds * 1000.0)) &&
+             std::string_view(timeEnd).find_first_not_of(' ') == std::string_view::npos;
         ok = ok && numberCell(c[4], -1.0f, row.riseTimeMs) &&
              numberCell(c[5], -1.0f, row.width25Ms) && numberCell(c[6], -1.0f, row.halfWidthMs) &&
              numberCell(c[7], -1.0f, row.width90Ms) && numberCell(c[8], 0.0f, row.amplitudePa) &&
@@ -97,6 +103,23 @@ std::optional<EventTableFile> parseEventTable(const std::string& bytes, std::str
             return std::nullopt;
         }
         row.timeMs = static_cast<float>(seconds * 1000.0);
+        if (!file.rows.empty()) {
+            const float before = file.rows.back().timeMs;
+            // Times as printed may tie for events closer than the print shows; an interval
+            // cell that says otherwise marks an edited time.
+            float interval = 0.0f;
+            const bool tieShown = numberCell(c[3], 0.0f, interval) && interval < 1e-3f;
+            if (row.timeMs < before || (row.timeMs == before && !tieShown)) {
+                error =
+                    where + "time " + std::string(timeText) + " s is not after the previous row's";
+                return std::nullopt;
+            }
+            if (std::equal(c.begin() + 1, c.end(), previous.begin() + 1)) {
+                error = where + "repeats the row before it";
+                return std::nullopt;
+            }
+        }
+        previous = c;
         file.rows.push_back(row);
     }
     return file;

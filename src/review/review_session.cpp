@@ -256,16 +256,29 @@ std::unique_ptr<ReviewSession> openReview(const std::string& recording,
     if (copy) {
         const RecordedOn now = recordedOn(rec);
         const RecordedOn& was = copy->facts;
-        if (was.samples != now.samples || was.channel != now.channel ||
-            std::abs(was.sampleIntervalUs - now.sampleIntervalUs) > 1e-3f * now.sampleIntervalUs) {
+        // Every fact the copy records is compared; each one that differs is said.
+        std::vector<std::string> differ;
+        const std::string name = fs::path(recording).filename().string();
+        if (!was.file.empty() && was.file != name) {
+            differ.push_back("file " + was.file + ", not " + name);
+        }
+        if (was.samples != now.samples) {
+            differ.push_back(std::to_string(was.samples) + " samples, not " +
+                             std::to_string(now.samples));
+        }
+        if (was.channel != now.channel) {
+            differ.push_back("channel " + std::to_string(was.channel) + ", not " +
+                             std::to_string(now.channel));
+        }
+        if (std::abs(was.sampleIntervalUs - now.sampleIntervalUs) > 1e-3f * now.sampleIntervalUs) {
+            differ.push_back("a sample interval of " + printG(was.sampleIntervalUs, 6) +
+                             " us, not " + printG(now.sampleIntervalUs, 6) + " us");
+        }
+        if (!differ.empty()) {
+            std::string said;
+            for (const std::string& d : differ) said += (said.empty() ? "" : "; ") + d;
             problem = {paths.eventTable,
-                       "these results belong to another recording: they were made from " +
-                           std::to_string(was.samples) + " samples of channel " +
-                           std::to_string(was.channel) + " at " + printG(was.sampleIntervalUs, 6) +
-                           " us (" + was.file + "); this recording has " +
-                           std::to_string(now.samples) + " samples of channel " +
-                           std::to_string(now.channel) + " at " + printG(now.sampleIntervalUs, 6) +
-                           " us"};
+                       "these results belong to another recording: they were made from " + said};
             return nullptr;
         }
         // Compared as a run would use them: time parameters clamped to the sample interval.
@@ -312,10 +325,12 @@ std::unique_ptr<ReviewSession> openReview(const std::string& recording,
                            " the sweep columns of an episodic recording"};
             return nullptr;
         }
-        if (!f->rows.empty() && f->rows.back().timeMs > durationMs + 1.0) {
-            problem = {paths.eventTable, "these results belong to another recording: an event at " +
-                                             seconds(f->rows.back().timeMs) +
-                                             " lies past its end (" + seconds(durationMs) + ")"};
+        for (size_t i = 0; i < f->rows.size(); ++i) {
+            if (f->rows[i].timeMs <= durationMs + 1.0) continue;
+            problem = {f == &*current ? paths.eventTable : paths.detectedTable,
+                       "these results belong to another recording: the event at " +
+                           seconds(f->rows[i].timeMs) + " (line " + std::to_string(i + 3) +
+                           ") lies past its end (" + seconds(durationMs) + ")"};
             return nullptr;
         }
     }
@@ -372,8 +387,14 @@ std::unique_ptr<ReviewSession> openReview(const std::string& recording,
 
 void applyDecisions(ReviewSession& s, const std::vector<Decision>& decisions) {
     std::vector<ReviewEvent> events = s.model.events();
+    // The detected events only, in time order (added ones sit among them), with their places.
+    std::vector<std::pair<double, size_t>> detectedAt;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (!events[i].added) detectedAt.emplace_back(events[i].row.timeMs, i);
+    }
+    std::sort(detectedAt.begin(), detectedAt.end());
     std::vector<double> have;
-    for (const ReviewEvent& e : events) have.push_back(e.added ? -1e30 : e.row.timeMs);
+    for (const auto& [timeMs, at] : detectedAt) have.push_back(timeMs);
     std::vector<double> wanted;
     std::vector<const Decision*> detected;
     for (const Decision& d : decisions) {
@@ -387,7 +408,7 @@ void applyDecisions(ReviewSession& s, const std::vector<Decision>& decisions) {
             s.unmatched.push_back(*detected[k]);
             continue;
         }
-        ReviewEvent& e = events[static_cast<size_t>(match[k])];
+        ReviewEvent& e = events[detectedAt[static_cast<size_t>(match[k])].second];
         e.status = detected[k]->status;
         e.decidedAt = detected[k]->decidedAt;
     }

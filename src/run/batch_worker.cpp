@@ -96,6 +96,9 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
         recording.reset();
         result = file.result;
         file.detection = detection;
+        for (const auto& [created, owner] : out.resultNames.taken) {
+            if (owner.given == path) file.resultFiles.push_back(created);
+        }
         ctx.host.showControlWindow(false);
 
         const bool done = file.result != 0 && !file.report.cancelled && !file.report.outputFailed;

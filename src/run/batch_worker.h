@@ -40,7 +40,8 @@ struct FileOutcome {
     std::string path;
     int result = 0;  // RunFile's: 1 processed (or cancelled), 0 not opened or not run
     RunReport report;
-    DetectionState detection;  // the batch's detection state after the file
+    DetectionState detection;              // the batch's detection state after the file
+    std::vector<std::string> resultFiles;  // the result files given to this file, as created
 };
 
 struct BatchOutcome {

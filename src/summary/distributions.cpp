@@ -41,6 +41,7 @@ Histogram histogramOf(const std::vector<double>& values, int maxBins) {
         h.width = min == 0.0 ? 1.0 : niceWidth(std::abs(min) / 10.0);
         h.from = min - h.width / 2.0;
         h.counts.assign(1, static_cast<int>(v.size()));
+        h.equalValues = true;
         return h;
     }
     const int bins =

@@ -9,9 +9,10 @@
 namespace mv {
 
 struct Histogram {
-    double from = 0.0;        // left edge of the first bin
-    double width = 1.0;       // of every bin
-    std::vector<int> counts;  // empty when there were no values
+    double from = 0.0;         // left edge of the first bin
+    double width = 1.0;        // of every bin
+    std::vector<int> counts;   // empty when there were no values
+    bool equalValues = false;  // all values were the same (one bin around them)
     int total() const;
 };
 

@@ -14,6 +14,9 @@ namespace {
 
 // Bars from 0 to `heights` over [x0 + k w, x0 + (k + 1) w): a light fill of vertical lines
 // every other pixel, outlined.
+// Wider than any canvas the sheet is drawn on.
+constexpr int kMaxFillWidth = 1 << 16;
+
 void drawBars(PlotContext& plot, double x0, double w, const std::vector<float>& heights) {
     for (size_t k = 0; k < heights.size(); ++k) {
         if (!(heights[k] > 0.0f)) continue;
@@ -23,7 +26,15 @@ void drawBars(PlotContext& plot, double x0, double w, const std::vector<float>& 
         const float top = deviceY(plot, heights[k]), base = deviceY(plot, 0.0f);
         setColour(plot, kBarFillColour);
         setLineStyle(plot, 0, 0);
-        for (float x = left + 1.0f; x < right - 0.5f; x += 2.0f) lineDevice(plot, x, top, x, base);
+        // Counted in whole steps over the visible part: at huge device positions a float step
+        // of 2 no longer moves x.
+        const float from = std::max(left + 1.0f, -1.0f);
+        const float to = std::min(right - 0.5f, static_cast<float>(kMaxFillWidth));
+        const int steps = to > from ? static_cast<int>(std::ceil((to - from) / 2.0f)) : 0;
+        for (int i = 0; i < steps; ++i) {
+            const float x = from + 2.0f * static_cast<float>(i);
+            lineDevice(plot, x, top, x, base);
+        }
         setColour(plot, kBarColour);
         lineData(plot, a, 0.0f, a, heights[k]);
         lineData(plot, a, heights[k], b, heights[k]);
@@ -50,7 +61,7 @@ void drawHistogramPanel(PlotContext& plot, const PanelBox& box, const Histogram&
               static_cast<float>(top), "COUNT");
     std::vector<float> heights(h.counts.begin(), h.counts.end());
     drawBars(plot, h.from, h.width, heights);
-    if (h.counts.size() == 1) {
+    if (h.equalValues) {
         drawPanelNote(plot, box,
                       "one bin: all " + std::to_string(h.total()) + " " + what + " equal");
     }

@@ -126,7 +126,7 @@ TEST_F(QualityCommands, ValidateWritesTableAndPictureBesideTheResults) {
 
 struct BadInput {
     const char* option;
-    double seconds;  // 0: no file
+    double seconds;  // 0: no file; below 0: a flat recording of that many seconds
     const char* message;
 };
 
@@ -136,18 +136,26 @@ TEST_P(QualityBadInput, MessageExitOneNothingWritten) {
     const BadInput c = GetParam();
     std::filesystem::create_directories(data);
     if (c.seconds > 0.0) write(c.seconds);
+    if (c.seconds < 0.0) {
+        SyntheticTrace flat;
+        flat.sampleCount = static_cast<int64_t>(-c.seconds * 20000.0);
+        flat.holdingPa = -20.0f;
+        ASSERT_TRUE(writeExample(abf, flat));
+    }
     const std::string saved = dir.file("never.mvl");
     const ProgramRun run =
         morvelan(std::string(c.option) + " '" + abf + "' --save-params '" + saved + "'");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(saved));
-    EXPECT_EQ(dataFiles().size(), c.seconds > 0.0 ? 1u : 0u);
+    EXPECT_EQ(dataFiles().size(), c.seconds != 0.0 ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QualityBadInput,
                          ::testing::Values(BadInput{"--suggest", 5.0, "too short"},
                                            BadInput{"--validate", 5.0, "too short"},
+                                           BadInput{"--suggest", -30.0, "the recording is flat"},
+                                           BadInput{"--validate", -30.0, "the recording is flat"},
                                            BadInput{"--suggest", 0.0, "cannot read the recording"},
                                            BadInput{"--validate", 0.0,
                                                     "cannot read the recording"}));

@@ -181,6 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{"one_second", 1.0, 2.0f, 5.0, 'N', 0.4f, false, "too short"},
                       BadCase{"flat", 3.0, 0.0f, 0.0, 'N', 0.4f, false, "no noise"},
                       BadCase{"no_template", 3.0, 2.0f, 5.0, 'N', 0.0f, false, "above 0"},
+                      BadCase{"template_longer_than_recording", 3.0, 2.0f, 5.0, 'N', 5000.0f, false,
+                              "(Template rise tau (ms) 5000) is longer than the recording"},
+                      BadCase{"huge_template", 3.0, 2.0f, 5.0, 'N', 1e30f, false,
+                              "is longer than the recording"},
                       BadCase{"crowded", 3.0, 2.0f, 200.0, 'Y', 0.4f, true, "not whitened"},
                       BadCase{"fine", 3.0, 2.0f, 5.0, 'Y', 0.4f, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -242,6 +242,16 @@ TEST_F(ReviewWindowTest, ExportPlotsWritesPngAndSvgOrSaysWhyNot) {
     exportPlots->trigger();
     EXPECT_TRUE(problem.startsWith(QString::fromStdString(chosen) + ": ")) << problem.toStdString();
     EXPECT_FALSE(fs::exists(dir.file("missing")));
+    // The recording and its event table are never replaced by the plots.
+    for (const std::string& target :
+         {review->session().paths.recording, review->session().paths.eventTable}) {
+        const std::string before = readFileBytes(target);
+        problem.clear();
+        chosen = target;
+        exportPlots->trigger();
+        EXPECT_TRUE(problem.contains("it is")) << problem.toStdString();
+        EXPECT_EQ(readFileBytes(target), before);
+    }
     review->askToSave = [](QWidget*) { return int(QMessageBox::Discard); };
     review->close();
 }

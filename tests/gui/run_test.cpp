@@ -411,6 +411,18 @@ TEST_F(GuiTest, SaveBatchTableWritesTheConsolesCells) {
     window->action(kCmdSaveCells)->trigger();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.front().toStdString(), "Error: " + nowhere + ": No such file or directory");
+    // A recording of the batch and a result of it are refused, each left as it was.
+    for (const auto& [target, reason] :
+         {std::pair{files[0], "it is an input recording of the batch"},
+          std::pair{dir.file("B.PRN"), "it is a result file of the batch"}}) {
+        const std::string before = readFileBytes(target);
+        boxes.clear();
+        window->chooseCellsFile = [&](QWidget*, const QString&) { return target; };
+        window->action(kCmdSaveCells)->trigger();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes.front().toStdString(), "Error: " + target + ": " + reason);
+        EXPECT_EQ(readFileBytes(target), before);
+    }
 }
 
 }  // namespace

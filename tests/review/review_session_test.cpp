@@ -7,6 +7,7 @@
 
 #include "output/export_results.h"
 #include "output/method_table.h"
+#include "output/param_copy.h"
 #include "output/scan_file.h"
 #include "platform/progress_state.h"
 #include "review/decisions_file.h"
@@ -197,6 +198,58 @@ TEST_F(DecidedReview, ReopeningShowsTheDecisions) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// Decisions saved with an added event among them come back on reopening, wherever the rejected
+// events lie against the added one.
+struct DecisionCase {
+    const char* name;
+    bool (*rejects)(double timeMs);  // whether the run's event at `timeMs` is rejected
+    bool addMissed;
+};
+
+const DecisionCase kDecisionCases[] = {
+    {"AllAfterTheAdded", [](double t) { return t > kMissedOnsetMs; }, true},
+    {"AllBeforeTheAdded", [](double t) { return t < kMissedOnsetMs; }, true},
+    {"EitherSideOfTheAdded", [](double t) { return std::abs(t - kMissedOnsetMs) < 400.0; }, true},
+    {"EveryOtherWithoutAdding", [](double t) { return static_cast<int>(t / 100.0) % 2 == 0; },
+     false},
+};
+
+class DecisionRoundTrip : public ReviewFixture,
+                          public ::testing::WithParamInterface<DecisionCase> {};
+
+TEST_P(DecisionRoundTrip, ReopeningKeepsEveryDecision) {
+    const DecisionCase& c = GetParam();
+    auto s = open(abf, harness.params);
+    ASSERT_TRUE(s);
+    int rejected = 0;
+    for (int i = 0; i < s->model.size(); ++i) {
+        if (!c.rejects(s->model.at(i).row.timeMs)) continue;
+        ASSERT_TRUE(s->model.reject(i, "2026-01-01T00:00:00Z"));
+        ++rejected;
+    }
+    ASSERT_GE(rejected, 2);
+    ReviewProblem problem;
+    if (c.addMissed) {
+        ASSERT_TRUE(addEventAt(*s, sampleAt(kMissedOnsetMs), "2026-01-01T00:01:00Z", problem))
+            << problem.text();
+    }
+    ASSERT_TRUE(saveReview(*s, problem)) << problem.text();
+
+    auto again = open(abf, harness.params);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->unmatched.empty()) << again->unmatched.size() << " not found again";
+    EXPECT_EQ(again->model.rejectedCount(), rejected);
+    EXPECT_EQ(again->model.addedCount(), c.addMissed ? 1 : 0);
+    ASSERT_EQ(again->model.size(), s->model.size());
+    for (int i = 0; i < s->model.size(); ++i) {
+        EXPECT_EQ(again->model.at(i).status, s->model.at(i).status) << i;
+        EXPECT_EQ(again->model.at(i).added, s->model.at(i).added) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Decisions, DecisionRoundTrip, ::testing::ValuesIn(kDecisionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DecidedReview, ANewRunGetsTheDecisionsReappliedAndTheUnmatchedListed) {
     // Reject the -20 pA event too, then run again with a minimum amplitude that drops it.
     int small = -1;
@@ -313,6 +366,44 @@ TEST_F(BothDetectorsReview, SingleMethodEventsAreToBeDecidedAndTheCompanionFollo
               1);
 }
 
+// The file with the line that starts with `key` replaced by `line` (appended when none does).
+void replaceLine(const std::string& path, const std::string& key, const std::string& line) {
+    std::string bytes = readFileBytes(path);
+    const auto at = bytes.rfind("\n" + key);
+    if (at == std::string::npos) {
+        bytes += line + "\r\n";
+    } else {
+        const auto end = bytes.find("\r\n", at + 1);
+        bytes.replace(at + 1, end - at - 1, line);
+    }
+    writeFileBytes(path, bytes);
+}
+
+// The event table with the time cell of event `event` (from 1) written as `time`.
+void setTimeCell(ReviewFixture& f, int event, const std::string& time) {
+    std::string bytes = readFileBytes(f.table());
+    size_t at = 0;
+    for (int line = 0; line < event + 1; ++line) at = bytes.find('\n', at) + 1;
+    const size_t first = bytes.find('\t', at) + 1;
+    const size_t second = bytes.find('\t', first) + 1;
+    const size_t end = bytes.find('\t', second);
+    bytes.replace(second, end - second, time);
+    writeFileBytes(f.table(), bytes);
+}
+
+std::string timeCell(ReviewFixture& f, int event) {
+    const std::string bytes = readFileBytes(f.table());
+    size_t at = 0;
+    for (int line = 0; line < event + 1; ++line) at = bytes.find('\n', at) + 1;
+    const size_t first = bytes.find('\t', at) + 1;
+    const size_t second = bytes.find('\t', first) + 1;
+    return bytes.substr(second, bytes.find('\t', second) - second);
+}
+
+std::string copyOf(ReviewFixture& f) {
+    return paramCopyPath(f.table());
+}
+
 struct BadInput {
     const char* name;
     void (*spoil)(ReviewFixture&);
@@ -334,29 +425,61 @@ TEST_P(BadResults, AreRefusedNamingTheFileAndChangeNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Review, BadResults,
-    ::testing::Values(BadInput{"NoResults", [](ReviewFixture& f) { fs::remove(f.table()); },
-                               "cell.abf", "has no results"},
-                      BadInput{"OtherRecording",
-                               [](ReviewFixture& f) {
-                                   SyntheticTrace longer = reviewTrace();
-                                   longer.sampleCount = 50000;
-                                   ASSERT_TRUE(writeExample(f.abf, longer));
-                               },
-                               ".PRN", "belong to another recording"},
-                      BadInput{"DamagedDecisions",
-                               [](ReviewFixture& f) {
-                                   writeFileBytes(
-                                       f.dir.file("CELL_review.tsv"),
-                                       std::string(kDecisionsHeader) + "\r\n1.5\trejected\r\n");
-                               },
-                               "_review.tsv", "line 2: 2 cells, 4 expected"},
-                      BadInput{"DamagedTable",
-                               [](ReviewFixture& f) {
-                                   std::string t = readFileBytes(f.table());
-                                   writeFileBytes(f.table(),
-                                                  t.substr(0, t.find('\n') + 1) + "garbage\r\n");
-                               },
-                               ".PRN", "the event table is damaged"}),
+    ::testing::Values(
+        BadInput{"NoResults", [](ReviewFixture& f) { fs::remove(f.table()); }, "cell.abf",
+                 "has no results"},
+        BadInput{"OtherRecording",
+                 [](ReviewFixture& f) {
+                     SyntheticTrace longer = reviewTrace();
+                     longer.sampleCount = 50000;
+                     ASSERT_TRUE(writeExample(f.abf, longer));
+                 },
+                 ".PRN", "belong to another recording"},
+        BadInput{"DamagedDecisions",
+                 [](ReviewFixture& f) {
+                     writeFileBytes(f.dir.file("CELL_review.tsv"),
+                                    std::string(kDecisionsHeader) + "\r\n1.5\trejected\r\n");
+                 },
+                 "_review.tsv", "line 2: 2 cells, 4 expected"},
+        BadInput{"TimePastTheEndInTheMiddle",
+                 [](ReviewFixture& f) { setTimeCell(f, 3, "70.000000"); }, ".PRN", "line 6: time"},
+        BadInput{"InfiniteTime", [](ReviewFixture& f) { setTimeCell(f, 3, "inf"); }, ".PRN",
+                 "line 5: not an event row"},
+        BadInput{"HugeTime", [](ReviewFixture& f) { setTimeCell(f, 2, "1e400"); }, ".PRN",
+                 "line 4: not an event row"},
+        BadInput{"TimeWithText", [](ReviewFixture& f) { setTimeCell(f, 2, "1.5xyz"); }, ".PRN",
+                 "line 4: not an event row"},
+        BadInput{"EqualTimes", [](ReviewFixture& f) { setTimeCell(f, 3, timeCell(f, 2)); }, ".PRN",
+                 "line 5: time"},
+        BadInput{"CopyOfAnotherRecording",
+                 [](ReviewFixture& f) { replaceLine(copyOf(f), "File=", "File=other.abf"); },
+                 ".PRN", "file other.abf, not cell.abf"},
+        BadInput{"CopyWithNanTrigger",
+                 [](ReviewFixture& f) {
+                     replaceLine(copyOf(f), "Diff. trigger", "Diff. trigger ([+-]pa/ms)=nan");
+                 },
+                 "_params.mvl", "the parameter copy is damaged: Diff. trigger"},
+        BadInput{"CopyWithFrameLengthThree",
+                 [](ReviewFixture& f) {
+                     replaceLine(copyOf(f), "Frame length", "Frame length (samples)=3");
+                 },
+                 "_params.mvl", "Frame length (samples)=3"},
+        BadInput{"CopyWithDamagedSamples",
+                 [](ReviewFixture& f) {
+                     replaceLine(copyOf(f), "Samples=", "Samples=-9223372036854775808");
+                 },
+                 "_params.mvl", "Samples=-9223372036854775808: not a count"},
+        BadInput{"CopyWithNanInterval",
+                 [](ReviewFixture& f) {
+                     replaceLine(copyOf(f), "Sample interval", "Sample interval (us)=nan");
+                 },
+                 "_params.mvl", "not a sample interval"},
+        BadInput{"DamagedTable",
+                 [](ReviewFixture& f) {
+                     std::string t = readFileBytes(f.table());
+                     writeFileBytes(f.table(), t.substr(0, t.find('\n') + 1) + "garbage\r\n");
+                 },
+                 ".PRN", "the event table is damaged"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

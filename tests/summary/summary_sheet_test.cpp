@@ -113,10 +113,29 @@ INSTANTIATE_TEST_SUITE_P(
         SheetCase{"TypeIIIOnly",
                   eventsAt(every(100.0, 37.0, 400), {-12.0f, -30.0f, -18.0f}, 20000.0, '3'),
                   {}},
+        // One amplitude near the float maximum: bins, axes and bars stay finite and bounded.
+        SheetCase{"HugeAmplitude",
+                  eventsAt(every(250.0, 500.0, 40), {-20.0f, -31.0f, -3e38f}, 60000.0),
+                  {}},
         SheetCase{"LongBusy",
                   eventsAt(every(10.0, 97.0, 30000), {-12.0f, -30.0f, -18.0f, -44.0f}, 3600000.0),
                   {}}),
     [](const ::testing::TestParamInfo<SheetCase>& info) { return info.param.name; });
+
+// Four intervals from 0.66 to 44.6 s fall into one wide bin; they are not said to be equal.
+TEST(SummarySheetNotes, UnequalValuesInOneBinAreNotSaidEqual) {
+    AverageSummary average;
+    const SummaryData d = summaryDataOf(
+        eventsAt({1000.0, 1660.0, 12000.0, 30000.0, 74600.0}, {-20.0f}, 90000.0), average);
+    test::RecordingCanvas canvas;
+    PlotContext plot;
+    setClientSize(plot, kSheetWidth, kSheetHeight);
+    attachCanvas(plot, &canvas);
+    drawSummarySheet(plot, d);
+    EXPECT_FALSE(d.intervalHistogram.equalValues);
+    EXPECT_TRUE(canvas.texts("one bin: all 4 intervals equal").empty());
+    EXPECT_FALSE(canvas.texts("one bin: all 5 amplitudes equal").empty());
+}
 
 }  // namespace
 }  // namespace mv

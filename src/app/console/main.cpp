@@ -44,6 +44,7 @@
 #include "shell/settings.h"
 #include "shell/shell_state.h"
 #include "shell/start_up.h"
+#include "summary/batch_outputs.h"
 #include "synth/example_recording.h"
 
 namespace {
@@ -83,32 +84,42 @@ int applyOverrides(mv::Program& program, const std::vector<std::string>& overrid
 }
 
 // Writes the parameters in effect to `path`. A regular file (or a new one) is replaced
-// atomically, keeping its other sections; anything else ("-" for standard output, a pipe, a
-// terminal, a name under /dev such as /dev/stdout) is written straight through, appending, as
-// a rename cannot replace it (or would replace what the shell redirected to).
-int saveParameters(mv::Program& program, const std::string& path) {
-    struct stat st {};
-    const bool stream = path == "-" || path.rfind("/dev/", 0) == 0 ||
-                        (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode));
-    if (!stream) {
-        std::string error;
-        if (!mv::writeParamSection(mv::kParamSection, program.dialog, path, &error)) {
-            std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
-            return kExitFailed;
-        }
+// atomically, keeping its other sections; "-" is standard output, and a pipe, a terminal or a
+// device (/dev/stdout among them) is written straight through, as a rename cannot replace it (or
+// would replace what the shell redirected to). Nothing the batch reads or writes is replaced.
+int saveParameters(mv::Program& program, const std::string& path, const mv::KeptFiles& kept) {
+    const auto failed = [&](const std::string& reason) {
+        std::fprintf(stderr, "morvelan: parameters not saved: %s\n",
+                     mv::cannotWrite(path, reason).c_str());
+        return kExitFailed;
+    };
+    const std::string bytes = mv::paramSectionBytes(mv::kParamSection, program.dialog);
+    if (path == "-") {
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+        return written && std::fflush(stdout) == 0 ? kExitOk : failed(std::strerror(errno));
+    }
+    if (const std::string refusal = mv::outputRefusal(path, kept); !refusal.empty()) {
+        return failed(refusal);
+    }
+    if (path.rfind("/dev/", 0) == 0) {
+        // Appended, as the shell's redirection it may stand for expects.
+        std::FILE* out = std::fopen(path.c_str(), "ab");
+        if (!out) return failed(std::strerror(errno));
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (std::fclose(out) != 0 || !written) return failed(std::strerror(errno));
         return kExitOk;
     }
-    const std::string bytes = mv::paramSectionBytes(mv::kParamSection, program.dialog);
-    std::FILE* out = path == "-" ? stdout : std::fopen(path.c_str(), "ab");
-    if (!out) {
-        std::fprintf(stderr, "morvelan: parameters not saved: cannot open %s: %s\n", path.c_str(),
-                     std::strerror(errno));
-        return kExitFailed;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::optional<mv::OutputFile> file = mv::createOutputFile(path);
+        if (!file) return failed(std::strerror(errno));
+        mv::writeBytes(*file, bytes.data(), bytes.size());
+        if (!mv::commitOutputFile(*file)) return failed(std::strerror(file->error));
+        return kExitOk;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const bool closed = out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0;
-    if (!written || !closed) {
-        std::fprintf(stderr, "morvelan: parameters not saved: cannot write %s\n", path.c_str());
+    std::string error;
+    if (!mv::writeParamSection(mv::kParamSection, program.dialog, path, &error)) {
+        std::fprintf(stderr, "morvelan: parameters not saved: %s\n", error.c_str());
         return kExitFailed;
     }
     return kExitOk;
@@ -342,6 +353,23 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    if (app.count("--cells") > 0 && summaryOptions.cellsFile.empty()) {
+        return usageError("--cells: needs a file name");
+    }
+    // What no output of this run may replace: the recordings and their usual results.
+    const std::vector<std::string> demoFiles{
+        (std::filesystem::path(demoDir) / "example.abf").string()};
+    const mv::KeptFiles kept = mv::keptFilesOfBatch(demoDir.empty() ? files : demoFiles,
+                                                    demoDir.empty() ? outputDirectory : "");
+    if (!summaryOptions.cellsFile.empty()) {
+        if (const std::string refusal = mv::outputRefusal(summaryOptions.cellsFile, kept);
+            !refusal.empty()) {
+            std::fprintf(stderr, "morvelan: --cells: %s\n",
+                         mv::cannotWrite(summaryOptions.cellsFile, refusal).c_str());
+            return kExitFailed;
+        }
+    }
+
     mv::Program program;
     // Settings file first (created on first use); command-line choices apply to this run only
     // and are never written back.
@@ -363,14 +391,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "morvelan: --plots-format svg: this build has no SVG writer; PNG only\n");
         }
-        summaries.emplace(summaryOptions, demoDir.empty() ? outputDirectory : "", console);
+        summaries.emplace(summaryOptions, demoDir.empty() ? outputDirectory : "", console,
+                          demoDir.empty() ? files : demoFiles);
         batch.summaries = &*summaries;
     }
     if (!demoDir.empty()) return runDemo(program, batch, demoDir, quiet);
     if (!paramsFile.empty()) {
         std::string error;
-        if (!mv::readParamSection(mv::kParamSection, program.dialog, paramsFile, &error)) {
+        mv::ParamReadNotes notes;
+        if (!mv::readParamSection(mv::kParamSection, program.dialog, paramsFile, &error, &notes)) {
             return usageError("cannot read the parameter file: " + error);
+        }
+        for (const std::string& line : notes.lines) {
+            std::fprintf(stderr, "morvelan: %s: warning: %s\n", paramsFile.c_str(), line.c_str());
         }
     }
     if (const int rc = applyOverrides(program, overrides); rc != kExitOk) return rc;
@@ -388,7 +421,7 @@ int main(int argc, char** argv) {
         mv::startGuiApplication();  // the injection check draws its picture
         return mv::runQualityCommand(program, quality, saveParams);
     }
-    if (!saveParams.empty()) return saveParameters(program, saveParams);
+    if (!saveParams.empty()) return saveParameters(program, saveParams, kept);
     if (files.empty()) {
         std::fprintf(stderr, "%s", app.help().c_str());
         return kExitUsage;

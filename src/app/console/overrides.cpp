@@ -1,6 +1,9 @@
 #include "app/console/overrides.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
 #include "params/param_files.h"
 #include "params/param_table.h"
@@ -22,6 +25,21 @@ bool checkedLikeTheDialog(const ParamEntry& row, FrameListCheck frames) {
     }
 }
 
+// A yes/no or on/off row takes 1 or 0, and Y or N; nothing else is guessed at.
+std::optional<bool> switchValue(const std::string& value) {
+    if (value == "1" || value == "Y" || value == "y") return true;
+    if (value == "0" || value == "N" || value == "n") return false;
+    return std::nullopt;
+}
+
+void storeSwitch(const ParamEntry& row, bool on) {
+    if (rowKind(row) == PT_YESNO) {
+        *static_cast<char*>(row.value) = on ? 'Y' : 'N';
+    } else {
+        *static_cast<int32_t*>(row.value) = on ? 1 : 0;
+    }
+}
+
 }  // namespace
 
 std::string applyOverride(const DialogSpec& dialog, const std::string& item,
@@ -38,6 +56,26 @@ std::string applyOverride(const DialogSpec& dialog, const std::string& item,
     const std::optional<ParamEntry> row = anyRowByLabel(dialog, label);
     if (!row) return "unknown parameter label in --set: " + label;
     if (value.empty()) return {};
+    const uint32_t kind = rowKind(*row);
+    if (kind == PT_YESNO || kind == PT_ONOFF) {
+        const std::optional<bool> on = switchValue(value);
+        if (!on) {
+            return "--set \"" + item + "\": value refused: \"" + std::string(row->label) +
+                   "\" takes 1 or 0 (or Y or N)";
+        }
+        storeSwitch(*row, *on);
+        return {};
+    }
+    if (kind == PT_CHOICE && row->choices &&
+        (value.size() != 1 || !std::strchr(row->choices, value[0]))) {
+        std::string letters;
+        for (const char* c = row->choices; *c; ++c) {
+            letters += letters.empty() ? "" : ", ";
+            letters += *c;
+        }
+        return "--set \"" + item + "\": value refused: \"" + std::string(row->label) +
+               "\" takes one of " + letters;
+    }
     if (!checkedLikeTheDialog(*row, frames)) {
         setParamByLabel(dialog, label, value);
         return {};

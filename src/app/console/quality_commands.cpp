@@ -24,6 +24,7 @@
 #include "quality/trigger_suggestion.h"
 #include "quality/validation_picture.h"
 #include "shell/settings.h"
+#include "summary/batch_outputs.h"
 
 namespace mv {
 
@@ -37,9 +38,21 @@ int fail(const std::string& text) {
     return 1;
 }
 
+// The line that refuses `path` as an output of a check of `recording`; empty when it may be
+// written.
+std::string refusalOf(const std::string& path, const std::string& recording) {
+    const std::string refusal = outputRefusal(path, keptFilesOfBatch({recording}, ""));
+    return refusal.empty() ? refusal : cannotWrite(path, refusal);
+}
+
 int runSuggest(Program& program, const std::string& path, const std::string& saveParams,
                Host& host) {
     const DetectParams& params = program.params;
+    if (!saveParams.empty()) {
+        if (const std::string refusal = refusalOf(saveParams, path); !refusal.empty()) {
+            return fail("parameters not saved: " + refusal);
+        }
+    }
     TriggerSuggestion s;
     std::string error;
     if (!suggestTrigger(params, path, s, error, host)) return fail(error);
@@ -63,26 +76,15 @@ std::string resultPath(const std::string& path, const std::string& ext) {
     return table + "_validation." + ext;
 }
 
-bool writeTsv(const std::string& target, const std::string& text, Host& host) {
-    std::optional<OutputFile> file = createOutputFile(target);
-    if (!file) return false;
-    writeBytes(*file, text.data(), text.size());
-    return finishOutputFile(*file, host);
-}
-
-bool writePicture(const std::string& target, const ValidationResult& r, const std::string& title) {
+bool writePicture(const std::string& target, const ValidationResult& r, const std::string& title,
+                  std::string& reason) {
     RasterCanvas canvas(kPictureWidth, kPictureHeight);
     PlotContext plot;
     setClientSize(plot, kPictureWidth, kPictureHeight);
     attachCanvas(plot, &canvas);
     drawValidationPicture(plot, r, title);
     attachCanvas(plot, nullptr);
-    const std::string temp = target + ".part";
-    if (!canvas.savePng(temp)) return false;
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) std::filesystem::remove(temp, ec);
-    return !ec;
+    return canvas.writePng(target, &reason);
 }
 
 // The fitted shape as the deconvolution detector's template, saved with the parameters in
@@ -122,17 +124,23 @@ int runValidate(Program& program, const QualityOptions& o, const std::string& sa
     options.seed = o.seed;
     ValidationResult r;
     std::string error;
-    if (!validateRecording(params, o.validateFile, options, r, error, host)) return fail(error);
     const std::string tsv = resultPath(o.validateFile, "tsv");
     const std::string png = resultPath(o.validateFile, "png");
-    if (!writeTsv(tsv, validationTsv(r), host)) return fail("cannot write " + tsv);
+    for (const std::string& path : {tsv, png, saveParams}) {
+        if (path.empty()) continue;
+        if (const std::string refusal = refusalOf(path, o.validateFile); !refusal.empty()) {
+            return fail(refusal);
+        }
+    }
+    if (!validateRecording(params, o.validateFile, options, r, error, host)) return fail(error);
+    if (!writeWholeFile(tsv, validationTsv(r), &error)) return fail(cannotWrite(tsv, error));
     const std::string title =
         "Injection check of " + o.validateFile.substr(fileNameStart(o.validateFile)) + " (" +
         std::to_string(r.plan.events.size()) + " events, seed " + std::to_string(r.seed) + ")";
-    if (!writePicture(png, r, title)) {
+    if (!writePicture(png, r, title, error)) {
         std::error_code ec;
         std::filesystem::remove(tsv, ec);
-        return fail("cannot write " + png);
+        return fail(cannotWrite(png, error));
     }
     std::string out = "Recording:          " + o.validateFile + "\n" + validationSummary(r);
     out += "Table:              " + tsv + "\nPicture:            " + png + "\n";

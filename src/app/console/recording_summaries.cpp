@@ -1,9 +1,11 @@
 #include "app/console/recording_summaries.h"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "base/c_number.h"
 #include "base/path_names.h"
 #include "output/result_names.h"
 #include "platform/atomic_file.h"
@@ -14,6 +16,7 @@
 #endif
 #include "summary/average_summary.h"
 #include "summary/average_table.h"
+#include "summary/batch_outputs.h"
 #include "summary/summary_data.h"
 #include "summary/summary_sheet.h"
 
@@ -30,6 +33,13 @@ void addSummaryOptions(CLI::App& app, SummaryOptions& options) {
     app.add_option("--plots-bin", options.binSeconds,
                    "--plots: length of the bins of the event frequency over time")
         ->check(CLI::Range(0.001, 1e6))
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                // A range lets "nan" through: every comparison with it is false.
+                return std::isfinite(readDouble(text.c_str())) ? std::string()
+                                                               : "Value " + text + " not a number";
+            },
+            "", "finite"))
         ->capture_default_str()
         ->type_name("SECONDS");
     app.add_option("--cells", options.cellsFile,
@@ -39,8 +49,12 @@ void addSummaryOptions(CLI::App& app, SummaryOptions& options) {
 }
 
 BatchSummaries::BatchSummaries(const SummaryOptions& options, std::string outputDirectory,
-                               Host& host)
-    : options_(options), outputDirectory_(std::move(outputDirectory)), cells_(host) {
+                               Host& host, const std::vector<std::string>& files)
+    : options_(options),
+      outputDirectory_(std::move(outputDirectory)),
+      cells_(host),
+      kept_(keptFilesOfBatch(files, outputDirectory_)),
+      sheetsKept_(keptFilesOfBatch(files, outputDirectory_, false)) {
     if (options_.plots) canvas_ = std::make_unique<RasterCanvas>(kSheetWidth, kSheetHeight);
 }
 
@@ -50,10 +64,18 @@ FileAnalysed BatchSummaries::fileAnalysed() {
     return cells_.fileAnalysed();
 }
 
+bool BatchSummaries::mayWrite(const std::string& path, const std::string& recording,
+                              const KeptFiles& kept) {
+    const std::string refusal = outputRefusal(path, kept);
+    if (refusal.empty()) return true;
+    const std::string prefix = recording.empty() ? "" : recording + ": ";
+    std::fprintf(stderr, "morvelan: %s%s\n", prefix.c_str(), cannotWrite(path, refusal).c_str());
+    ++failed_;
+    return false;
+}
+
 std::string BatchSummaries::resultBase(const std::string& recording) {
-    std::string base = usualResultFile(outputDirectory_, recording, ResultKind::eventTable).path;
-    const auto dot = base.rfind('.');
-    if (dot != std::string::npos && dot >= fileNameStart(base)) base.resize(dot);
+    const std::string base = summaryBaseOf(outputDirectory_, recording);
     // Two recordings of one name (from different folders into one --outdir) keep apart.
     std::string unique = base;
     for (int k = 2; bases_.count(unique); ++k) unique = base + "_" + std::to_string(k);
@@ -67,25 +89,42 @@ void BatchSummaries::writePictures(const RecordingEvents& events, const AverageS
     const std::string png = base + "_plots.png", tsv = base + "_average.tsv";
     const SummaryData data = summaryDataOf(events, average, options_.binSeconds);
     drawSummarySheetOn(*canvas_, data, kSheetWidth, kSheetHeight);
-    std::vector<std::pair<std::string, bool>> written{
-        {png, canvas_->writePng(png)}, {tsv, writeWholeFile(tsv, averageTableText(average))}};
+    // Each path written, with the reason it failed (empty when it did not).
+    std::vector<std::pair<std::string, std::string>> written;
+    const auto outcome = [](bool ok, std::string reason) {
+        return ok ? std::string() : reason.empty() ? "the file could not be written" : reason;
+    };
+    if (mayWrite(png, events.recording, sheetsKept_)) {
+        std::string reason;
+        const bool ok = canvas_->writePng(png, &reason);
+        written.emplace_back(png, outcome(ok, reason));
+    }
+    if (mayWrite(tsv, events.recording, sheetsKept_)) {
+        std::string reason;
+        const bool ok = writeWholeFile(tsv, averageTableText(average), &reason);
+        written.emplace_back(tsv, outcome(ok, reason));
+    }
 #ifdef MORVELAN_HAVE_SVG
     if (options_.plotsFormat == "svg") {
         const std::string svg = base + "_plots.svg";
-        SvgCanvas canvas(svg, kSheetWidth, kSheetHeight, data.name + " summary");
-        drawSummarySheetOn(canvas, data, kSheetWidth, kSheetHeight);
-        written.emplace_back(svg, canvas.finish());
+        if (mayWrite(svg, events.recording, sheetsKept_)) {
+            SvgCanvas canvas(svg, kSheetWidth, kSheetHeight, data.name + " summary");
+            drawSummarySheetOn(canvas, data, kSheetWidth, kSheetHeight);
+            written.emplace_back(svg, outcome(canvas.finish(), ""));
+        }
     }
 #endif
-    for (const auto& [path, ok] : written) {
-        if (ok) continue;
-        std::fprintf(stderr, "morvelan: %s: cannot write %s\n", events.recording.c_str(),
-                     path.c_str());
+    for (const auto& [path, reason] : written) {
+        if (reason.empty()) continue;
+        std::fprintf(stderr, "morvelan: %s: %s\n", events.recording.c_str(),
+                     cannotWrite(path, reason).c_str());
         ++failed_;
     }
 }
 
 void BatchSummaries::afterFile(const FileOutcome& file, const std::string& reason) {
+    keepResults(kept_, file.resultFiles);
+    keepResults(sheetsKept_, file.resultFiles);
     cells_.afterFile(file, reason,
                      [this](const RecordingEvents& events, const AverageSummary& average,
                             CellRow&) { writePictures(events, average); });
@@ -97,9 +136,10 @@ void BatchSummaries::finish(const std::vector<std::string>& files) {
 }
 
 void BatchSummaries::writeTable() {
-    if (options_.cellsFile.empty()) return;
-    if (writeCellTable(options_.cellsFile, cells_.rows())) return;
-    std::fprintf(stderr, "morvelan: cannot write %s\n", options_.cellsFile.c_str());
+    if (options_.cellsFile.empty() || !mayWrite(options_.cellsFile, "", kept_)) return;
+    std::string reason;
+    if (writeCellTable(options_.cellsFile, cells_.rows(), &reason)) return;
+    std::fprintf(stderr, "morvelan: %s\n", cannotWrite(options_.cellsFile, reason).c_str());
     ++failed_;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/output_check.h"
 #include "run/batch_worker.h"
 #include "run/run_context.h"
 #include "summary/batch_cells.h"
@@ -39,7 +40,10 @@ bool svgAvailable();
 
 class BatchSummaries {
   public:
-    BatchSummaries(const SummaryOptions& options, std::string outputDirectory, Host& host);
+    // `files`: the batch's recordings, whose files and results (batch_outputs.h) no summary may
+    // replace; each file's results as given are added.
+    BatchSummaries(const SummaryOptions& options, std::string outputDirectory, Host& host,
+                   const std::vector<std::string>& files = {});
     ~BatchSummaries();
     BatchSummaries(const BatchSummaries&) = delete;
     BatchSummaries& operator=(const BatchSummaries&) = delete;
@@ -58,12 +62,16 @@ class BatchSummaries {
     void writePictures(const RecordingEvents& events, const AverageSummary& average);
     void writeTable();
     std::string resultBase(const std::string& recording);
+    // False, with the line on standard error, when `path` may not be written.
+    bool mayWrite(const std::string& path, const std::string& recording, const KeptFiles& kept);
 
     SummaryOptions options_;
     std::string outputDirectory_;
     std::unique_ptr<RasterCanvas> canvas_;
     BatchCells cells_;
     std::set<std::string> bases_;  // result bases used in this batch
+    KeptFiles kept_;               // for the cell table: also every recording's sheet and average
+    KeptFiles sheetsKept_;         // for the sheets and averages: without their own names
     int failed_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "params/param_table.h"
 #include "platform/host.h"
 #include "shell/examine_file.h"
+#include "summary/batch_outputs.h"
 
 namespace mv {
 
@@ -88,14 +89,16 @@ void MainWindow::stopBatch() {
     const BatchResult done = batch_.join();
     host_->collectFileProblems(false);
     if (running_) done.decisions.applyTo(program_.params);
-    if (running_) takeBatchRows();
+    if (running_) takeBatchRows(done.outcome);
     running_ = false;
 }
 
-void MainWindow::takeBatchRows() {
+void MainWindow::takeBatchRows(const BatchOutcome& outcome) {
     if (!cells_) return;
     cells_->finish(selection_.files);
     batchRows_ = cells_->rows();
+    batchKept_ = keptFilesOfBatch(selection_.files, outcome.resultNames.directory);
+    for (const FileOutcome& file : outcome.files) keepResults(batchKept_, file.resultFiles);
     cells_.reset();
 }
 
@@ -103,7 +106,7 @@ void MainWindow::endOfBatch() {
     const BatchResult done = batch_.join();
     running_ = false;
     done.decisions.applyTo(program_.params);
-    takeBatchRows();
+    takeBatchRows(done.outcome);
     setFramesRange(program_.table, tableRowCount(program_.pages), program_.params.lastFrame);
     host_->collectFileProblems(false);
     setRunning(false);
@@ -127,8 +130,8 @@ void MainWindow::endOfBatch() {
 }
 
 bool MainWindow::saveBatchTable(const std::string& path) {
-    std::string reason;
-    if (writeCellTable(path, batchRows_, &reason)) return true;
+    std::string reason = outputRefusal(path, batchKept_);
+    if (reason.empty() && writeCellTable(path, batchRows_, &reason)) return true;
     host_->showMessage("Error", path + ": " + reason);
     return false;
 }

@@ -27,6 +27,7 @@
 #include "app/gui/live_view.h"
 #include "app/gui/review_window.h"
 #include "app/gui/window_queue.h"
+#include "platform/output_check.h"
 #include "plot/live_marks.h"
 #include "run/batch_thread.h"
 #include "summary/batch_cells.h"
@@ -151,7 +152,7 @@ class MainWindow : public QMainWindow {
     // Review... can still be pressed.
     void keepNoteReachable();
     // The worker's rows once it has been joined, with rows for the files it did not reach.
-    void takeBatchRows();
+    void takeBatchRows(const BatchOutcome& outcome);
     void saveBatchTableCommand();
 
     GuiProgram& program_;
@@ -171,6 +172,7 @@ class MainWindow : public QMainWindow {
     // once the worker has been joined.
     std::unique_ptr<BatchCells> cells_;
     std::vector<CellRow> batchRows_;
+    KeptFiles batchKept_;      // what Save Batch Table may not replace: the batch's files
     size_t problemsSeen_ = 0;  // the host's problems said before the worker's current file
     FileSelection selection_;
     bool commandLineRun_ = false;

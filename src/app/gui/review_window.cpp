@@ -20,6 +20,7 @@
 #ifdef MORVELAN_HAVE_SVG
 #include "platform/qt/svg/svg_canvas.h"
 #endif
+#include "summary/batch_outputs.h"
 #include "summary/summary_sheet.h"
 
 namespace mv {
@@ -389,6 +390,13 @@ bool ReviewWindow::exportPlots(const std::string& chosen) {
         suffix = QStringLiteral("png");
     }
     ReviewProblem problem{path, ""};
+    const ReviewPaths& paths = session_->paths;
+    problem.reason =
+        outputRefusal(path, keptFilesOfBatch({paths.recording}, paths.directory, false));
+    if (!problem.reason.empty()) {
+        tell(problem);
+        return false;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const SummaryData& data = plots_->data();
     bool ok = false;

@@ -76,9 +76,16 @@ int readParamFile(QWidget* owner, const GuiDialog& descriptor, DialogServices& s
         services.chooseParamFile(owner, requestFor(descriptor, false)).toStdString();
     if (path.empty()) return 0;
     std::string error;
-    if (!readParamSection(kParamSection, descriptor.settings, path, &error)) {
+    ParamReadNotes notes;
+    if (!readParamSection(kParamSection, descriptor.settings, path, &error, &notes)) {
         showError(services, error);
         return 0;
+    }
+    if (!notes.lines.empty()) {
+        // Read as always; what was doubtful is said once, every row in one box.
+        std::string text = path + ":";
+        for (const std::string& line : notes.lines) text += "\n" + line;
+        services.message(owner, QStringLiteral("Warning"), QString::fromStdString(text));
     }
     descriptor.look.currentFileName = baseName(path);
     return 1;
