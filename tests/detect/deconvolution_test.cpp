@@ -181,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadCase{"one_second", 1.0, 2.0f, 5.0, 'N', 0.4f, false, "too short"},
                       BadCase{"flat", 3.0, 0.0f, 0.0, 'N', 0.4f, false, "no noise"},
                       BadCase{"no_template", 3.0, 2.0f, 5.0, 'N', 0.0f, false, "above 0"},
-                      BadCase{"crowded", 3.0, 2.0f, 200.0, 'Y', 0.4f, true, "no quiet stretch"},
+                      BadCase{"crowded", 3.0, 2.0f, 200.0, 'Y', 0.4f, true, "not whitened"},
+                      BadCase{"events_throughout", 3.0, 2.0f, 60.0, 'N', 0.4f, true,
+                              "events throughout"},
                       BadCase{"fine", 3.0, 2.0f, 5.0, 'Y', 0.4f, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
