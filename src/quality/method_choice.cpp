@@ -158,8 +158,9 @@ MethodChoice chooseMethod(const DetectParams& inEffect, const std::string& path,
     const MethodCandidate& d = choice.candidates[0];
     const MethodCandidate& best = choice.candidates[static_cast<std::size_t>(choice.chosen)];
     const bool coloured = s.spectrum.colour.measured && s.spectrum.colour.strong;
-    const std::string noise =
-        coloured ? "the noise is strongly coloured" : "the noise is near white";
+    const std::string noise = coloured                     ? "the noise is strongly coloured"
+                              : s.spectrum.colour.measured ? "the noise is near white"
+                                                           : "the noise's colour was not measured";
     if (choice.chosen == 0) {
         choice.reason = noise + ", and no other method reaches events " +
                         printF(100.0 * (1.0 - kChoiceMargin), 0) +
