@@ -6,7 +6,9 @@
 // scored recording; each deconvolution threshold is the lowest (in steps of 0.25 SD) that gave at
 // most 1 detection per minute on a noise-only recording of the same type and another seed, never on
 // the scored one. Rows "hum removed" notch the mains line the recording shows (50 Hz and its
-// harmonics) before the low-pass. Prints a Markdown table.
+// harmonics) before the low-pass. The row "suggested method" is what `--suggest --save-params`
+// saves for the scored recording, with nothing else set (the default template). Prints a
+// Markdown table.
 //
 //   deconvolution_table [SECONDS] [SEEDS] [SNR]   default 60 s, 2 seeds per cell, every SNR
 #include <cmath>
@@ -16,8 +18,11 @@
 #include <vector>
 
 #include "base/c_number.h"
+#include "params/param_files.h"
+#include "params/param_table.h"
 #include "quality/event_matching.h"
 #include "quality/recording_analysis.h"
+#include "quality/suggestion_report.h"
 #include "quality/trigger_suggestion.h"
 #include "support/psc_train.h"
 #include "support/temp_dir.h"
@@ -98,6 +103,22 @@ float chooseThreshold(DetectParams p, const std::string& noisePath, double secon
     return hi;
 }
 
+// The parameters `--suggest --save-params` saves (the default template, the method, threshold,
+// whitening and hum removal the suggestion chose), applied through the parameter rows.
+DetectParams suggestedParams(const TriggerSuggestion& s, Host& host) {
+    static DetectParams record;
+    static DialogSpec dialog;
+    static ParamEntry table[kParamRows];
+    static PageLayout pages;
+    static const bool built = buildParamTable(dialog, record, table, pages, host) != 0;
+    record = DetectParams{};
+    record.sweepDisplay = 'N';
+    if (built) {
+        for (const auto& [label, value] : suggestedValues(s)) setParamByLabel(dialog, label, value);
+    }
+    return record;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +144,8 @@ int main(int argc, char** argv) {
         for (const double snr : {1.5, 2.0, 3.0}) {
             if (argc > 3 && mv::readDouble(argv[3]) != snr) continue;
             std::vector<MatchCounts> totals(std::size(kMethods));
+            MatchCounts chosen;
+            std::string chosenName = "?", chosenThreshold = "?";
             for (int s = 1; s <= seeds; ++s) {
                 std::vector<double> onsets;
                 const std::string path =
@@ -157,6 +180,26 @@ int main(int argc, char** argv) {
                     totals[k].found += c.found;
                     totals[k].detections += c.detections;
                 }
+                // The suggestion alone choosing everything, as a user who saves it would run.
+                const DetectParams p = suggestedParams(suggestions[0], host);
+                RecordingAnalysis a;
+                analyseRecording(p, path, a, error, host);
+                std::vector<double> det;
+                for (const DetectedEvent& e : a.events) det.push_back(e.timeMs);
+                const MatchCounts c = countMatches(onsets, det);
+                chosen.known += c.known;
+                chosen.found += c.found;
+                chosen.detections += c.detections;
+                const MethodChoice& m = suggestions[0].withoutHum
+                                            ? suggestions[0].withoutHum->method
+                                            : suggestions[0].method;
+                if (m.chosen >= 0) {
+                    const MethodCandidate& mc = m.candidates[static_cast<std::size_t>(m.chosen)];
+                    chosenName = mc.name + (suggestions[0].withoutHum ? ", hum removed" : "");
+                    chosenThreshold = mc.method == kDetectDerivative
+                                          ? std::string("suggested")
+                                          : printF(mc.thresholdSd, 2) + " SD";
+                }
             }
             for (std::size_t k = 0; k < std::size(kMethods); ++k) {
                 const MatchCounts& t = totals[k];
@@ -172,6 +215,17 @@ int main(int argc, char** argv) {
                     printF(recall, 4).c_str(), printF(precision, 4).c_str(), printF(f1, 4).c_str());
                 std::fflush(stdout);
             }
+            const double recall =
+                chosen.known ? static_cast<double>(chosen.found) / chosen.known : 0.0;
+            const double precision =
+                chosen.detections ? static_cast<double>(chosen.found) / chosen.detections : 0.0;
+            const double f1 =
+                recall + precision > 0 ? 2 * recall * precision / (recall + precision) : 0.0;
+            std::printf("| %s | %s | suggested method (last seed: %s) | %s | %s | %s | %s |\n",
+                        kNoiseNames[noise], printF(snr, 1).c_str(), chosenName.c_str(),
+                        chosenThreshold.c_str(), printF(recall, 4).c_str(),
+                        printF(precision, 4).c_str(), printF(f1, 4).c_str());
+            std::fflush(stdout);
         }
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <set>
 
@@ -18,8 +19,14 @@ constexpr double kHighPassHz = 2.0;     // drift below this is no event
 constexpr double kDriftMarginS = 0.35;  // the high-pass's reach in time, and then some
 constexpr int kNoiseBlocks = 48;        // blocks sampled for the noise of the trace
 constexpr double kNoiseStepMs = 0.25;   // the band-limited trace taken every so often for it
-constexpr double kQuietSegmentS = 0.2;  // stretch length of the noise spectrum
+constexpr double kQuietSegmentS = kQuietSegmentMs / 1000.0;
 constexpr int kMinQuietStretches = 4;
+constexpr double kExcursionSd = 4.0;  // beyond this an excursion is no noise
+constexpr int kQuietRounds = 10;
+constexpr double kMinQuietShare = 0.05;    // of the sampled trace, for the noise of quiet points
+constexpr double kMinQuietRunMs = 30.0;    // quiet runs shorter than this are not measured
+constexpr float kFalseLevelFromSd = 2.0f;  // levels the false detections are counted at
+constexpr float kFalseLevelToSd = 7.0f;
 
 bool positive(double v) {
     return std::isfinite(v) && v > 0.0;
@@ -113,6 +120,24 @@ class BlockFilter {
     // The largest |sample| (trend removed) of the blocks run so far: 0 for a flat recording.
     float largest() const { return largest_; }
 
+    // Scales the response so that an event of the template's shape and 1 pA reaches 1 in the
+    // filtered trace: the trace then reads in pA of such an event, whatever the band limit or the
+    // whitening. False when the template leaves nothing (a response of zeros).
+    bool normalise(const std::vector<float>& shape) {
+        auto x = fft_.samples();
+        std::fill(x.begin(), x.end(), 0.0f);
+        const std::size_t at = static_cast<std::size_t>(blocks_.margin);
+        for (std::size_t i = 0; i < shape.size() && at + i < x.size(); ++i) x[at + i] = shape[i];
+        fft_.forward();
+        auto spectrum = fft_.spectrum();
+        for (std::size_t k = 0; k < spectrum.size(); ++k) spectrum[k] *= response_[k];
+        fft_.inverse();
+        const float peak = *std::max_element(fft_.samples().begin(), fft_.samples().end());
+        if (!(peak > 0.0f) || !std::isfinite(peak)) return false;
+        for (auto& r : response_) r /= peak;
+        return true;
+    }
+
   private:
     // Beyond the recording the reader repeats its first or last sample, a step of the noise's
     // size that the inverse filter would turn into an event: the mean of the 20 ms next to the
@@ -158,7 +183,8 @@ class BlockFilter {
 
 // Gaussian band limit (-3 dB at bandHz, as the program's low-pass), the drift high-pass, and the
 // inverse of the template's spectrum.
-void setDeconvolutionResponse(BlockFilter& filter, const DeconvolutionSetup& setup) {
+// Returns the template as sampled (for the response's normalisation).
+std::vector<float> setDeconvolutionResponse(BlockFilter& filter, const DeconvolutionSetup& setup) {
     RealFft& fft = filter.fft();
     const std::size_t n = fft.size();
     const double dt = setup.sampleIntervalMs;
@@ -173,6 +199,7 @@ void setDeconvolutionResponse(BlockFilter& filter, const DeconvolutionSetup& set
         }
         samples[i] = static_cast<float>(sum / sub);
     }
+    std::vector<float> shape(samples.begin(), samples.end());
     fft.forward();
     const auto spectrum = fft.spectrum();
     const double hz = 1000.0 / (dt * static_cast<double>(n));  // per bin
@@ -190,6 +217,7 @@ void setDeconvolutionResponse(BlockFilter& filter, const DeconvolutionSetup& set
         const std::complex<double> r = band * high / t;
         response[k] = {static_cast<float>(r.real()), static_cast<float>(r.imag())};
     }
+    return shape;
 }
 
 // Evenly spread blocks, at most `limit`.
@@ -200,19 +228,156 @@ std::vector<int64_t> sampledBlocks(const Blocks& b, int limit) {
     return out;
 }
 
-GaussianFit traceNoise(BlockFilter& filter, const Blocks& b, int64_t samples,
-                       const std::vector<int64_t>& blocks, double dt) {
-    const int step = std::max(1, static_cast<int>(std::lround(kNoiseStepMs / dt)));
-    std::vector<float> values;
+// The sampled blocks' deconvolved trace, every kNoiseStepMs, with the points where no event is.
+struct SampledTrace {
+    std::vector<std::vector<float>> blocks;
+    std::vector<std::vector<uint8_t>> quiet;  // 1: no excursion of either sign within reach
+    int step = 1;                             // trace samples between points
+};
+
+SampledTrace sampleTrace(BlockFilter& filter, const Blocks& b, int64_t samples,
+                         const std::vector<int64_t>& blocks, double dt) {
+    SampledTrace t;
+    t.step = std::max(1, static_cast<int>(std::lround(kNoiseStepMs / dt)));
     for (const int64_t block : blocks) {
         filter.run(block);
         const auto y = filter.fft().samples();
-        for (int i = b.margin; i < b.margin + b.kept; i += step) {
+        std::vector<float> values;
+        for (int i = b.margin; i < b.margin + b.kept; i += t.step) {
             if (b.start(block) + (i - b.margin) >= samples) break;
             values.push_back(y[static_cast<std::size_t>(i)]);
         }
+        t.quiet.emplace_back(values.size(), uint8_t{1});
+        t.blocks.push_back(std::move(values));
     }
-    return lowerHalfGaussian(values);
+    return t;
+}
+
+double medianOf(std::vector<float>& v) {
+    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+std::vector<float> quietValues(const SampledTrace& t) {
+    std::vector<float> out;
+    for (std::size_t k = 0; k < t.blocks.size(); ++k) {
+        for (std::size_t i = 0; i < t.blocks[k].size(); ++i) {
+            if (t.quiet[k][i]) out.push_back(t.blocks[k][i]);
+        }
+    }
+    return out;
+}
+
+// Marks as quiet the points farther than `reach` points from every excursion beyond
+// kExcursionSd (either sign: the undershoot of a large event reaches down) of the centre and
+// spread measured on the points quiet so far (median, median absolute deviation), until the
+// spread settles. Events only take points away, so more events never widen the noise left.
+void markQuiet(SampledTrace& t, int reach) {
+    double lastSpread = 0.0;
+    for (int round = 0; round < kQuietRounds; ++round) {
+        std::vector<float> v = quietValues(t);
+        if (v.size() < 16) break;
+        const double centre = medianOf(v);
+        for (float& x : v) x = static_cast<float>(std::abs(x - centre));
+        const double spread = medianOf(v) / 0.6745;
+        if (!(spread > 0.0)) break;
+        if (round > 0 && std::abs(spread - lastSpread) <= 0.005 * lastSpread) break;
+        lastSpread = spread;
+        const double limit = kExcursionSd * spread;
+        for (std::size_t k = 0; k < t.blocks.size(); ++k) {
+            const std::vector<float>& y = t.blocks[k];
+            std::vector<uint8_t>& q = t.quiet[k];
+            const auto n = static_cast<int>(y.size());
+            std::fill(q.begin(), q.end(), uint8_t{1});
+            int clearFrom = 0;  // points before it are already cleared
+            for (int i = 0; i < n; ++i) {
+                const double size = std::abs(y[static_cast<std::size_t>(i)] - centre) / limit;
+                if (size <= 1.0) continue;
+                // What a template that does not fit leaves after a large event decays with the
+                // event: the larger, the longer it stands out.
+                const int after = static_cast<int>(reach * (1.0 + 0.5 * std::log(size)));
+                const int from = std::max(clearFrom, i - reach);
+                const int to = std::min(n, i + after + 1);
+                for (int j = from; j < to; ++j) q[static_cast<std::size_t>(j)] = 0;
+                clearFrom = std::max(clearFrom, to);
+            }
+        }
+    }
+}
+
+// Points of the sampled trace an excursion's stretch reaches to either side: the band limit's
+// spread and twice the template's decay (a template that does not fit leaves an undershoot that
+// long).
+int excursionReach(const DeconvolutionSetup& setup, int step) {
+    const DetectorSettings& d = setup.settings;
+    const double bandSigmaMs = 132.505 / std::max(static_cast<double>(d.bandHz), 1.0);
+    const double ms = 4.0 * bandSigmaMs + 2.0 * d.decayTauMs;
+    return static_cast<int>(std::ceil(ms / (setup.sampleIntervalMs * step)));
+}
+
+// The quiet points as deviations from the mean of their own quiet run, for runs of at least
+// `minRun` points: between crowded large events the drift high-pass leaves the baseline off by
+// more than the noise (it takes out their mean), and that wander is no noise of the trace. A
+// run's mean takes with it the share `correlated / length` of the noise's variance (`correlated`:
+// the points the trace's noise is correlated over), which is given back.
+std::vector<float> quietDeviations(const SampledTrace& t, int minRun, double correlated) {
+    std::vector<float> out;
+    for (std::size_t k = 0; k < t.blocks.size(); ++k) {
+        const std::vector<float>& y = t.blocks[k];
+        const std::vector<uint8_t>& q = t.quiet[k];
+        std::size_t i = 0;
+        while (i < y.size()) {
+            if (!q[i]) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            double sum = 0.0;
+            while (end < y.size() && q[end]) sum += y[end++];
+            const auto length = static_cast<double>(end - i);
+            if (end - i >= static_cast<std::size_t>(minRun)) {
+                const double mean = sum / length;
+                const double gain = std::sqrt(length / std::max(length - correlated, 1.0));
+                for (std::size_t j = i; j < end; ++j) {
+                    out.push_back(static_cast<float>((y[j] - mean) * gain));
+                }
+            }
+            i = end;
+        }
+    }
+    return out;
+}
+
+// The noise of the deconvolved trace where no event is: the lower-half Gaussian of the quiet
+// points of the sampled blocks, each taken from the mean of its quiet run. With fewer than
+// kMinQuietShare of them in runs long enough (a recording of events throughout), the lower half
+// of all points, and `allPoints` is set.
+GaussianFit traceNoise(BlockFilter& filter, const Blocks& b, int64_t samples,
+                       const std::vector<int64_t>& blocks, const DeconvolutionSetup& setup,
+                       bool& allPoints, SampledTrace& t) {
+    t = sampleTrace(filter, b, samples, blocks, setup.sampleIntervalMs);
+    markQuiet(t, excursionReach(setup, t.step));
+    const double pointMs = setup.sampleIntervalMs * t.step;
+    const double bandSigmaMs = 132.505 / std::max(static_cast<double>(setup.settings.bandHz), 1.0);
+    // A Gaussian band limit of spread s correlates white noise over 2 sqrt(pi) s.
+    const double correlated = 2.0 * std::sqrt(std::numbers::pi) * bandSigmaMs / pointMs;
+    const auto minRun = static_cast<int>(std::ceil(kMinQuietRunMs / pointMs));
+    std::vector<float> values = quietDeviations(t, minRun, correlated);
+    std::size_t total = 0;
+    for (const auto& block : t.blocks) total += block.size();
+    allPoints = static_cast<double>(values.size()) < kMinQuietShare * static_cast<double>(total);
+    if (allPoints) {
+        values.clear();
+        for (const auto& block : t.blocks) values.insert(values.end(), block.begin(), block.end());
+    }
+    GaussianFit fit = lowerHalfGaussian(values);
+    if (!allPoints) {
+        // The deviations are centred on 0: the trace's own centre is that of its quiet points.
+        std::vector<float> quiet = quietValues(t);
+        fit.mean = quiet.empty() ? 0.0 : medianOf(quiet);
+    }
+    return fit;
 }
 
 struct Candidate {
@@ -233,18 +398,22 @@ void collectPeaks(BlockFilter& filter, const Blocks& b, int64_t block, int64_t s
     }
 }
 
-// The highest peaks first; a peak closer than `gap` to one kept is dropped.
-std::vector<int64_t> keepApart(std::vector<Candidate> candidates, int64_t gap) {
+// The highest peaks first; a peak closer than `gap` to one kept is dropped. In position order.
+std::vector<Candidate> keepApart(std::vector<Candidate> candidates, int64_t gap) {
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& c) {
         return a.height != c.height ? a.height > c.height : a.position < c.position;
     });
-    std::set<int64_t> kept;
+    std::set<int64_t> taken;
+    std::vector<Candidate> kept;
     for (const Candidate& c : candidates) {
-        const auto next = kept.lower_bound(c.position - gap + 1);
-        if (next != kept.end() && *next < c.position + gap) continue;
-        kept.insert(c.position);
+        const auto next = taken.lower_bound(c.position - gap + 1);
+        if (next != taken.end() && *next < c.position + gap) continue;
+        taken.insert(c.position);
+        kept.push_back(c);
     }
-    return {kept.begin(), kept.end()};
+    std::sort(kept.begin(), kept.end(),
+              [](const Candidate& a, const Candidate& c) { return a.position < c.position; });
+    return kept;
 }
 
 // The noise spectrum of the stretches without events (Hann-windowed, averaged), taken from the
@@ -462,20 +631,20 @@ GaussianFit lowerHalfGaussian(std::vector<float>& values) {
     return fit;
 }
 
-DeconvolutionOutcome findTemplateEvents(const SampleWindowReader& read, int64_t sampleCount,
-                                        const DeconvolutionSetup& setup) {
-    DeconvolutionOutcome out;
+namespace {
+
+bool usableSetup(int64_t sampleCount, const DeconvolutionSetup& setup, DeconvolutionOutcome& out) {
     const double dt = setup.sampleIntervalMs;
     const DetectorSettings& d = setup.settings;
     if (!positive(dt) || sampleCount * dt < kMinDeconvolutionSeconds * 1000.0) {
         out.notes.push_back("the recording is shorter than " +
                             std::to_string(static_cast<int>(kMinDeconvolutionSeconds)) +
                             " s, too short for the deconvolution detector's noise");
-        return out;
+        return false;
     }
     if (!positive(d.riseTauMs) || !positive(d.decayTauMs) || !positive(d.bandHz)) {
         out.notes.push_back("the template's time constants and the band limit must be above 0");
-        return out;
+        return false;
     }
     // A template reaching further than the recording (or than a block can hold) is refused
     // before any buffer is sized from it.
@@ -483,16 +652,27 @@ DeconvolutionOutcome findTemplateEvents(const SampleWindowReader& read, int64_t 
     if (!(reachSamples < static_cast<double>(sampleCount)) || !(reachSamples < (1 << 24))) {
         out.notes.push_back("the template (Template rise tau (ms) " + printG(d.riseTauMs, 6) +
                             ") is longer than the recording");
-        return out;
+        return false;
     }
-    const Blocks blocks = blockLayout(setup, sampleCount);
-    BlockFilter filter(blocks, read, setup.sign, sampleCount);
-    setDeconvolutionResponse(filter, setup);
+    return true;
+}
+
+// Sets the filter's response (whitened when asked and possible) and measures the noise of its
+// trace into `out`; `trace` keeps the sampled trace the noise came from. False when the
+// recording is flat.
+bool prepareFilter(BlockFilter& filter, const Blocks& blocks, int64_t sampleCount,
+                   const DeconvolutionSetup& setup, DeconvolutionOutcome& out,
+                   SampledTrace& trace) {
+    const double dt = setup.sampleIntervalMs;
+    const DetectorSettings& d = setup.settings;
+    const std::vector<float> shape = setDeconvolutionResponse(filter, setup);
+    filter.normalise(shape);
     const std::vector<int64_t> sampled = sampledBlocks(blocks, kNoiseBlocks);
-    GaussianFit noise = traceNoise(filter, blocks, sampleCount, sampled, dt);
+    bool allPoints = false;
+    GaussianFit noise = traceNoise(filter, blocks, sampleCount, sampled, setup, allPoints, trace);
     if (!(noise.sd > 0.0) || !(filter.largest() > 1e-4f)) {
         out.notes.push_back("the deconvolved trace has no noise to measure (a flat recording)");
-        return out;
+        return false;
     }
     if (isYes(d.whitening)) {
         const int segment = static_cast<int>(
@@ -506,22 +686,102 @@ DeconvolutionOutcome findTemplateEvents(const SampleWindowReader& read, int64_t 
                                 " ms for the noise spectrum; not whitened");
         } else {
             whitenResponse(filter, power, segment, setup);
-            noise = traceNoise(filter, blocks, sampleCount, sampled, dt);
+            filter.normalise(shape);
+            noise = traceNoise(filter, blocks, sampleCount, sampled, setup, allPoints, trace);
             out.whitened = true;
         }
     }
+    if (allPoints) {
+        out.notes.push_back(
+            "no quiet stretch for the deconvolved trace's noise (events throughout); its noise "
+            "was taken from the lower half of all its points, which events widen");
+    }
+    out.noiseFromAllPoints = allPoints;
     out.noiseMean = noise.mean;
     out.noiseSd = noise.sd;
     out.threshold = noise.mean + d.thresholdSd * noise.sd;
+    return true;
+}
+
+}  // namespace
+
+DeconvolutionOutcome findTemplateEvents(const SampleWindowReader& read, int64_t sampleCount,
+                                        const DeconvolutionSetup& setup) {
+    DeconvolutionOutcome out;
+    if (!usableSetup(sampleCount, setup, out)) return out;
+    const Blocks blocks = blockLayout(setup, sampleCount);
+    BlockFilter filter(blocks, read, setup.sign, sampleCount);
+    SampledTrace trace;
+    if (!prepareFilter(filter, blocks, sampleCount, setup, out, trace)) return out;
     std::vector<Candidate> candidates;
     for (int64_t block = 0; block < blocks.count; ++block) {
         filter.run(block);
         collectPeaks(filter, blocks, block, sampleCount, out.threshold, candidates);
     }
-    const auto gap = std::max<int64_t>(1, std::llround(d.minGapMs / dt));
-    out.positions = keepApart(std::move(candidates), gap);
+    const auto gap =
+        std::max<int64_t>(1, std::llround(setup.settings.minGapMs / setup.sampleIntervalMs));
+    for (const Candidate& c : keepApart(std::move(candidates), gap)) {
+        out.positions.push_back(c.position);
+        out.heights.push_back(c.height);
+    }
     out.usable = true;
     return out;
+}
+
+DeconvolutionNoise measureDeconvolutionNoise(const SampleWindowReader& read, int64_t sampleCount,
+                                             const DeconvolutionSetup& setup) {
+    DeconvolutionNoise noise;
+    DeconvolutionOutcome& out = noise.outcome;
+    if (!usableSetup(sampleCount, setup, out)) return noise;
+    const Blocks blocks = blockLayout(setup, sampleCount);
+    BlockFilter filter(blocks, read, setup.sign, sampleCount);
+    SampledTrace trace;
+    if (!prepareFilter(filter, blocks, sampleCount, setup, out, trace)) return noise;
+    out.usable = true;
+    const double pointMs = setup.sampleIntervalMs * trace.step;
+    const auto minRun = static_cast<int>(std::ceil(kMinQuietRunMs / pointMs));
+    const auto gap = std::max(1, static_cast<int>(std::lround(setup.settings.minGapMs / pointMs)));
+    for (float level = kFalseLevelFromSd; level <= kFalseLevelToSd + 1e-3f; level += 0.25f) {
+        noise.levelsSd.push_back(level);
+    }
+    noise.counts.assign(noise.levelsSd.size(), 0);
+    int64_t points = 0;
+    // Noise crosses both ways alike, and events reach up only: the downward peaks of the quiet
+    // runs, each from its run's mean, are what noise alone would give upward.
+    for (std::size_t k = 0; k < trace.blocks.size(); ++k) {
+        const std::vector<float>& y = trace.blocks[k];
+        const std::vector<uint8_t>& q = trace.quiet[k];
+        std::size_t i = 0;
+        while (i < y.size()) {
+            if (!q[i]) {
+                ++i;
+                continue;
+            }
+            std::size_t end = i;
+            double sum = 0.0;
+            while (end < y.size() && q[end]) sum += y[end++];
+            if (end - i >= static_cast<std::size_t>(minRun)) {
+                points += static_cast<int64_t>(end - i);
+                const double mean = sum / static_cast<double>(end - i);
+                for (std::size_t l = 0; l < noise.levelsSd.size(); ++l) {
+                    const double below = mean - noise.levelsSd[l] * out.noiseSd;
+                    std::ptrdiff_t last = -gap;
+                    for (std::size_t j = i; j < end; ++j) {
+                        const auto at = static_cast<std::ptrdiff_t>(j);
+                        if (y[j] < below && at - last >= gap) {
+                            ++noise.counts[l];
+                            last = at;
+                        } else if (y[j] < below) {
+                            last = at;
+                        }
+                    }
+                }
+            }
+            i = end;
+        }
+    }
+    noise.quietMinutes = static_cast<double>(points) * pointMs / 60000.0;
+    return noise;
 }
 
 }  // namespace mv

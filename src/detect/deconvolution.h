@@ -5,9 +5,12 @@
 //
 // The recording is read in overlapping blocks (a few seconds each), so memory stays the same
 // whatever its length; each block's outer margins, where the circular transform wraps, are
-// dropped and covered by the neighbouring blocks. The noise of the deconvolved trace is the
-// Gaussian fitted to the lower half of its all-points histogram (events only reach upward), over
-// up to 48 blocks spread over the recording.
+// dropped and covered by the neighbouring blocks. The trace is scaled so that an event of the
+// template's shape and 1 pA reaches 1: it reads in pA of such an event. Its noise is measured
+// where no event is: over up to 48 blocks spread over the recording, the stretches around
+// excursions of either sign (events up, the undershoots of large ones down) are left out until
+// the spread of what is left settles, and the Gaussian is fitted to the lower half of the rest,
+// so that adding events to a recording never raises its threshold.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +38,19 @@ struct DeconvolutionSetup {
 struct DeconvolutionOutcome {
     bool usable = false;             // false: nothing found because the recording cannot be used
     std::vector<int64_t> positions;  // the events' onsets (sample positions), increasing
-    double noiseMean = 0.0;          // of the deconvolved trace
+    std::vector<float> heights;      // their deconvolved peaks, in the trace's units
+    double noiseMean = 0.0;          // of the deconvolved trace (pA of a template-shaped event)
     double noiseSd = 0.0;
-    double threshold = 0.0;
+    double threshold = 0.0;  // noiseMean + thresholdSd x noiseSd, in the trace's units
+    bool noiseFromAllPoints =
+        false;  // no quiet stretch: the noise from all points (a note says so)
     bool whitened = false;
     int quietStretches = 0;          // stretches the noise spectrum came from
     std::vector<std::string> notes;  // what could not be done as asked, and what was done instead
 };
+
+// Length of the quiet stretches whose spectrum whitens (rounded up to a power of two samples).
+inline constexpr double kQuietSegmentMs = 200.0;
 
 // Shortest recording the detector takes: its noise needs about two seconds.
 inline constexpr double kMinDeconvolutionSeconds = 2.0;
@@ -51,6 +60,20 @@ inline constexpr double kMinDeconvolutionSeconds = 2.0;
 // Throws std::bad_alloc when its buffers cannot be had.
 DeconvolutionOutcome findTemplateEvents(const SampleWindowReader& read, int64_t sampleCount,
                                         const DeconvolutionSetup& setup);
+
+// What noise alone gives the detector, for choosing its threshold: the detector set up as for
+// findTemplateEvents (outcome: its noise, whitening and notes; no positions), and the peaks of
+// its trace beyond each level (SDs of its noise, 2 to 7 in steps of 0.25), at least the gap
+// apart, counted downward on the quiet runs of the sampled blocks (events reach upward only;
+// noise crosses both ways alike) over `quietMinutes`.
+struct DeconvolutionNoise {
+    DeconvolutionOutcome outcome;
+    double quietMinutes = 0.0;
+    std::vector<float> levelsSd;
+    std::vector<int> counts;
+};
+DeconvolutionNoise measureDeconvolutionNoise(const SampleWindowReader& read, int64_t sampleCount,
+                                             const DeconvolutionSetup& setup);
 
 // Samples from one block's first kept sample to the next's: block k keeps positions
 // k x step .. (k + 1) x step - 1.

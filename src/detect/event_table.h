@@ -6,6 +6,7 @@
 // per file by the run driver; detection fills it; the exporters read it.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace mv {
@@ -29,6 +30,8 @@ struct EventTable {
     std::vector<char> eventType;            // row i: '1', '2' or '3'
     std::vector<char> foundBy;  // row i: 1 derivative trigger, 2 deconvolution, 3 both
     int rejectedTriggers = 0;  // events the inverted-event and half-width rules removed
+    // The threshold of the deconvolution detector when it ran, for the methods table.
+    std::string detectorNote;
 
     // Sizes every column to kEventRows zeros (count 0).
     void allocate() {
@@ -40,6 +43,7 @@ struct EventTable {
         eventType.assign(kEventRows, 0);
         foundBy.assign(kEventRows, 0);
         rejectedTriggers = 0;
+        detectorNote.clear();
     }
     int count() const { return timeMs.empty() ? 0 : static_cast<int>(timeMs[0]); }
 };

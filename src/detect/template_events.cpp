@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "base/c_number.h"
 #include "recording/frame_traces.h"
 #include "recording/hum_removal.h"
 
@@ -16,9 +17,14 @@ int deconvolutionStep(double sampleIntervalMs, float bandHz) {
     return static_cast<int>(std::clamp(std::floor(step + 1e-6), 1.0, 64.0));
 }
 
-DeconvolutionOutcome findRecordingTemplateEvents(const Recording& recording,
-                                                 const DetectParams& params) {
-    const int step = deconvolutionStep(recording.sampleIntervalMs(), params.detector.bandHz);
+namespace {
+
+// Runs `measure` (findTemplateEvents or measureDeconvolutionNoise) over the recording's means of
+// deconvolutionStep samples, the hum removed as `params` ask.
+template <typename Measure>
+auto overDecimated(const Recording& recording, const DetectParams& params, int& step,
+                   Measure measure) {
+    step = deconvolutionStep(recording.sampleIntervalMs(), params.detector.bandHz);
     DeconvolutionSetup setup;
     setup.sampleIntervalMs = recording.sampleIntervalMs() * step;
     setup.sign = params.diffTrigger < 0.0f ? -1 : 1;
@@ -27,21 +33,47 @@ DeconvolutionOutcome findRecordingTemplateEvents(const Recording& recording,
     std::vector<unsigned char> buffer;
     std::vector<float> fine, scratch;
     const HumNotches hum = humNotchesFor(params, recording);
+    const int by = step;
     const SampleWindowReader read = [&](int64_t first, int count, float* out) {
-        fine.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(step));
-        readWindowWithoutHum(recording, hum, first * step, count * step, fine.data(), scratch,
-                             buffer);
+        fine.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(by));
+        readWindowWithoutHum(recording, hum, first * by, count * by, fine.data(), scratch, buffer);
         for (int i = 0; i < count; ++i) {
-            const float* x = fine.data() + static_cast<std::ptrdiff_t>(i) * step;
+            const float* x = fine.data() + static_cast<std::ptrdiff_t>(i) * by;
             double sum = 0.0;
-            for (int j = 0; j < step; ++j) sum += x[j];
-            out[i] = static_cast<float>(sum / step);
+            for (int j = 0; j < by; ++j) sum += x[j];
+            out[i] = static_cast<float>(sum / by);
         }
     };
-    DeconvolutionOutcome found = findTemplateEvents(read, recording.sampleCount() / step, setup);
+    return measure(read, recording.sampleCount() / step, setup);
+}
+
+}  // namespace
+
+DeconvolutionOutcome findRecordingTemplateEvents(const Recording& recording,
+                                                 const DetectParams& params) {
+    int step = 1;
+    DeconvolutionOutcome found = overDecimated(recording, params, step, findTemplateEvents);
     // The middle of the recording's samples each position stands for.
     for (int64_t& p : found.positions) p = p * step + step / 2;
     return found;
+}
+
+DeconvolutionNoise measureRecordingDeconvolutionNoise(const Recording& recording,
+                                                      const DetectParams& params) {
+    int step = 1;
+    return overDecimated(recording, params, step, measureDeconvolutionNoise);
+}
+
+std::string deconvolutionThresholdText(const DeconvolutionOutcome& found, float thresholdSd) {
+    std::string text = "deconvolution threshold " + printF(found.threshold, 3) + " pA (" +
+                       printF(thresholdSd, 2) + " SD of the deconvolved trace's noise of " +
+                       printF(found.noiseSd, 3) + " pA, measured " +
+                       (found.noiseFromAllPoints ? "on all its points" : "where no event is") + ")";
+    if (found.whitened) {
+        text += ", whitened from " + std::to_string(found.quietStretches) + " quiet stretches of " +
+                printF(kQuietSegmentMs / 1000.0, 1) + " s";
+    }
+    return text;
 }
 
 bool templateEventsForRun(const DetectParams& p, const Recording& recording, Host& host,
@@ -57,6 +89,8 @@ bool templateEventsForRun(const DetectParams& p, const Recording& recording, Hos
                        {FileProblem::Kind::warning, recording.path(), reason});
     }
     if (!found.usable) return false;
+    out.thresholdText = deconvolutionThresholdText(found, p.detector.thresholdSd);
+    host.fileNote(recording.path(), out.thresholdText);
     out.positions = std::move(found.positions);
     out.derivativeToo = p.detector.method == kDetectBoth;
     return true;

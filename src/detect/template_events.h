@@ -24,7 +24,14 @@ inline constexpr char kFoundByBoth = 3;
 struct TemplateEvents {
     std::vector<int64_t> positions;
     bool derivativeToo = false;
+    // The threshold the recording's run used, as its output and the methods table say it.
+    std::string thresholdText;
 };
+
+// "deconvolution threshold 5.21 pA (4.50 SD of the deconvolved trace's noise of 1.158 pA,
+// measured where no event is)", with ", whitened from N quiet stretches of 0.2 s" when whitened:
+// the trace reads in pA of an event of the template's shape.
+std::string deconvolutionThresholdText(const DeconvolutionOutcome& found, float thresholdSd);
 
 // The run's template events as the frames take them: the list, where the last frame stopped,
 // and room for one frame's positions (reserved once, so that a frame allocates nothing).
@@ -46,6 +53,11 @@ int deconvolutionStep(double sampleIntervalMs, float bandHz);
 // the recording (blocks); throws std::bad_alloc when a block's buffers cannot be had.
 DeconvolutionOutcome findRecordingTemplateEvents(const Recording& recording,
                                                  const DetectParams& params);
+
+// What noise alone gives the deconvolution detector over `recording` with the detector settings
+// of `params` (measureDeconvolutionNoise on the same decimated trace the run deconvolves).
+DeconvolutionNoise measureRecordingDeconvolutionNoise(const Recording& recording,
+                                                      const DetectParams& params);
 
 // The events of the deconvolution detector for a run with `params`, when they ask for them.
 // What it could not do as asked is a warning through `host` naming the file and what was done

@@ -81,7 +81,7 @@ int exportResults(const std::string& outputDirectory, const std::string& dataFil
         ok = exportEventTable(tableFile, table, count, eventEpisode, eventEpoch, params, geometry,
                               progress, host) &&
              ok;
-        if (params.detector.method == kDetectBoth && !progress.interrupted.load()) {
+        if (usesDeconvolution(params.detector) && !progress.interrupted.load()) {
             ok = exportMethodTable(tableFile, table, count, host) && ok;
         }
     }

@@ -44,6 +44,7 @@ std::string methodTableText(const EventTable& table, int count) {
         text +=
             std::to_string(i) + "\t" + printF(table.timeMs[r], 2) + "\t" + methodName(by) + "\n";
     }
+    if (!table.detectorNote.empty()) text += "\n" + table.detectorNote + "\n";
     return text;
 }
 

@@ -1,6 +1,7 @@
-// The companion of the event table when two detectors ran (--detector both): for each row of the
-// event table, which method found the event. Same folder and base name as the event table, with
-// "_methods.tsv" for ".PRN"; put in place with the recording's other results.
+// The companion of the event table when the deconvolution detector ran (--detector deconvolution
+// or both): for each row of the event table, which method found the event, and the threshold.
+// Same folder and base name as the event table, with "_methods.tsv" for ".PRN"; put in place with
+// the recording's other results.
 #pragma once
 
 #include <string>
@@ -19,7 +20,8 @@ inline constexpr char kAddedInReview = 4;
 ResultFile methodTableFile(const ResultFile& tableFile);
 
 // The text: a header line "event", "time (ms)", "found by", then one line per event (rows
-// 1..count) with "derivative", "deconvolution", "both" or, after a review, "added".
+// 1..count) with "derivative", "deconvolution", "both" or, after a review, "added"; then, when the
+// deconvolution ran, an empty line and its threshold (the table's detectorNote).
 
 // The method of each line of a companion's text, by time (ms), in the order of the lines; lines
 // that do not parse are skipped.

@@ -65,6 +65,13 @@ struct Host {
     virtual void layoutControlButtons(const ProgressState& progress) { (void)progress; }
     // The main window's title changed ("MORVELAN - cell1.abf->Done").
     virtual void setTitle(const std::string& title) { (void)title; }
+    // What a run settled for a recording that is no problem but worth reading beside its
+    // results (the deconvolution detector's threshold). The console says it with the file's
+    // problems; the desktop program leaves it to the result files.
+    virtual void fileNote(const std::string& dataFile, const std::string& text) {
+        (void)dataFile;
+        (void)text;
+    }
 };
 
 // The simplest host: each message as "Caption: text" on standard error, never waiting.

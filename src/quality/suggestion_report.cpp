@@ -44,6 +44,37 @@ std::string colourLine(const NoiseSpectrum& n) {
            "from quiet stretches?\" finds them better than any trigger level\n";
 }
 
+std::string candidateLine(const MethodCandidate& c) {
+    std::string line = c.name + ": ";
+    if (!c.usable) return line + "not usable (" + c.note + ")";
+    if (c.method == kDetectDerivative) {
+        line += formatSignificant(c.threshold, 3) + " pA/ms (" + printF(c.thresholdSd, 2) + " SD)";
+    } else {
+        line += printF(c.thresholdSd, 2) + " SD of " + formatSignificant(c.noiseSd, 3) +
+                " pA = " + formatSignificant(c.threshold, 3) + " pA";
+        if (c.whitening == 'Y') {
+            line += ", spectrum from " + std::to_string(c.quietStretches) + " quiet stretches";
+        }
+    }
+    line += ", events from " + formatSignificant(c.smallestPa, 3) + " pA";
+    if (!c.note.empty()) line += " (" + c.note + ")";
+    return line;
+}
+
+std::string methodLines(const DetectParams& params, const MethodChoice& m) {
+    if (m.chosen < 0) return {};
+    std::string out =
+        "Methods:              each one's threshold for at most 1 false detection a minute, "
+        "measured on the quiet stretches, and the smallest event of the template's shape (rise " +
+        formatSignificant(params.detector.riseTauMs, 3) + " ms, decay " +
+        formatSignificant(params.detector.decayTauMs, 3) + " ms) that reaches it:\n";
+    for (const MethodCandidate& c : m.candidates)
+        out += "                      " + candidateLine(c) + "\n";
+    const MethodCandidate& chosen = m.candidates[static_cast<std::size_t>(m.chosen)];
+    out += "Proposed method:      " + chosen.name + " (" + m.reason + ")\n";
+    return out;
+}
+
 }  // namespace
 
 std::string suggestionReport(const DetectParams& params, const std::string& path,
@@ -99,6 +130,7 @@ std::string suggestionReport(const DetectParams& params, const std::string& path
     out +=
         "Expected false triggers: " + formatSignificant(static_cast<float>(p.falsePerMinute), 2) +
         " per minute from noise alone, with \"Duration of trigger (ms)\" = " + duration + "\n";
+    out += methodLines(params, s.withoutHum ? s.withoutHum->method : s.method);
     if (s.withoutHum) {
         std::string line = "With the hum removed: ";
         for (const auto& [label, value] : suggestedValues(s)) {
@@ -123,6 +155,16 @@ std::vector<std::pair<std::string, std::string>> suggestedValues(const TriggerSu
     };
     if (s.durationChanged) {
         values.emplace_back("Duration of trigger (ms)", formatSignificant(s.durationMs, 4));
+    }
+    if (s.method.chosen >= 0) {
+        const MethodCandidate& c = s.method.candidates[static_cast<std::size_t>(s.method.chosen)];
+        values.emplace_back("Detector:Derivative,Template deconvolution,Both",
+                            std::string(1, c.method));
+        if (c.method != kDetectDerivative) {
+            values.emplace_back("Deconvolution threshold (SD)",
+                                formatSignificant(c.thresholdSd, 3));
+            values.emplace_back("Whiten from quiet stretches?", c.whitening == 'Y' ? "1" : "0");
+        }
     }
     return values;
 }

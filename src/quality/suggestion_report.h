@@ -12,12 +12,14 @@
 namespace mv {
 
 // The findings for `path` measured with `inEffect`: recording, derivative and current noise,
-// polarity, false-trigger model, proposal and expected false triggers, one item a line.
+// polarity, false-trigger model, proposal and expected false triggers, each method's threshold
+// and the method proposed, one item a line.
 std::string suggestionReport(const DetectParams& inEffect, const std::string& path,
                              const TriggerSuggestion& s);
 
 // The proposed values by parameter label, as a parameter file holds them: the trigger, the
-// start level and, when it changes, the trigger duration.
+// start level and, when it changes, the trigger duration; the method chosen ("Detector") and,
+// for the deconvolution, its threshold and whitening.
 std::vector<std::pair<std::string, std::string>> suggestedValues(const TriggerSuggestion& s);
 
 }  // namespace mv

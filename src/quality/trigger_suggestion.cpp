@@ -102,6 +102,7 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
             out.mainsHz = humless.detector.mainsHz;
         }
     }
+    if (!out.withoutHum) out.method = chooseMethod(inEffect, path, out, host);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "quality/rig_noise.h"
 #include "quality/polarity.h"
+#include "quality/method_choice.h"
 #include "quality/trigger_proposal.h"
 
 namespace mv {
@@ -46,6 +47,9 @@ struct TriggerSuggestion {
     float durationMs = 0.0f;          // the one the proposal is for
     bool durationChanged = false;     // durationMs is proposed as well
     TriggerProposal proposal;
+    // The detection method the noise calls for, each method's threshold measured on noise
+    // alone (only on the suggestion whose values are saved: `withoutHum` when there is one).
+    MethodChoice method;
 };
 
 // Reads `path` with the parameters `inEffect`. False with `error` saying what is missing when

@@ -84,6 +84,7 @@ void DetectionReplay::runPass() {
     traces.allocate(geometry_.readSamples);
     // The run's warnings about the deconvolution were shown when it ran; here they go unsaid.
     withTemplates_ = templateEventsForRun(params_, recording_, quiet, templates_);
+    table_.detectorNote = templates_.thresholdText;
     TemplateFeed feed;
     if (withTemplates_) {
         feed.events = &templates_;

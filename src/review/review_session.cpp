@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/c_number.h"
+#include "detect/template_events.h"
 #include "detect/time_parameters.h"
 #include "output/export_results.h"
 #include "output/method_table.h"
@@ -83,6 +84,8 @@ bool twoDetectors(const ReviewSession& s) {
 // text, are equal. A missing companion, or one that does not fit the table, leaves them unknown
 // until detection has run.
 void readFoundBy(ReviewSession& s, const std::vector<EventRow>& current) {
+    // With one detector every event is that detector's: none is to be decided.
+    if (!twoDetectors(s)) return;
     const std::optional<std::string> bytes = readWholeFile(s.paths.methods);
     if (!bytes) return;
     const std::vector<FoundAt> found = parseMethodTable(*bytes);
@@ -454,11 +457,17 @@ EventTable keptEventTable(ReviewSession& s, int* approximate) {
     t.episodePostPa = detected.episodePostPa;
     t.episodeDirectPa = detected.episodeDirectPa;
     t.rejectedTriggers = detected.rejectedTriggers;
+    t.detectorNote = detected.detectorNote;
+    // With one detector the model keeps no method per event: all are that detector's.
+    const char alone = s.replay->params().detector.method == kDetectDeconvolution
+                           ? kFoundByTemplate
+                           : kFoundByDerivative;
     int count = 0;
     for (const ReviewEvent& e : s.model.events()) {
         if (!e.kept() || count >= kMaxStoredEvents) continue;
         putRow(t, ++count, e.row);
-        t.foundBy[static_cast<size_t>(count)] = e.added ? kAddedInReview : e.foundBy;
+        t.foundBy[static_cast<size_t>(count)] =
+            e.added ? kAddedInReview : (twoDetectors(s) ? e.foundBy : alone);
     }
     t.timeMs[0] = static_cast<float>(count);
     return t;

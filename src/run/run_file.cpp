@@ -207,6 +207,7 @@ void runOpened(DetectParams& p, const Recording& recording, const FrameGeometry&
         ctx.host.drawProgress(progress);
     }
     const bool withTemplates = templateEventsForRun(p, recording, ctx.host, templates);
+    table.detectorNote = templates.thresholdText;
     if (withTemplates) {
         feed.events = &templates;
         feed.frame.reserve(kMaxTriggers);

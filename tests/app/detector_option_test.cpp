@@ -45,10 +45,16 @@ TEST_F(DetectorOption, both_writes_a_methods_row_per_event_and_derivative_is_the
     ASSERT_GE(methods.size(), 3u);
     EXPECT_EQ(methods[0], both + "/cell_methods.tsv");
     EXPECT_EQ(methods[1], "event\ttime (ms)\tfound by");
-    // Both tables: the name line, a header, a row per event.
-    EXPECT_EQ(methods.size(), table.size());
+    // Both tables: the name line, a header, a row per event; then, after an empty line, the
+    // deconvolution's threshold, as the output says it.
+    ASSERT_EQ(methods.size(), table.size() + 2);
+    EXPECT_EQ(methods[methods.size() - 2], "");
+    const std::string threshold = methods.back();
+    EXPECT_TRUE(threshold.starts_with("deconvolution threshold ")) << threshold;
+    EXPECT_NE(threshold.find(" SD of the deconvolved trace's noise of "), std::string::npos);
+    EXPECT_NE(run.err.find(at("cell.abf") + ": " + threshold), std::string::npos) << run.err;
     int byBoth = 0;
-    for (std::size_t i = 2; i < methods.size(); ++i) {
+    for (std::size_t i = 2; i + 2 < methods.size(); ++i) {
         byBoth += methods[i].ends_with("\tboth") ? 1 : 0;
     }
     // The train's events are large: both methods find most of them.

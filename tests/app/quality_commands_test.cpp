@@ -49,7 +49,19 @@ TEST_F(QualityCommands, SuggestPrintsAndSavesTheProposal) {
     const std::string params = readFileBytes(saved);
     EXPECT_NE(params.find("Diff. trigger ([+-]pa/ms)=-"), std::string::npos) << params;
     EXPECT_NE(params.find("Duration of trigger (ms)=1\r\n"), std::string::npos) << params;
-    EXPECT_EQ(params.find("[Deconvolution]"), std::string::npos) << params;  // no hum: none
+    // No hum: the [Deconvolution] section holds the method proposed, and only when it is not
+    // the default derivative trigger.
+    const auto proposed = run.out.find("Proposed method:      ");
+    ASSERT_NE(proposed, std::string::npos) << run.out;
+    if (run.out.compare(proposed + 22, 11, "derivative ") == 0) {
+        EXPECT_EQ(params.find("[Deconvolution]"), std::string::npos) << params;
+    } else {
+        EXPECT_NE(params.find("Detector:Derivative,Template deconvolution,Both=T\r\n"),
+                  std::string::npos)
+            << params;
+        EXPECT_NE(params.find("Deconvolution threshold (SD)="), std::string::npos) << params;
+        EXPECT_EQ(params.find("Remove mains hum?=1"), std::string::npos) << params;
+    }
     EXPECT_EQ(dataFiles(), std::vector<std::string>{"train.abf"});
 }
 

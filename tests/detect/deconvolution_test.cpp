@@ -186,8 +186,85 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"huge_template", 3.0, 2.0f, 5.0, 'N', 1e30f, false,
                               "is longer than the recording"},
                       BadCase{"crowded", 3.0, 2.0f, 200.0, 'Y', 0.4f, true, "not whitened"},
+                      BadCase{"events_throughout", 3.0, 2.0f, 60.0, 'N', 0.4f, true,
+                              "events throughout"},
                       BadCase{"fine", 3.0, 2.0f, 5.0, 'Y', 0.4f, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Events added to a recording leave its threshold where it was and its own detections detected:
+// the noise is measured where no event is, and the undershoots of large events that a template
+// too slow leaves are no noise. The added events are large and many (up to 60 SD, 10 a second).
+TEST(Deconvolution, added_events_do_not_move_the_threshold) {
+    const double seconds = 40.0;
+    const std::vector<double> own = poissonOnsets(4.0, 100.0, seconds * 1000.0 - 100.0, 20.0, 11);
+    std::vector<double> added = poissonOnsets(10.0, 100.0, seconds * 1000.0 - 100.0, 20.0, 12);
+    // Added events at least 30 ms from the recording's own, so both stay apart.
+    std::erase_if(added, [&own](double t) {
+        const auto next = std::lower_bound(own.begin(), own.end(), t - 30.0);
+        return next != own.end() && *next < t + 30.0;
+    });
+    SyntheticTrace s;
+    s.sampleIntervalMs = kDt;
+    s.sampleCount = static_cast<int64_t>(seconds * 1000.0 / kDt);
+    NormalSource normal(13);
+    for (const double t : own) {
+        // 3 to 12 noise SDs.
+        s.events.push_back({t,
+                            static_cast<float>(-2.0 * (3.0 + 9.0 * std::abs(normal.next()) / 3.0)),
+                            0.4f, 4.0f});
+    }
+    const std::vector<float> noise = modelNoise(whiteNoiseModel(2.0f, 14), s.sampleCount, kDt);
+    auto traceOf = [&](const SyntheticTrace& t) {
+        Trace trace{synthesizeTrace(t)};
+        for (std::size_t i = 0; i < noise.size(); ++i) trace.samples[i] += noise[i];
+        return trace;
+    };
+    const Trace alone = traceOf(s);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        s.events.push_back({added[i], -2.0f * static_cast<float>(5 + (i * 7) % 55), 0.4f, 4.0f});
+    }
+    const Trace crowded = traceOf(s);
+    for (const char whitening : {'N', 'Y'}) {
+        // The template twice as slow as the events: large events undershoot.
+        const DeconvolutionSetup setup = setupFor(0.8f, 8.0f, whitening);
+        const DeconvolutionOutcome a =
+            findTemplateEvents(alone.reader(), static_cast<int64_t>(alone.samples.size()), setup);
+        const DeconvolutionOutcome b = findTemplateEvents(
+            crowded.reader(), static_cast<int64_t>(crowded.samples.size()), setup);
+        ASSERT_TRUE(a.usable && b.usable);
+        EXPECT_FALSE(a.noiseFromAllPoints || b.noiseFromAllPoints);
+        // Whitened, the spectrum itself comes from fewer stretches of the crowded copy.
+        EXPECT_LE(b.threshold, a.threshold * (whitening == 'Y' ? 1.04 : 1.02)) << whitening;
+        int kept = 0;
+        for (const int64_t p : a.positions) {
+            kept += std::any_of(b.positions.begin(), b.positions.end(),
+                                [p](int64_t q) { return std::abs(q - p) <= 20; })
+                        ? 1
+                        : 0;
+        }
+        EXPECT_GE(kept, static_cast<int>(std::ceil(0.99 * static_cast<double>(a.positions.size()))))
+            << whitening << ": " << kept << " of " << a.positions.size();
+        EXPECT_GE(a.positions.size(), own.size() * 9 / 10) << whitening;
+    }
+}
+
+// The trace reads in pA of a template-shaped event: an event of 10 pA that fits the template
+// reaches 10, band limit and whitening whatever they are.
+TEST(Deconvolution, the_trace_reads_in_pa_of_a_template_event) {
+    const std::vector<double> onsets = poissonOnsets(2.0, 200.0, 9800.0, 100.0, 21);
+    const Trace trace = trainTrace(onsets, -10.0f, whiteNoiseModel(0.05f, 22), 10.0);
+    for (const char whitening : {'N', 'Y'}) {
+        const DeconvolutionOutcome out =
+            findTemplateEvents(trace.reader(), static_cast<int64_t>(trace.samples.size()),
+                               setupFor(0.4f, 4.0f, whitening));
+        ASSERT_TRUE(out.usable);
+        // 4.5 SD of the noise of 0.05 pA white noise through the filter: well under 10 pA.
+        EXPECT_GT(out.threshold, 0.0);
+        EXPECT_LT(out.threshold, 2.0);
+        ASSERT_EQ(out.heights.size(), onsets.size());
+        for (const float h : out.heights) EXPECT_NEAR(h, 10.0, 0.3) << whitening;
+    }
+}
 
 TEST(Deconvolution, lower_half_gaussian_ignores_an_upper_tail) {
     NormalSource normal(7);

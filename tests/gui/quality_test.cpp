@@ -46,6 +46,12 @@ TEST_F(QualityTest, SuggestTriggerShowsItsFindingsAndAppliesTheProposal) {
     // Applied: the outward events of the recording give a positive trigger, not the old one.
     EXPECT_GT(program.params.diffTrigger, 0.0f);
     EXPECT_NE(program.params.diffTrigger, before);
+    // And the method the findings propose, as --save-params saves it.
+    const qsizetype at = findings.indexOf("Proposed method:      ");
+    ASSERT_GE(at, 0) << findings.toStdString();
+    const bool derivative = findings.mid(at + 22, 11) == "derivative ";
+    EXPECT_EQ(program.params.detector.method, derivative ? kDetectDerivative : kDetectDeconvolution)
+        << findings.toStdString();
 }
 
 TEST_F(QualityTest, CancelFreesTheWindowAndDropsTheFindings) {

@@ -40,8 +40,14 @@ std::string ConsoleHost::failureReason(const std::string& dataFile) const {
     return failureReasonOf(problems_, dataFile);
 }
 
+void ConsoleHost::fileNote(const std::string& dataFile, const std::string& text) {
+    if (!quiet_) notes_.push_back("morvelan: " + dataFile + ": " + oneLine(text));
+}
+
 void ConsoleHost::endFile(const std::string& dataFile) {
     finishLine();
+    for (const std::string& note : notes_) std::fprintf(out_, "%s\n", note.c_str());
+    notes_.clear();
     bool failed = false;
     for (const FileProblem& problem : problems_) {
         if (problem.kind == FileProblem::Kind::error) {
@@ -65,6 +71,8 @@ void ConsoleHost::endFile(const std::string& dataFile) {
 
 void ConsoleHost::flushProblems() {
     finishLine();
+    for (const std::string& note : notes_) std::fprintf(out_, "%s\n", note.c_str());
+    notes_.clear();
     for (const FileProblem& problem : problems_) {
         std::fprintf(out_, "%s\n", problemLine(problem.file, problem).c_str());
     }

@@ -26,6 +26,8 @@ struct ConsoleHost : Host {
     // Never waits: the problem is kept and the answer is "give up".
     bool askRetryFile(const std::string& caption, const std::string& text,
                       const FileProblem& problem) override;
+    // Kept and said with the file's problems, unless quiet.
+    void fileNote(const std::string& dataFile, const std::string& text) override;
     // The first error kept for the run of `dataFile`, as endFile would say it after the file's
     // name (empty when none is kept).
     std::string failureReason(const std::string& dataFile) const;
@@ -44,6 +46,7 @@ struct ConsoleHost : Host {
     std::string file_;
     std::string phase_;
     std::vector<FileProblem> problems_;
+    std::vector<std::string> notes_;
 };
 
 }  // namespace mv
