@@ -23,12 +23,6 @@ namespace fs = std::filesystem;
 
 constexpr double kMatchMs = 1.0;  // decisions and detections within this are the same event
 
-// Keeps what the writers say, to be said once.
-struct CollectingHost final : Host {
-    std::vector<std::string> said;
-    void showMessage(const std::string&, const std::string& text) override { said.push_back(text); }
-};
-
 bool exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(path, ec);

@@ -33,9 +33,9 @@ struct CollectedMarks final : DetectMarks {
     void invertedEvent(const InvertedMark&) override {}
     void eventShape(const EventShapeMark& m) override { shapes.push_back(m); }
     void onsetLine(int onset) override { onsets.push_back(onset); }
-    void triggerMark(int trigger) override { triggers.push_back(trigger); }
+    void triggerMark(int trigger, float) override { triggers.push_back(trigger); }
     void label(const LabelMark&) override {}
-    void reviewStep(DetectParams&, ProgressState&) override {}
+    void reviewStep(LiveSwitches&, ProgressState&) override {}
 };
 
 QColor typeColour(int type) {
