@@ -20,6 +20,7 @@
 #include "detect/detect_marks.h"
 #include "detect/event_table.h"
 #include "params/detect_params.h"
+#include "params/review_mode.h"
 #include "platform/progress_state.h"
 #include "recording/frame_geometry.h"
 #include "recording/frame_reader.h"
@@ -100,6 +101,7 @@ void BM_DetectFrame(benchmark::State& state) {
     mv::ProgressState progress;
     mv::DetectionState detection;
     double total = 0.0;
+    mv::LiveSwitches live = mv::liveSwitchesOf(params);
     for (auto _ : state) {
         table.allocate();
         detection = mv::DetectionState{};
@@ -107,7 +109,8 @@ void BM_DetectFrame(benchmark::State& state) {
         for (int k = 1; k <= frames; ++k) {
             mv::test::loadFrame(rec, kFrameSamples, k, kDt, params.diffWindowMs, traces);
             const double start = threadCpuSeconds();
-            mv::detectFrame(params, geometry, detection, table, traces, k, marks, progress, host);
+            mv::detectFrame(params, live, geometry, detection, table, traces, k, marks, progress,
+                            host);
             seconds += threadCpuSeconds() - start;
         }
         state.SetIterationTime(seconds);
@@ -137,12 +140,14 @@ void BM_ReadAndDetect(benchmark::State& state) {
     mv::NoMarks marks;
     mv::ProgressState progress;
     mv::DetectionState detection;
+    mv::LiveSwitches live = mv::liveSwitchesOf(params);
     for (auto _ : state) {
         table.allocate();
         detection = mv::DetectionState{};
         for (int k = 1; k <= geometry.frameCount; ++k) {
             mv::ReadFrame(*opened, geometry, params, k, traces);
-            mv::detectFrame(params, geometry, detection, table, traces, k, marks, progress, host);
+            mv::detectFrame(params, live, geometry, detection, table, traces, k, marks, progress,
+                            host);
         }
         benchmark::DoNotOptimize(table.timeMs.data());
     }

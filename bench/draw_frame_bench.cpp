@@ -16,6 +16,7 @@
 #include "detect/detect_frame.h"
 #include "detect/detect_marks.h"
 #include "detect/event_table.h"
+#include "params/review_mode.h"
 #include "platform/progress_state.h"
 #include "platform/qt/raster_canvas.h"
 #include "plot/frame_display.h"
@@ -38,8 +39,9 @@ struct Setup {
     }
     void detect(mv::DetectMarks& marks) {
         table.timeMs[0] = 0.0f;  // the table never fills up
-        mv::detectFrame(params, frame.geometry, detection, table, frame.traces, 1, marks, progress,
-                        host);
+        mv::LiveSwitches live = mv::liveSwitchesOf(params);
+        mv::detectFrame(params, live, frame.geometry, detection, table, frame.traces, 1, marks,
+                        progress, host);
     }
     void finish() {
         if (plot.canvas) plot.canvas->present();

@@ -18,6 +18,7 @@
 #include "detect/detect_frame.h"
 #include "detect/detection_state.h"
 #include "detect/event_table.h"
+#include "params/review_mode.h"
 #include "platform/progress_state.h"
 #include "plot/frame_display.h"
 #include "plot/live_marks.h"
@@ -44,8 +45,9 @@ struct Setup {
         mv::drawFrame(plot, params, frame.geometry, frame.traces, frame.timeAxis, frame.unitLabels,
                       1);
         table.timeMs[0] = 0.0f;  // the table never fills up
-        mv::detectFrame(params, frame.geometry, detection, table, frame.traces, 1, marks, progress,
-                        host);
+        mv::LiveSwitches live = mv::liveSwitchesOf(params);
+        mv::detectFrame(params, live, frame.geometry, detection, table, frame.traces, 1, marks,
+                        progress, host);
         plot.canvas->present();
     }
     mv::test::SyntheticFrame frame;

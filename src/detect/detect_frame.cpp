@@ -21,7 +21,8 @@ namespace {
 
 // What one call works with.
 struct FrameRun {
-    DetectParams& params;
+    const DetectParams& params;
+    LiveSwitches& live;
     DetectionState& state;
     EventTable& table;
     const Stretch& x;
@@ -37,7 +38,7 @@ struct FrameRun {
     const char* foundBy = nullptr;  // per trigger list entry, with template events
 
     // The marks while the sweep display is on (the review may switch it off mid-frame).
-    DetectMarks* display() const { return isYes(params.sweepDisplay) ? &marks : nullptr; }
+    DetectMarks* display() const { return live.sweepDisplay ? &marks : nullptr; }
 };
 
 EventShapeMark shapeMark(const EventWork& ev, const SampleCounts& n) {
@@ -153,11 +154,12 @@ bool processEvent(FrameRun& run, const TriggerList& list, int j) {
     }
     if (DetectMarks* m = run.display()) {
         m->onsetLine(ev.onset);
-        if (ev.trigger + run.n.diffSpan < x.frameSamples) m->triggerMark(ev.trigger);
+        if (ev.trigger + run.n.diffSpan < x.frameSamples)
+            m->triggerMark(ev.trigger, params.triggerDurationMs);
         if (ev.type >= 1 && ev.type <= 3)
             m->label(labelOfLastStored(run.table, ev, x.frameSamples));
-        if (isYes(params.showEvents)) {
-            m->reviewStep(run.params, run.progress);
+        if (run.live.review == ReviewMode::byEvent) {
+            m->reviewStep(run.live, run.progress);
             if (run.progress.lastButton.load() == ControlButton::cancel) return false;
         }
     }
@@ -184,9 +186,8 @@ ForcedEvent detectForcedEvent(const DetectParams& inEffect, const FrameGeometry&
                               DetectionState state, const FrameTraces& traces, int frameNumber,
                               int forced, Host& host) {
     ForcedEvent out;
-    DetectParams params = inEffect;
-    params.sweepDisplay = 'N';
-    params.showEvents = 'N';
+    const DetectParams& params = inEffect;
+    LiveSwitches live{false, ReviewMode::off};
     beginFrameState(state, frameNumber);
     const int frameSamples = geometry.frameSamples;
     const auto readSamples = static_cast<size_t>(frameSamples) + kStretchExtra;
@@ -200,7 +201,7 @@ ForcedEvent detectForcedEvent(const DetectParams& inEffect, const FrameGeometry&
     EventTable unused;
     NoMarks marks;
     ProgressState progress;
-    FrameRun run{params, state,   unused, x, frameNumber, s, sampleCounts(params, x.dt),
+    FrameRun run{params, live,    state, unused, x, frameNumber, s, sampleCounts(params, x.dt),
                  marks,  progress};
     run.forced = forced;
     run.forcedOut = &out;
@@ -217,9 +218,10 @@ ForcedEvent detectForcedEvent(const DetectParams& inEffect, const FrameGeometry&
     return out;
 }
 
-void detectFrame(DetectParams& params, const FrameGeometry& geometry, DetectionState& state,
-                 EventTable& table, const FrameTraces& traces, int frameNumber, DetectMarks& marks,
-                 ProgressState& progress, Host& host, TemplateFeed* feed) {
+void detectFrame(const DetectParams& params, LiveSwitches& live, const FrameGeometry& geometry,
+                 DetectionState& state, EventTable& table, const FrameTraces& traces,
+                 int frameNumber, DetectMarks& marks, ProgressState& progress, Host& host,
+                 TemplateFeed* feed) {
     beginFrameState(state, frameNumber);
     const int frameSamples = geometry.frameSamples;
     // Traces that do not hold this frame length's stretch are not read at all.
@@ -231,7 +233,7 @@ void detectFrame(DetectParams& params, const FrameGeometry& geometry, DetectionS
     const Stretch x{traces.currentAt, traces.derivativeAt, frameSamples, geometry.sampleIntervalMs,
                     traces.realEnd - 1 - kLeadIn};
     const int s = params.diffTrigger < 0.0f ? -1 : 1;
-    FrameRun run{params, state,   table, x, frameNumber, s, sampleCounts(params, x.dt),
+    FrameRun run{params, live,    state, table, x, frameNumber, s, sampleCounts(params, x.dt),
                  marks,  progress};
 
     if (DetectMarks* m = run.display()) m->triggerLevel(params.diffTrigger);

@@ -9,6 +9,7 @@
 #include "detect/event_work.h"
 #include "detect/template_events.h"
 #include "params/detect_params.h"
+#include "params/review_mode.h"
 #include "platform/host.h"
 #include "platform/progress_state.h"
 #include "recording/frame_geometry.h"
@@ -18,8 +19,8 @@ namespace mv {
 
 // Detects the events of frame `frameNumber` (from 1) in `traces` (the analysed stretch as
 // ReadFrame delivers it, views indexed -200 .. N + 2047) and stores the eligible ones in
-// `table`, cut as `geometry` says (sample interval, frame length, sweeps). The review may switch
-// the display flags of `params`. Carries `state` from
+// `table`, cut as `geometry` says (sample interval, frame length, sweeps). The event-by-event
+// review may switch `live` (the sweep display, the review mode). Carries `state` from
 // call to call. Marks go to `marks` while the sweep display is on; after a review step that
 // leaves Cancel in `progress.lastButton` the frame's remaining triggers are skipped.
 // A full trigger list is reported through `host`.
@@ -34,9 +35,10 @@ namespace mv {
 // With `feed`, the events the deconvolution detector found in this frame are measured too: alone,
 // or merged with the derivative triggers (an event of both lies 3 ms before to 1 ms after its
 // trigger and is measured once, at the trigger); table.foundBy says which method found each.
-void detectFrame(DetectParams& params, const FrameGeometry& geometry, DetectionState& state,
-                 EventTable& table, const FrameTraces& traces, int frameNumber, DetectMarks& marks,
-                 ProgressState& progress, Host& host, TemplateFeed* feed = nullptr);
+void detectFrame(const DetectParams& params, LiveSwitches& live, const FrameGeometry& geometry,
+                 DetectionState& state, EventTable& table, const FrameTraces& traces,
+                 int frameNumber, DetectMarks& marks, ProgressState& progress, Host& host,
+                 TemplateFeed* feed = nullptr);
 
 // What detection makes of a trigger at a place the user chose.
 struct ForcedEvent {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "params/detect_params.h"
+#include "params/review_mode.h"
 #include "platform/progress_state.h"
 
 namespace mv {
@@ -101,12 +102,12 @@ struct DetectMarks {
     virtual void invertedEvent(const InvertedMark&) = 0;
     virtual void eventShape(const EventShapeMark&) = 0;
     virtual void onsetLine(int onset) = 0;      // onset < 0 is drawn at time 0
-    virtual void triggerMark(int trigger) = 0;  // trigger + w < N
+    // trigger + w < N; the trigger duration as detection used it
+    virtual void triggerMark(int trigger, float durationMs) = 0;
     virtual void label(const LabelMark&) = 0;
-    // Waits for the user after each event while "Individual events" is on. May change the
-    // display flags of `params` and `progress.lastButton`; a Cancel left in
-    // `lastButton` ends the frame's event loop.
-    virtual void reviewStep(DetectParams& params, ProgressState& progress) = 0;
+    // Waits for the user after each event while "Individual events" is on. May change `live`
+    // and `progress.lastButton`; a Cancel left in `lastButton` ends the frame's event loop.
+    virtual void reviewStep(LiveSwitches& live, ProgressState& progress) = 0;
 };
 
 // The marks of a run without the sweep display: nothing is drawn and nothing waits.
@@ -118,9 +119,9 @@ struct NoMarks final : DetectMarks {
     void invertedEvent(const InvertedMark&) override {}
     void eventShape(const EventShapeMark&) override {}
     void onsetLine(int) override {}
-    void triggerMark(int) override {}
+    void triggerMark(int, float) override {}
     void label(const LabelMark&) override {}
-    void reviewStep(DetectParams&, ProgressState&) override {}
+    void reviewStep(LiveSwitches&, ProgressState&) override {}
 };
 
 }  // namespace mv

@@ -23,6 +23,20 @@ bool isEligible(const DetectParams& params, int s, const EventWork& ev) {
     return s * static_cast<double>(ev.amplitude()) >= params.minAmplitudePa;
 }
 
+EventRow eventRowOf(const EventWork& ev, float timeMs) {
+    EventRow row;
+    row.timeMs = timeMs;
+    row.amplitudePa = ev.amplitude();
+    row.baselinePa = ev.baseline;
+    row.riseTimeMs = ev.riseTimeMs;
+    row.halfWidthMs = ev.halfWidthMs;
+    row.width90Ms = ev.width90Ms;
+    row.width25Ms = ev.width25Ms;
+    row.chargePaMs = ev.chargePaMs;
+    row.type = static_cast<char>('0' + ev.type);
+    return row;
+}
+
 bool storeEvent(EventTable& table, const EventWork& ev, int frameNumber, int frameSamples,
                 float dt) {
     if (!hasRows(table)) return false;
@@ -32,15 +46,7 @@ bool storeEvent(EventTable& table, const EventWork& ev, int frameNumber, int fra
     table.timeMs[0] = static_cast<float>(i);
     const double samples =
         static_cast<double>(frameNumber - 1) * frameSamples + static_cast<double>(ev.trigger);
-    table.timeMs[i] = static_cast<float>(samples * static_cast<double>(dt));
-    table.amplitudePa[i] = ev.amplitude();
-    table.baselinePa[i] = ev.baseline;
-    table.riseTimeMs[i] = ev.riseTimeMs;
-    table.halfWidthMs[i] = ev.halfWidthMs;
-    table.width90Ms[i] = ev.width90Ms;
-    table.width25Ms[i] = ev.width25Ms;
-    table.chargePaMs[i] = ev.chargePaMs;
-    table.eventType[i] = static_cast<char>('0' + ev.type);
+    putRow(table, i, eventRowOf(ev, static_cast<float>(samples * static_cast<double>(dt))));
     if (table.foundBy.size() > static_cast<std::size_t>(i)) table.foundBy[i] = ev.foundBy;
     return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "detect/detect_marks.h"
+#include "detect/event_row.h"
 #include "detect/event_table.h"
 #include "detect/event_work.h"
 #include "params/detect_params.h"
@@ -11,6 +12,9 @@ namespace mv {
 
 // Type 1, 2 or 3, its "Export Type" flag 'Y', and s x amplitude not below minAmplitudePa.
 bool isEligible(const DetectParams& params, int s, const EventWork& ev);
+
+// The row of `ev` at `timeMs`, its type digit from ev.type.
+EventRow eventRowOf(const EventWork& ev, float timeMs);
 
 // Appends the event as row count + 1 while fewer than 63,999 events are stored (a table whose
 // columns are not allocated counts as full): time ((k - 1) x N + p) x dt from the recording's

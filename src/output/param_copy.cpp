@@ -16,11 +16,6 @@ namespace mv {
 
 namespace {
 
-// A host that keeps quiet: building the table over a copy cannot fail on the program's own table.
-struct SilentHost final : Host {
-    void showMessage(const std::string&, const std::string&) override {}
-};
-
 // The parameter table bound to `params`.
 struct BoundTable {
     DialogSpec dialog;
@@ -28,7 +23,8 @@ struct BoundTable {
     PageLayout pages;
     bool ok = false;
     explicit BoundTable(DetectParams& params) {
-        SilentHost quiet;
+        // Building the table over a copy cannot fail on the program's own table.
+        NullHost quiet;
         ok = buildParamTable(dialog, params, rows, pages, quiet) == 1;
     }
 };

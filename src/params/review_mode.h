@@ -19,4 +19,24 @@ inline void setReviewMode(DetectParams& params, ReviewMode mode) {
     params.showEvents = mode == ReviewMode::byEvent ? 'Y' : 'N';
 }
 
+// The switches the user works while a run goes (Display, the review buttons): the run keeps them
+// apart from the parameter record, which it only reads.
+struct LiveSwitches {
+    bool sweepDisplay = true;
+    ReviewMode review = ReviewMode::off;
+
+    bool operator==(const LiveSwitches&) const = default;
+};
+
+inline LiveSwitches liveSwitchesOf(const DetectParams& params) {
+    return {isYes(params.sweepDisplay), reviewMode(params)};
+}
+
+// Writes the switches into `params`; rows that already say so keep their stored letters.
+inline void applyLiveSwitches(DetectParams& params, LiveSwitches live) {
+    if (isYes(params.sweepDisplay) != live.sweepDisplay)
+        params.sweepDisplay = live.sweepDisplay ? 'Y' : 'N';
+    if (reviewMode(params) != live.review) setReviewMode(params, live.review);
+}
+
 }  // namespace mv

@@ -74,6 +74,17 @@ struct Host {
     }
 };
 
+// A host that says nothing: for work whose caller reports what went wrong in its own words.
+struct NullHost final : Host {
+    void showMessage(const std::string&, const std::string&) override {}
+};
+
+// A host that keeps the texts of its messages, in order, to be said once by its owner.
+struct CollectingHost final : Host {
+    std::vector<std::string> said;
+    void showMessage(const std::string&, const std::string& text) override { said.push_back(text); }
+};
+
 // The simplest host: each message as "Caption: text" on standard error, never waiting.
 struct StderrHost : Host {
     void showMessage(const std::string& caption, const std::string& text) override;

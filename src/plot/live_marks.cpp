@@ -164,9 +164,9 @@ void LiveMarks::onsetLine(int onset) {
     lineDevice(plot_, x, plotTop(), x, plotBottom());
 }
 
-void LiveMarks::triggerMark(int trigger) {
+void LiveMarks::triggerMark(int trigger, float durationMs) {
     const float t = timeOf(trigger);
-    const float tEnd = t + params_.triggerDurationMs;
+    const float tEnd = t + durationMs;
     const float level = params_.diffTrigger;
     const float xEnd = deviceX(plot_, tEnd);
     lineDevice(plot_, deviceX(plot_, t), yDerivative(level), xEnd, yDerivative(level));
@@ -184,10 +184,10 @@ void LiveMarks::label(const LabelMark& m) {
     if (plot_.canvas) plot_.canvas->present();
 }
 
-void LiveMarks::reviewStep(DetectParams& params, ProgressState& progress) {
-    if (!isYes(params.showEvents) || !isYes(params.sweepDisplay)) return;
+void LiveMarks::reviewStep(LiveSwitches& live, ProgressState& progress) {
+    if (live.review != ReviewMode::byEvent || !live.sweepDisplay) return;
     if (progress.interactive && plot_.canvas) plot_.canvas->present();
-    if (wait_) wait_(params, progress);
+    if (wait_) wait_(live, progress);
 }
 
 }  // namespace mv

@@ -33,7 +33,7 @@ int formatEventLabel(const LabelMark& m, char* out, int size);
 
 // The wait of the event-by-event review (the run's step control with step mode 1, which also
 // redraws the progress display when a review mode changed).
-using ReviewWait = std::function<void(DetectParams& params, ProgressState& progress)>;
+using ReviewWait = std::function<void(LiveSwitches& live, ProgressState& progress)>;
 
 struct LiveMarks final : DetectMarks {
     // Draws through `plot` (with the mappings of the frame drawn last) and the display settings of
@@ -49,11 +49,11 @@ struct LiveMarks final : DetectMarks {
     void invertedEvent(const InvertedMark& m) override;
     void eventShape(const EventShapeMark& m) override;
     void onsetLine(int onset) override;
-    void triggerMark(int trigger) override;
+    void triggerMark(int trigger, float durationMs) override;
     void label(const LabelMark& m) override;
     // While "Individual events" and the sweep display are on: the review's wait. Before a wait the
     // canvas presents the event's marks.
-    void reviewStep(DetectParams& params, ProgressState& progress) override;
+    void reviewStep(LiveSwitches& live, ProgressState& progress) override;
 
   private:
     float timeOf(double position) const;  // ms of a frame position

@@ -10,9 +10,7 @@
 
 namespace mv {
 
-namespace {
-
-SampleLayout layoutOf(const Recording& recording) {
+SampleLayout sampleLayoutOf(const Recording& recording) {
     const AbfHeader& h = recording.header();
     SampleLayout layout;
     layout.dataStart = abfDataStart(h);
@@ -23,8 +21,6 @@ SampleLayout layoutOf(const Recording& recording) {
     layout.channelSamples = abfChannelSamples(h);
     return layout;
 }
-
-}  // namespace
 
 bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, bool raw,
                         bool withDerivative, RecordingTrace& out, std::string& error, Host& host) {
@@ -40,7 +36,7 @@ bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, b
     out.sampleIntervalMs = g.sampleIntervalMs;
     out.frameSamples = g.frameSamples;
     out.frameCount = g.frameCount;
-    out.layout = layoutOf(opened->recording);
+    out.layout = sampleLayoutOf(opened->recording);
     const int64_t total = std::min<int64_t>(opened->recording.sampleCount(),
                                             static_cast<int64_t>(g.frameSamples) * g.frameCount);
     out.current.reserve(static_cast<size_t>(std::max<int64_t>(total, 0)));
@@ -66,7 +62,7 @@ bool readSampleLayout(const DetectParams& inEffect, const std::string& path, Sam
     DetectParams p = inEffect;
     const std::optional<AnalysisRecording> opened = openForAnalysis(p, path, error, host);
     if (!opened) return false;
-    layout = layoutOf(opened->recording);
+    layout = sampleLayoutOf(opened->recording);
     sampleIntervalMs = opened->geometry.sampleIntervalMs;
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "params/detect_params.h"
 #include "platform/host.h"
+#include "recording/recording.h"
 
 namespace mv {
 
@@ -38,6 +39,9 @@ struct RecordingTrace {
 // file cannot be read as a recording (the reader's own report goes to `host`).
 bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, bool raw,
                         bool withDerivative, RecordingTrace& out, std::string& error, Host& host);
+
+// The sample layout of an opened recording.
+SampleLayout sampleLayoutOf(const Recording& recording);
 
 // The layout of `path` and its per-channel sample interval, from its header. False with `error`
 // set when the file cannot be read as a recording (the reader's own report goes to `host`).

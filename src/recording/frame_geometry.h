@@ -24,6 +24,8 @@ struct FrameGeometry {
     float sampleIntervalMs = 0.0f;  // the analysed channel's sample interval
     float frameDurationMs = 0.0f;   // frameSamples × sampleIntervalMs
     bool episodicFrames = false;    // each frame is one sweep of an episodic recording
+
+    bool operator==(const FrameGeometry&) const = default;
 };
 
 // The frames of `recording` for the parameter `frameLength` and "Override Frame Length":

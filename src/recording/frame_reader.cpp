@@ -23,7 +23,8 @@ void differentiate(const float* current, float* derivative, int count, float dif
 }
 
 bool ReadFrame(const Recording& recording, const FrameGeometry& geometry,
-               const DetectParams& params, int frameNumber, FrameTraces& traces, bool autoscaling) {
+               const FramePreparation& prep, int frameNumber, FrameTraces& traces,
+               bool autoscaling) {
     const int count = geometry.readSamples;
     if (count <= 0) return true;
     if (traces.current.size() < static_cast<std::size_t>(count) ||
@@ -52,14 +53,14 @@ bool ReadFrame(const Recording& recording, const FrameGeometry& geometry,
     traces.realBegin = offset;
     traces.realEnd = offset + got;
 
-    if (isYes(params.detector.humRemoval)) {
+    if (isYes(prep.humRemoval)) {
         // The stretch again, through the notches (the positions outside the data repeat its
         // nearest sample, as above).
-        readWindowWithoutHum(recording, humNotchesFor(params, recording), first, count, c,
+        readWindowWithoutHum(recording, humNotchesFor(prep, recording), first, count, c,
                              traces.humBuffer, traces.readBuffer);
     }
 
-    if (isYes(params.autoShiftBaseline)) {
+    if (isYes(prep.autoShiftBaseline)) {
         float sum = 0.0f;
         for (int i = kLeadIn; i < kLeadIn + 20; ++i) sum += c[i];
         const float baseline = sum / 20.0f;
@@ -67,13 +68,12 @@ bool ReadFrame(const Recording& recording, const FrameGeometry& geometry,
     }
     if (frameNumber == 1) std::fill(c, c + kLeadIn, c[kLeadIn]);
     bool filteredAsAsked = true;
-    if (params.filterHz > 0.0f) {
+    if (prep.filterHz > 0.0f) {
         const int filtered = autoscaling ? geometry.frameSamples : count;
-        filteredAsAsked = lowPassFilter(c, params.filterHz, geometry.sampleIntervalMs * 1000.0f,
+        filteredAsAsked = lowPassFilter(c, prep.filterHz, geometry.sampleIntervalMs * 1000.0f,
                                         std::min(filtered, count), traces.filterBuffer);
     }
-    differentiate(c, traces.derivative.data(), count, params.diffWindowMs,
-                  geometry.sampleIntervalMs);
+    differentiate(c, traces.derivative.data(), count, prep.diffWindowMs, geometry.sampleIntervalMs);
     return filteredAsAsked;
 }
 

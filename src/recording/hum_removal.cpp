@@ -8,10 +8,10 @@
 
 namespace mv {
 
-HumChoice humChoice(const DetectParams& params, const Recording& recording) {
+HumChoice humChoice(const FramePreparation& preparation, const Recording& recording) {
     HumChoice choice;
-    if (!isYes(params.detector.humRemoval)) return choice;
-    const double asked = params.detector.mainsHz;
+    if (!isYes(preparation.humRemoval)) return choice;
+    const double asked = preparation.mainsHz;
     if (asked >= kMainsLowHz && asked <= kMainsHighHz) {
         choice.hz = asked;
         return choice;
@@ -35,10 +35,10 @@ HumChoice humChoice(const DetectParams& params, const Recording& recording) {
     return choice;
 }
 
-HumNotches humNotchesFor(const DetectParams& params, const Recording& recording) {
-    const HumChoice choice = humChoice(params, recording);
+HumNotches humNotchesFor(const FramePreparation& preparation, const Recording& recording) {
+    const HumChoice choice = humChoice(preparation, recording);
     if (choice.hz <= 0.0) return {};
-    return humNotches(choice.hz, recording.sampleIntervalMs(), params.filterHz);
+    return humNotches(choice.hz, recording.sampleIntervalMs(), preparation.filterHz);
 }
 
 void readWindowWithoutHum(const Recording& recording, const HumNotches& notches, int64_t first,

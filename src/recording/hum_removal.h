@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "params/detect_params.h"
+#include "recording/frame_preparation.h"
 #include "recording/hum_filter.h"
 #include "recording/recording.h"
 
@@ -20,11 +21,17 @@ struct HumChoice {
     double hz = 0.0;
     std::string note;
 };
-HumChoice humChoice(const DetectParams& params, const Recording& recording);
+HumChoice humChoice(const FramePreparation& preparation, const Recording& recording);
+inline HumChoice humChoice(const DetectParams& params, const Recording& recording) {
+    return humChoice(framePreparationOf(params), recording);
+}
 
 // The notches of humChoice for the recording's sample interval and the params' low-pass cutoff
 // (no harmonics when hum removal is off).
-HumNotches humNotchesFor(const DetectParams& params, const Recording& recording);
+HumNotches humNotchesFor(const FramePreparation& preparation, const Recording& recording);
+inline HumNotches humNotchesFor(const DetectParams& params, const Recording& recording) {
+    return humNotchesFor(framePreparationOf(params), recording);
+}
 
 // The hum is removed in fixed blocks of the recording, each filtered from notches.warmUp samples
 // before it: a sample's result depends only on its position (not on the frame size, the frames

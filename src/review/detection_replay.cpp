@@ -6,6 +6,7 @@
 
 #include "detect/detect_frame.h"
 #include "detect/detect_marks.h"
+#include "detect/event_store.h"
 #include "detect/sample_counts.h"
 #include "detect/template_events.h"
 #include "detect/time_parameters.h"
@@ -16,15 +17,6 @@
 #include "recording/frame_reader.h"
 
 namespace mv {
-
-namespace {
-
-// The replay reports nothing: its caller says what went wrong in its own words.
-struct QuietHost final : Host {
-    void showMessage(const std::string&, const std::string&) override {}
-};
-
-}  // namespace
 
 std::unique_ptr<DetectionReplay> DetectionReplay::open(const std::string& path,
                                                        const DetectParams& params,
@@ -50,9 +42,8 @@ std::unique_ptr<DetectionReplay> DetectionReplay::open(const std::string& path,
         return nullptr;
     }
     clampTimeParameters(r.params_, r.geometry_.sampleIntervalMs);
-    QuietHost quiet;
     const int count = r.geometry_.frameCount > 0 ? r.geometry_.frameCount : 1;
-    r.frames_ = frameListEntries(r.params_.frameList, 1, count, quiet);
+    r.frames_ = frameListEntries(r.params_.frameList, 1, count, r.quiet_);
     r.indexOfFrame_.assign(static_cast<size_t>(count) + 1, -1);
     for (size_t i = 0; i < r.frames_.size(); ++i) {
         const int f = r.frames_[i];
@@ -60,6 +51,9 @@ std::unique_ptr<DetectionReplay> DetectionReplay::open(const std::string& path,
             r.indexOfFrame_[static_cast<size_t>(f)] = static_cast<int>(i);
         }
     }
+    r.detection_ =
+        std::make_unique<RecordingDetection>(r.params_, r.live_, r.recording_, r.geometry_,
+                                             r.passState_, r.quiet_, r.noMarks_, r.progress_);
     return replay;
 }
 
@@ -71,36 +65,28 @@ int DetectionReplay::analysedFrameOf(int64_t sample) const {
     return indexOfFrame_[static_cast<size_t>(frame)] >= 0 ? static_cast<int>(frame) : 0;
 }
 
+// Keeps the state each frame begins with.
+struct DetectionReplay::StartStates final : FrameHooks {
+    DetectionReplay& replay;
+    explicit StartStates(DetectionReplay& r) : replay(r) {}
+    void beforeDetection(int index, int, const FrameTraces&) override {
+        replay.startStates_[static_cast<size_t>(index)] = replay.detection_->state();
+    }
+};
+
 void DetectionReplay::runPass() {
     if (passDone_) return;
     passDone_ = true;
-    table_.allocate();
     startStates_.assign(frames_.size(), DetectionState{});
-    DetectionState state;
-    NoMarks marks;
-    ProgressState progress;
-    QuietHost quiet;
-    FrameTraces traces;
-    traces.allocate(geometry_.readSamples);
     // The run's warnings about the deconvolution were shown when it ran; here they go unsaid.
-    withTemplates_ = templateEventsForRun(params_, recording_, quiet, templates_);
-    table_.detectorNote = templates_.thresholdText;
-    TemplateFeed feed;
-    if (withTemplates_) {
-        feed.events = &templates_;
-        feed.frame.reserve(kMaxTriggers);
-    }
-    for (size_t i = 0; i < frames_.size(); ++i) {
-        startStates_[i] = state;
-        ReadFrame(recording_, geometry_, params_, frames_[i], traces);
-        detectFrame(params_, geometry_, state, table_, traces, frames_[i], marks, progress, quiet,
-                    withTemplates_ ? &feed : nullptr);
-    }
+    detection_->findTemplateEvents(quiet_);
+    StartStates hooks(*this);
+    detection_->detectFrames(frames_, hooks);
 }
 
 const EventTable& DetectionReplay::detected() {
     runPass();
-    return table_;
+    return detection_->table();
 }
 
 const FrameTraces& DetectionReplay::frameTraces(int frame) {
@@ -117,8 +103,6 @@ void DetectionReplay::frameMarks(int frame, DetectMarks& marks) {
     const int index = indexOfFrame_[static_cast<size_t>(frame)];
     if (index < 0) return;
     DetectionState state;
-    ProgressState progress;
-    QuietHost quiet;
     NoMarks none;
     EventTable scratch;
     if (passDone_) {
@@ -128,19 +112,12 @@ void DetectionReplay::frameMarks(int frame, DetectMarks& marks) {
         state = known->second;
     } else if (index > 0) {
         const int before = frames_[static_cast<size_t>(index - 1)];
-        detectFrame(params_, geometry_, state, scratch, frameTraces(before), before, none, progress,
-                    quiet);
+        detection_->detectOne(LiveSwitches{false, ReviewMode::off}, state, scratch,
+                              frameTraces(before), before, none, false);
     }
-    DetectParams shown = params_;
-    shown.sweepDisplay = 'Y';
-    shown.showEvents = 'N';
-    TemplateFeed feed;
-    if (withTemplates_) {
-        feed.events = &templates_;
-        feed.frame.reserve(kMaxTriggers);
-    }
-    detectFrame(shown, geometry_, state, scratch, frameTraces(frame), frame, marks, progress, quiet,
-                withTemplates_ ? &feed : nullptr);
+    // Drawn, never waited for.
+    detection_->detectOne(LiveSwitches{true, ReviewMode::off}, state, scratch, frameTraces(frame),
+                          frame, marks);
     if (!passDone_) marksStateAfter_[index] = state;
 }
 
@@ -188,23 +165,14 @@ std::optional<EventRow> DetectionReplay::eventAtTrigger(int64_t trigger, std::st
     int p = static_cast<int>(trigger - static_cast<int64_t>(frame - 1) * n);
     p = std::clamp(p, 1, n - 1);
     const int index = indexOfFrame_[static_cast<size_t>(frame)];
-    QuietHost quiet;
     const ForcedEvent ev =
         detectForcedEvent(params_, geometry_, startStates_[static_cast<size_t>(index)],
-                          frameTraces(frame), frame, p, quiet);
+                          frameTraces(frame), frame, p, quiet_);
     if (!ev.found) {
         error = "no event could be measured there";
         return std::nullopt;
     }
-    EventRow row;
-    row.timeMs = ev.timeMs;
-    row.amplitudePa = ev.work.amplitude();
-    row.baselinePa = ev.work.baseline;
-    row.riseTimeMs = ev.work.riseTimeMs;
-    row.halfWidthMs = ev.work.halfWidthMs;
-    row.width90Ms = ev.work.width90Ms;
-    row.width25Ms = ev.work.width25Ms;
-    row.chargePaMs = ev.work.chargePaMs;
+    EventRow row = eventRowOf(ev.work, ev.timeMs);
     row.type = static_cast<char>('0' + std::clamp(ev.work.type, 1, 3));
     return row;
 }

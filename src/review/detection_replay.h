@@ -17,12 +17,14 @@
 #include "detect/detect_marks.h"
 #include "detect/detection_state.h"
 #include "detect/event_table.h"
-#include "detect/template_events.h"
+#include "detect/recording_detection.h"
 #include "params/detect_params.h"
+#include "platform/host.h"
+#include "platform/progress_state.h"
 #include "recording/frame_geometry.h"
 #include "recording/frame_traces.h"
 #include "recording/recording.h"
-#include "review/event_row.h"
+#include "detect/event_row.h"
 
 namespace mv {
 
@@ -79,6 +81,8 @@ class DetectionReplay {
     int64_t sampleOfTime(double timeMs) const;
 
   private:
+    struct StartStates;
+
     DetectionReplay(Recording recording) : recording_(std::move(recording)) {}
     void runPass();
 
@@ -88,9 +92,13 @@ class DetectionReplay {
     std::vector<int> frames_;
     std::vector<int> indexOfFrame_;  // by frame number: index in frames_, or -1
     bool passDone_ = false;
-    EventTable table_;
-    TemplateEvents templates_;  // the deconvolution detector's, found by the pass
-    bool withTemplates_ = false;
+    NullHost quiet_;  // the replay reports nothing: its caller says what went wrong
+    NoMarks noMarks_;
+    ProgressState progress_;
+    DetectionState passState_;
+    LiveSwitches live_{false, ReviewMode::off};  // nothing drawn, nothing waited for
+    // The pass, with the deconvolution detector's events once it has run.
+    std::unique_ptr<RecordingDetection> detection_;
     std::vector<DetectionState> startStates_;  // by index in frames_
     // Before the pass: the state each frame detected for its marks left, by index in frames_.
     std::map<int, DetectionState> marksStateAfter_;

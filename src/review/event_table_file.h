@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "review/event_row.h"
+#include "detect/event_row.h"
 
 namespace mv {
 

@@ -24,12 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr double kMatchMs = 1.0;  // decisions and detections within this are the same event
 
-// Keeps what the writers say, to be said once.
-struct CollectingHost final : Host {
-    std::vector<std::string> said;
-    void showMessage(const std::string&, const std::string& text) override { said.push_back(text); }
-};
-
 bool exists(const std::string& path) {
     std::error_code ec;
     return fs::exists(path, ec);
@@ -222,6 +216,152 @@ ReviewPaths reviewPaths(const std::string& recording, const std::string& directo
     return p;
 }
 
+namespace {
+
+// The parameters the results were made with: their copy when there is one, else the ones in
+// effect. False, with `problem` set, when the copy is damaged.
+bool readStoredParams(ReviewSession& s, const DetectParams& inEffect,
+                      std::optional<ParamCopy>& copy, ReviewProblem& problem) {
+    const ReviewPaths& paths = s.paths;
+    if (!exists(paths.paramCopy)) {
+        s.params = inEffect;
+        return true;
+    }
+    std::string error;
+    copy = readParamCopy(paths.paramCopy, error);
+    if (!copy) {
+        problem = {paths.paramCopy, "the parameter copy is damaged: " + error};
+        return false;
+    }
+    s.params = copy->params;
+    s.paramsStored = true;
+    return true;
+}
+
+// The copy's facts against the recording opened; and the stored parameters against the ones in
+// effect, as a run would use them (time parameters clamped to the sample interval).
+bool checkStoredFacts(ReviewSession& s, const ParamCopy& copy, const DetectParams& inEffect,
+                      ReviewProblem& problem) {
+    const RecordedOn now = recordedOn(s.replay->recording());
+    const RecordedOn& was = copy.facts;
+    // Every fact the copy records is compared; each one that differs is said.
+    std::vector<std::string> differ;
+    const std::string name = fs::path(s.replay->recording().path()).filename().string();
+    if (!was.file.empty() && was.file != name)
+        differ.push_back("file " + was.file + ", not " + name);
+    if (was.samples != now.samples) {
+        differ.push_back(std::to_string(was.samples) + " samples, not " +
+                         std::to_string(now.samples));
+    }
+    if (was.channel != now.channel) {
+        differ.push_back("channel " + std::to_string(was.channel) + ", not " +
+                         std::to_string(now.channel));
+    }
+    if (std::abs(was.sampleIntervalUs - now.sampleIntervalUs) > 1e-3f * now.sampleIntervalUs) {
+        differ.push_back("a sample interval of " + printG(was.sampleIntervalUs, 6) + " us, not " +
+                         printG(now.sampleIntervalUs, 6) + " us");
+    }
+    if (!differ.empty()) {
+        std::string said;
+        for (const std::string& d : differ) said += (said.empty() ? "" : "; ") + d;
+        problem = {s.paths.eventTable,
+                   "these results belong to another recording: they were made from " + said};
+        return false;
+    }
+    DetectParams effective = inEffect;
+    clampTimeParameters(effective, s.replay->geometry().sampleIntervalMs);
+    s.differingParams = differingParams(s.replay->params(), effective);
+    return true;
+}
+
+// The decisions file, when there is one, and whether the results were made again after it.
+// False, with `problem` set, when it is damaged.
+bool readDecisionsFile(ReviewSession& s, std::optional<std::vector<Decision>>& decisions,
+                       ReviewProblem& problem) {
+    const ReviewPaths& paths = s.paths;
+    if (!exists(paths.decisions)) return true;
+    std::string error;
+    const std::optional<std::string> bytes = readWholeFile(paths.decisions);
+    if (bytes) decisions = parseDecisions(*bytes, error);
+    if (!bytes) error = "it cannot be read";
+    if (!decisions) {
+        problem = {paths.decisions, "the decisions file is damaged: " + error};
+        return false;
+    }
+    std::error_code ec1, ec2;
+    s.rerun =
+        fs::last_write_time(paths.eventTable, ec1) > fs::last_write_time(paths.decisions, ec2);
+    return true;
+}
+
+// The tables belong to the recording: sweep columns as it has sweeps, no event past its end.
+bool checkTablesFit(const ReviewSession& s, const std::vector<const EventTableFile*>& tables,
+                    ReviewProblem& problem) {
+    const double durationMs = static_cast<double>(s.replay->recording().sampleCount()) *
+                              s.replay->geometry().sampleIntervalMs;
+    for (const EventTableFile* f : tables) {
+        if (f->episodic != s.replay->geometry().episodicFrames) {
+            problem = {s.paths.eventTable,
+                       std::string("these results belong to another recording: ") +
+                           (f->episodic ? "they have" : "they lack") +
+                           " the sweep columns of an episodic recording"};
+            return false;
+        }
+        for (size_t i = 0; i < f->rows.size(); ++i) {
+            if (f->rows[i].timeMs <= durationMs + 1.0) continue;
+            problem = {f == tables.front() ? s.paths.eventTable : s.paths.detectedTable,
+                       "these results belong to another recording: the event at " +
+                           seconds(f->rows[i].timeMs) + " (line " + std::to_string(i + 3) +
+                           ") lies past its end (" + seconds(durationMs) + ")"};
+            return false;
+        }
+    }
+    return true;
+}
+
+// The decisions over the run's events: added events read back from the saved table while it
+// is the review's own (not after a new run), then the decisions applied.
+void restoreDecisions(ReviewSession& s, const EventTableFile& current,
+                      const std::vector<Decision>& decisions) {
+    if (s.rerun) {
+        applyDecisions(s, decisions);
+        return;
+    }
+    std::vector<double> have;
+    for (const EventRow& r : current.rows) have.push_back(r.timeMs);
+    std::vector<double> wanted;
+    std::vector<const Decision*> added;
+    for (const Decision& d : decisions) {
+        if (!d.added) continue;
+        wanted.push_back(d.timeS * 1000.0);
+        added.push_back(&d);
+    }
+    const std::vector<int> match = matchTimes(wanted, have);
+    std::vector<Decision> rest;
+    std::vector<ReviewEvent> withAdded = s.model.events();
+    for (size_t k = 0; k < added.size(); ++k) {
+        if (match[k] < 0) continue;
+        ReviewEvent e;
+        e.row = current.rows[static_cast<size_t>(match[k])];
+        e.row.timeMs = static_cast<float>(wanted[k]);
+        e.added = true;
+        e.measured = false;
+        e.status = added[k]->status;
+        e.decidedAt = added[k]->decidedAt;
+        withAdded.push_back(e);
+    }
+    s.model = ReviewModel(std::move(withAdded));
+    for (size_t k = 0; k < added.size(); ++k) {
+        if (match[k] < 0) rest.push_back(*added[k]);
+    }
+    for (const Decision& d : decisions) {
+        if (!d.added) rest.push_back(d);
+    }
+    applyDecisions(s, rest);
+}
+
+}  // namespace
+
 std::unique_ptr<ReviewSession> openReview(const std::string& recording,
                                           const std::string& directory,
                                           const DetectParams& inEffect, ReviewProblem& problem) {
@@ -237,76 +377,22 @@ std::unique_ptr<ReviewSession> openReview(const std::string& recording,
                                   " (analyse it first, or choose the folder its results are in)"};
         return nullptr;
     }
-    std::string error;
     std::optional<ParamCopy> copy;
-    if (exists(paths.paramCopy)) {
-        copy = readParamCopy(paths.paramCopy, error);
-        if (!copy) {
-            problem = {paths.paramCopy, "the parameter copy is damaged: " + error};
-            return nullptr;
-        }
-        s->params = copy->params;
-        s->paramsStored = true;
-    } else {
-        s->params = inEffect;
-    }
+    if (!readStoredParams(*s, inEffect, copy, problem)) return nullptr;
+    std::string error;
     s->replay = DetectionReplay::open(recording, s->params, error);
     if (!s->replay) {
         problem = {recording, error};
         return nullptr;
     }
-    const Recording& rec = s->replay->recording();
-    if (copy) {
-        const RecordedOn now = recordedOn(rec);
-        const RecordedOn& was = copy->facts;
-        // Every fact the copy records is compared; each one that differs is said.
-        std::vector<std::string> differ;
-        const std::string name = fs::path(recording).filename().string();
-        if (!was.file.empty() && was.file != name) {
-            differ.push_back("file " + was.file + ", not " + name);
-        }
-        if (was.samples != now.samples) {
-            differ.push_back(std::to_string(was.samples) + " samples, not " +
-                             std::to_string(now.samples));
-        }
-        if (was.channel != now.channel) {
-            differ.push_back("channel " + std::to_string(was.channel) + ", not " +
-                             std::to_string(now.channel));
-        }
-        if (std::abs(was.sampleIntervalUs - now.sampleIntervalUs) > 1e-3f * now.sampleIntervalUs) {
-            differ.push_back("a sample interval of " + printG(was.sampleIntervalUs, 6) +
-                             " us, not " + printG(now.sampleIntervalUs, 6) + " us");
-        }
-        if (!differ.empty()) {
-            std::string said;
-            for (const std::string& d : differ) said += (said.empty() ? "" : "; ") + d;
-            problem = {paths.eventTable,
-                       "these results belong to another recording: they were made from " + said};
-            return nullptr;
-        }
-        // Compared as a run would use them: time parameters clamped to the sample interval.
-        DetectParams effective = inEffect;
-        clampTimeParameters(effective, s->replay->geometry().sampleIntervalMs);
-        s->differingParams = differingParams(s->replay->params(), effective);
-    }
+    if (copy && !checkStoredFacts(*s, *copy, inEffect, problem)) return nullptr;
     std::optional<EventTableFile> current = readEventTableFile(paths.eventTable, error);
     if (!current) {
         problem = {paths.eventTable, "the event table is damaged: " + error};
         return nullptr;
     }
     std::optional<std::vector<Decision>> decisions;
-    if (exists(paths.decisions)) {
-        const std::optional<std::string> bytes = readWholeFile(paths.decisions);
-        if (bytes) decisions = parseDecisions(*bytes, error);
-        if (!bytes) error = "it cannot be read";
-        if (!decisions) {
-            problem = {paths.decisions, "the decisions file is damaged: " + error};
-            return nullptr;
-        }
-        std::error_code ec1, ec2;
-        s->rerun =
-            fs::last_write_time(paths.eventTable, ec1) > fs::last_write_time(paths.decisions, ec2);
-    }
+    if (!readDecisionsFile(*s, decisions, problem)) return nullptr;
     std::optional<EventTableFile> detection;
     if (exists(paths.detectedTable) && !s->rerun) {
         detection = readEventTableFile(paths.detectedTable, error);
@@ -318,25 +404,7 @@ std::unique_ptr<ReviewSession> openReview(const std::string& recording,
     } else {
         detection = current;
     }
-    const double durationMs =
-        static_cast<double>(rec.sampleCount()) * s->replay->geometry().sampleIntervalMs;
-    for (const EventTableFile* f : {&*current, &*detection}) {
-        if (f->episodic != s->replay->geometry().episodicFrames) {
-            problem = {paths.eventTable,
-                       std::string("these results belong to another recording: ") +
-                           (f->episodic ? "they have" : "they lack") +
-                           " the sweep columns of an episodic recording"};
-            return nullptr;
-        }
-        for (size_t i = 0; i < f->rows.size(); ++i) {
-            if (f->rows[i].timeMs <= durationMs + 1.0) continue;
-            problem = {f == &*current ? paths.eventTable : paths.detectedTable,
-                       "these results belong to another recording: the event at " +
-                           seconds(f->rows[i].timeMs) + " (line " + std::to_string(i + 3) +
-                           ") lies past its end (" + seconds(durationMs) + ")"};
-            return nullptr;
-        }
-    }
+    if (!checkTablesFit(*s, {&*current, &*detection}, problem)) return nullptr;
     s->detectionBytes = detection->bytes;
     std::vector<ReviewEvent> events;
     for (const EventRow& row : detection->rows) {
@@ -346,44 +414,7 @@ std::unique_ptr<ReviewSession> openReview(const std::string& recording,
         events.push_back(e);
     }
     s->model = ReviewModel(std::move(events));
-    if (decisions) {
-        // Added events read back from the saved table while it is the review's own.
-        if (!s->rerun) {
-            std::vector<double> have;
-            for (const EventRow& r : current->rows) have.push_back(r.timeMs);
-            std::vector<double> wanted;
-            std::vector<const Decision*> added;
-            for (const Decision& d : *decisions) {
-                if (!d.added) continue;
-                wanted.push_back(d.timeS * 1000.0);
-                added.push_back(&d);
-            }
-            const std::vector<int> match = matchTimes(wanted, have);
-            std::vector<Decision> rest;
-            std::vector<ReviewEvent> withAdded = s->model.events();
-            for (size_t k = 0; k < added.size(); ++k) {
-                if (match[k] < 0) continue;
-                ReviewEvent e;
-                e.row = current->rows[static_cast<size_t>(match[k])];
-                e.row.timeMs = static_cast<float>(wanted[k]);
-                e.added = true;
-                e.measured = false;
-                e.status = added[k]->status;
-                e.decidedAt = added[k]->decidedAt;
-                withAdded.push_back(e);
-            }
-            s->model = ReviewModel(std::move(withAdded));
-            for (size_t k = 0; k < added.size(); ++k) {
-                if (match[k] < 0) rest.push_back(*added[k]);
-            }
-            for (const Decision& d : *decisions) {
-                if (!d.added) rest.push_back(d);
-            }
-            applyDecisions(*s, rest);
-        } else {
-            applyDecisions(*s, *decisions);
-        }
-    }
+    if (decisions) restoreDecisions(*s, *current, *decisions);
     if (s->params.detector.method == kDetectBoth) readFoundBy(*s, current->rows);
     return s;
 }

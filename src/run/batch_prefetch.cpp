@@ -11,15 +11,6 @@
 
 namespace mv {
 
-namespace {
-
-// A guess reports nothing: the run itself says what is wrong.
-struct SilentHost : Host {
-    void showMessage(const std::string&, const std::string&) override {}
-};
-
-}  // namespace
-
 std::vector<FramePass> expectedPasses(DetectParams p, const Recording& recording) {
     // What the batch does before the run (each file of a batch is examined and scaled anew) and
     // what the run decides before its passes, in the same order.
@@ -30,7 +21,7 @@ std::vector<FramePass> expectedPasses(DetectParams p, const Recording& recording
         return {};
     }
     adoptFrameGeometry(p, geometry);
-    SilentHost silent;
+    NullHost silent;  // a guess reports nothing: the run itself says what is wrong
     const std::vector<int> frames =
         frameListEntries(p.frameList, 1, geometry.frameCount > 0 ? geometry.frameCount : 1, silent);
     clampTimeParameters(p, geometry.sampleIntervalMs);
@@ -38,10 +29,10 @@ std::vector<FramePass> expectedPasses(DetectParams p, const Recording& recording
     if (frames.empty()) return passes;
     if (decideAutoscale(p, recording)) {
         const int m = autoscaleFrameCount(p, static_cast<int>(frames.size()));
-        passes.push_back(FramePass{&recording, geometry, p,
+        passes.push_back(FramePass{&recording, geometry, framePreparationOf(p),
                                    std::vector<int>(frames.begin(), frames.begin() + m), true});
     }
-    passes.push_back(FramePass{&recording, geometry, p, frames, false});
+    passes.push_back(FramePass{&recording, geometry, framePreparationOf(p), frames, false});
     return passes;
 }
 

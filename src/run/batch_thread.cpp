@@ -28,7 +28,7 @@ bool BatchThread::start(const RunContext& context, const DetectParams& params,
         running_ = true;
     }
     thread_ = std::thread([this] {
-        runBatch(selection_, params_, *context_, &outcome_, afterFile_);
+        runBatch(selection_, std::as_const(params_), *context_, &outcome_, afterFile_);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             running_ = false;
@@ -58,7 +58,7 @@ bool BatchThread::waitFor(std::chrono::milliseconds timeout) {
 
 BatchResult BatchThread::join() {
     if (thread_.joinable()) thread_.join();
-    return {outcome_, RunDecisions::of(params_)};
+    return {outcome_, outcome_.decisions};
 }
 
 }  // namespace mv

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "base/path_names.h"
 #include "platform/host.h"
@@ -43,12 +44,23 @@ int batchThreads(int requested) {
     return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
 }
 
-int runBatch(const BatchSelection& selection, DetectParams& params, const RunContext& ctx,
+int runBatch(const BatchSelection& selection, DetectParams& params, const RunContext& context,
+             BatchOutcome* outcome, const AfterFile& afterFile) {
+    BatchOutcome local;
+    BatchOutcome& out = outcome ? *outcome : local;
+    const int result = runBatch(selection, std::as_const(params), context, &out, afterFile);
+    out.decisions.writeBackTo(params);
+    return result;
+}
+
+int runBatch(const BatchSelection& selection, const DetectParams& params, const RunContext& ctx,
              BatchOutcome* outcome, const AfterFile& afterFile) {
     BatchOutcome local;
     BatchOutcome& out = outcome ? *outcome : local;
     ProgressState& progress = ctx.progress;
     DetectionState detection;
+    // What the runs decide carries from file to file; the record itself is only read.
+    RunDecisions decisions = RunDecisions::of(params);
     int result = 1;
     out.resultNames = ResultNames{selection.outputDirectory, {}, 0};
     // The recording opened ahead outlives the preparer, whose thread may be reading it.
@@ -64,11 +76,15 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
             break;
         }
         updateTitle(ctx.host, afterLastSeparator(path));
+        DetectParams fileParams = params;
+        decisions.applyTo(fileParams);
         if (!selection.singleFile) {
-            params.fileInfoLoaded = 0;
-            params.autoScaleMode = 'T';
+            fileParams.fileInfoLoaded = 0;
+            fileParams.autoScaleMode = 'T';
         }
-        std::unique_ptr<Recording> recording = openForRun(params, path, ctx.host, next, preparer);
+        std::unique_ptr<Recording> recording =
+            openForRun(fileParams, path, ctx.host, next, preparer);
+        decisions = RunDecisions::of(fileParams);
         if (preparer) {
             // When this file's detection starts, the next one is opened and its first frames
             // prepared.
@@ -89,8 +105,8 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
 
         FileOutcome file;
         file.path = path;
-        file.result = recording ? RunFile(params, *recording, runContext, detection, &file.report,
-                                          &out.resultNames)
+        file.result = recording ? RunFile(std::as_const(fileParams), *recording, runContext,
+                                          detection, decisions, &file.report, &out.resultNames)
                                 : 0;
         if (preparer && recording) preparer->forget(recording.get());
         recording.reset();
@@ -127,6 +143,7 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
         out.interrupted = true;
     }
     out.result = result;
+    out.decisions = decisions;
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include "output/result_names.h"
 #include "params/detect_params.h"
 #include "run/run_context.h"
+#include "run/run_decisions.h"
 #include "run/run_file.h"
 
 namespace mv {
@@ -52,6 +53,8 @@ struct BatchOutcome {
     int result = 1;            // the result of the last run (1 or 0; 1 for an empty selection)
     // The names the batch's result files were given (kept apart from one another).
     ResultNames resultNames;
+    // What the runs decided, as the last one left it (the record's own values without a run).
+    RunDecisions decisions;
 };
 
 // The threads a batch runs with for the setting `requested`: 1 or 2 as asked (more counts as
@@ -61,10 +64,15 @@ int batchThreads(int requested);
 // Called on the worker thread after each file's report (the console prints the summary there).
 using AfterFile = std::function<void(const FileOutcome&)>;
 
-// Runs the selection with `params` (the worker's record) in `context`. The detection state is
-// the batch's own: it starts afresh and carries from file to file. A button pressed before a
-// file's control window shows is cleared then (never later, so a Cancel pressed as the file
-// starts is kept). Returns the result of the last run.
+// Runs the selection with `params` (the worker's record, only read) in `context`. The detection
+// state and the runs' decisions are the batch's own: they start afresh and carry from file to
+// file; the decisions end in the outcome. A button pressed before a file's control window shows
+// is cleared then (never later, so a Cancel pressed as the file starts is kept). Returns the
+// result of the last run.
+int runBatch(const BatchSelection& selection, const DetectParams& params, const RunContext& context,
+             BatchOutcome* outcome = nullptr, const AfterFile& afterFile = {});
+
+// As above, the decisions then written into `params` (RunDecisions::writeBackTo).
 int runBatch(const BatchSelection& selection, DetectParams& params, const RunContext& context,
              BatchOutcome* outcome = nullptr, const AfterFile& afterFile = {});
 

@@ -7,20 +7,6 @@
 
 namespace mv {
 
-bool samePreparation(const FramePass& a, const FramePass& b) {
-    const FrameGeometry& g = a.geometry;
-    const FrameGeometry& h = b.geometry;
-    // Compared as the frame reader uses them; a NaN never matches, which only costs the guess.
-    return a.recording == b.recording && a.autoscaling == b.autoscaling && a.frames == b.frames &&
-           g.frameSamples == h.frameSamples && g.readSamples == h.readSamples &&
-           g.sampleIntervalMs == h.sampleIntervalMs &&
-           a.params.autoShiftBaseline == b.params.autoShiftBaseline &&
-           a.params.filterHz == b.params.filterHz &&
-           a.params.diffWindowMs == b.params.diffWindowMs &&
-           a.params.detector.humRemoval == b.params.detector.humRemoval &&
-           a.params.detector.mainsHz == b.params.detector.mainsHz;
-}
-
 void FramePreparer::changed() {
     version_.fetch_add(1, std::memory_order_release);
     changed_.notify_all();
@@ -103,7 +89,7 @@ void FramePreparer::run() {
         bool filtered = true;
         bool failed = false;
         try {
-            filtered = ReadFrame(*work->recording, work->geometry, work->params, frame,
+            filtered = ReadFrame(*work->recording, work->geometry, work->preparation, frame,
                                  slot->traces, work->autoscaling);
         } catch (const std::bad_alloc&) {
             failed = true;
@@ -120,7 +106,7 @@ FramePreparer::PassId FramePreparer::begin(const FramePass& pass) {
     std::unique_lock<std::mutex> lock(mutex_);
     for (Pass& queued : passes_) {
         if (!queued.ahead) continue;
-        if (samePreparation(*queued.work, pass)) {
+        if (*queued.work == pass) {
             queued.ahead = false;
             return queued.id;
         }
@@ -138,13 +124,16 @@ FramePreparer::PassId FramePreparer::begin(const FramePass& pass) {
     return id;
 }
 
-void FramePreparer::queueAhead(std::vector<FramePass> passes) {
+std::vector<FramePreparer::PassId> FramePreparer::queueAhead(std::vector<FramePass> passes) {
     std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<PassId> ids;
     for (FramePass& pass : passes) {
+        ids.push_back(nextId_);
         passes_.push_back(
             Pass{nextId_++, std::make_shared<const FramePass>(std::move(pass)), 0, true});
     }
     changed();
+    return ids;
 }
 
 FramePreparer::Frame FramePreparer::take(PassId id, int index) {
@@ -219,7 +208,7 @@ const FrameTraces& FrameSource::next(bool& filtered) {
     const int index = index_++;
     if (!preparer_) {
         filtered =
-            ReadFrame(*pass_.recording, pass_.geometry, pass_.params,
+            ReadFrame(*pass_.recording, pass_.geometry, pass_.preparation,
                       pass_.frames[static_cast<std::size_t>(index)], own_, pass_.autoscaling);
         return own_;
     }

@@ -27,22 +27,23 @@
 
 #include "params/detect_params.h"
 #include "recording/frame_geometry.h"
+#include "recording/frame_preparation.h"
 #include "recording/frame_traces.h"
 #include "recording/recording.h"
 
 namespace mv {
 
-// What the frames of one pass are prepared from.
+// What the frames of one pass are prepared from: everything ReadFrame is given. Two equal
+// passes prepare the same frames the same way.
 struct FramePass {
     const Recording* recording = nullptr;
     FrameGeometry geometry;
-    DetectParams params;  // as in effect for the pass (ReadFrame reads the filter, shift, window)
+    FramePreparation preparation;
     std::vector<int> frames;
     bool autoscaling = false;
-};
 
-// True when the two passes prepare the same frames the same way.
-bool samePreparation(const FramePass& a, const FramePass& b);
+    bool operator==(const FramePass&) const = default;
+};
 
 class FramePreparer {
   public:
@@ -60,11 +61,11 @@ class FramePreparer {
     FramePreparer(const FramePreparer&) = delete;
     FramePreparer& operator=(const FramePreparer&) = delete;
 
-    // Queues `pass` for the run now starting, or takes over the pass queued ahead that prepares
-    // the same (passes queued ahead that do not are dropped).
+    // Queues `pass` for the run now starting, or takes over the first pass queued ahead when it
+    // equals `pass` (passes queued ahead that do not are dropped).
     PassId begin(const FramePass& pass);
-    // Queues passes ahead of their run.
-    void queueAhead(std::vector<FramePass> passes);
+    // Queues passes ahead of their run; their ids, in order.
+    std::vector<PassId> queueAhead(std::vector<FramePass> passes);
     // Frame `index` of pass `id` (indexes taken in order from 0), waiting until it is prepared.
     // Throws std::bad_alloc when its buffers could not be had.
     Frame take(PassId id, int index);

@@ -50,4 +50,9 @@ void RunDecisions::applyTo(DetectParams& program) const {
     if (reviewMode(program) != review) setReviewMode(program, review);
 }
 
+void RunDecisions::writeBackTo(DetectParams& worker) const {
+    applyTo(worker);
+    if (isYes(worker.showTraces) && isYes(worker.showEvents)) setReviewMode(worker, review);
+}
+
 }  // namespace mv

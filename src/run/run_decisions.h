@@ -37,6 +37,9 @@ struct RunDecisions {
     static RunDecisions of(const DetectParams& worker);
     // Writes them into the program's record; everything else in it stays as the user set it.
     void applyTo(DetectParams& program) const;
+    // Writes them into a record as a run that worked on it would have left it: applyTo, and the
+    // review rows made one (a record with both on ran by sweep).
+    void writeBackTo(DetectParams& worker) const;
 };
 
 }  // namespace mv

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/c_number.h"
-#include "detect/detect_frame.h"
 #include "detect/event_table.h"
-#include "detect/template_events.h"
+#include "detect/recording_detection.h"
 #include "detect/time_parameters.h"
 #include "detect/trigger_scan.h"
 #include "output/export_results.h"
@@ -50,50 +50,55 @@ void reportNonFinite(const Recording& recording, Host& host) {
                    {FileProblem::Kind::warning, recording.path(), reason});
 }
 
-// The frame loop. Returns true when it ran to the end, false when cancelled.
-bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeometry& geometry,
-                   const std::vector<int>& frames, FrameTraces& own,
-                   const std::vector<double>& timeAxis, EventTable& table, const RunContext& ctx,
-                   DetectionState& detection, RunReport& report, TemplateFeed* feed) {
-    const std::string& path = recording.path();
-    ProgressState& progress = ctx.progress;
-    PlotContext& plot = ctx.plot;
-    progress.phaseText = "Detecting";
-    progress.statusText.clear();
-    progress.stepping.store(1);
-    ctx.host.layoutControlButtons(progress);
-    progress.percent = 0;
-    ctx.host.drawProgress(progress);
-    setReviewMode(p, reviewMode(p));  // a file with both rows on reviews by sweep
-    ctx.host.reviewModeChanged(reviewMode(p));
+// The run's side of the frame loop: the frames from the source (a preparer's or read into the
+// detection's traces), each drawn before its detection and shown after it, the progress and
+// the step point between frames; a cancel ends the loop.
+struct RunFrames final : FrameHooks {
+    const RunContext& ctx;
+    DetectParams& p;
+    LiveSwitches& live;
+    const Recording& recording;
+    const FrameGeometry& geometry;
+    const std::vector<double>& timeAxis;
+    const EventTable& table;
+    RunReport& report;
+    FrameSource& source;
+    ProgressReporter& reporter;
+    bool shown = false;
 
-    const int n = static_cast<int>(frames.size());
-    FrameSource source(ctx.preparer, FramePass{&recording, geometry, p, frames, false}, own);
-    // Settled for this file now: the batch may queue the next recording's first frames.
-    if (ctx.preparer) ctx.preparer->detectionStarting(p);
-    ProgressReporter reporter(ctx.host, progress, n);
-    bool completed = true;
-    for (int i = 0; i < n; ++i) {
-        if (cancelRequested(progress)) {
-            completed = false;
-            break;
-        }
-        const int frame = frames[static_cast<size_t>(i)];
-        bool filtered = true;
-        const FrameTraces& traces = source.next(filtered);
-        if (!filtered) ctx.host.beep();  // left unfiltered
-        const bool shown = p.sweepDisplay == 'Y';
-        drawFrame(plot, p, geometry, traces, timeAxis, recording.units(), 1);
-        detectFrame(p, geometry, detection, table, traces, frame, ctx.marks, progress, ctx.host,
-                    feed);
+    RunFrames(const RunContext& context, DetectParams& params, LiveSwitches& switches,
+              const Recording& r, const FrameGeometry& g, const std::vector<double>& axis,
+              const EventTable& t, RunReport& rep, FrameSource& s,
+              ProgressReporter& progressReporter)
+        : ctx(context),
+          p(params),
+          live(switches),
+          recording(r),
+          geometry(g),
+          timeAxis(axis),
+          table(t),
+          report(rep),
+          source(s),
+          reporter(progressReporter) {}
+
+    bool proceed(int) override { return !cancelRequested(ctx.progress); }
+    const FrameTraces* prepared(int, int, bool& filtered) override {
+        return &source.next(filtered);
+    }
+    void beforeDetection(int, int, const FrameTraces& traces) override {
+        applyLiveSwitches(p, live);
+        shown = live.sweepDisplay;
+        drawFrame(ctx.plot, p, geometry, traces, timeAxis, recording.units(), 1);
+    }
+    bool afterDetection(int i, int frame, const FrameTraces&) override {
         if (shown) {
             // The frame with its marks is finished: show it (drawFrame showed it bare).
-            if (plot.canvas) plot.canvas->present();
-            if (ctx.frameShown) ctx.frameShown(path, frame);
+            if (ctx.plot.canvas) ctx.plot.canvas->present();
+            if (ctx.frameShown) ctx.frameShown(recording.path(), frame);
         }
         ++report.frames;
         reporter.step(i, [&] {
-            const ReviewMode mode = reviewMode(p);
+            const ReviewMode mode = live.review;
             const char* prefix = mode == ReviewMode::bySweep   ? "Trace Mode: "
                                  : mode == ReviewMode::byEvent ? "Episode Mode: "
                                                                : "";
@@ -102,13 +107,37 @@ bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeome
                           table.count());
             return std::string(status);
         });
-        if (StepControl(ctx.host, reviewMode(p) == ReviewMode::bySweep, p, progress) != 0)
+        if (StepControl(ctx.host, live.review == ReviewMode::bySweep, live, ctx.progress) != 0)
             reporter.redrawNext();
-        if (cancelRequested(progress)) {
-            completed = false;
-            break;
-        }
+        return !cancelRequested(ctx.progress);
     }
+};
+
+// The frame loop. Returns true when it ran to the end, false when cancelled.
+bool detectionPass(DetectParams& p, LiveSwitches& live, const Recording& recording,
+                   const FrameGeometry& geometry, const std::vector<int>& frames,
+                   const std::vector<double>& timeAxis, const RunContext& ctx,
+                   RecordingDetection& detection, RunReport& report) {
+    ProgressState& progress = ctx.progress;
+    progress.phaseText = "Detecting";
+    progress.statusText.clear();
+    progress.stepping.store(1);
+    ctx.host.layoutControlButtons(progress);
+    progress.percent = 0;
+    ctx.host.drawProgress(progress);
+    setReviewMode(p, live.review);  // a file with both rows on reviews by sweep
+    ctx.host.reviewModeChanged(live.review);
+
+    FrameSource source(ctx.preparer,
+                       FramePass{&recording, geometry, framePreparationOf(p), frames, false},
+                       detection.traces());
+    // Settled for this file now: the batch may queue the next recording's first frames.
+    if (ctx.preparer) ctx.preparer->detectionStarting(p);
+    ProgressReporter reporter(ctx.host, progress, static_cast<int>(frames.size()));
+    RunFrames hooks(ctx, p, live, recording, geometry, timeAxis, detection.table(), report, source,
+                    reporter);
+    const bool completed = detection.detectFrames(frames, hooks);
+    applyLiveSwitches(p, live);
     if (progress.interrupted.load()) progress.lastButton.store(ControlButton::cancel);
     return completed;
 }
@@ -163,17 +192,15 @@ void writeResults(DetectParams& p, const Recording& recording, const FrameGeomet
 
 // The run of an opened recording, from the time axis to the result files. Throws
 // std::bad_alloc when a buffer cannot be had.
-void runOpened(DetectParams& p, const Recording& recording, const FrameGeometry& geometry,
-               const RunContext& ctx, DetectionState& detection, EventTable& table,
+void runOpened(DetectParams& p, LiveSwitches& live, const Recording& recording,
+               const FrameGeometry& geometry, const RunContext& ctx, DetectionState& state,
                RunReport& report, ResultNames* names) {
     ProgressState& progress = ctx.progress;
     PlotContext& plot = ctx.plot;
     std::vector<double> timeAxis;
     fillTimeAxis(timeAxis, recording.header(), geometry.readSamples);
-    FrameTraces traces;
-    traces.allocate(geometry.readSamples);
-    table.timeMs[0] = 0.0f;
-    table.rejectedTriggers = 0;
+    RecordingDetection detection(p, live, recording, geometry, state, ctx.host, ctx.marks,
+                                 progress);
 
     // The whole list once: an open range is completed in the parameter text, as the count call
     // does, and the frames are not re-parsed for every frame.
@@ -195,28 +222,22 @@ void runOpened(DetectParams& p, const Recording& recording, const FrameGeometry&
     if (passDue) {
         const int m = autoscaleFrameCount(p, static_cast<int>(frames.size()));
         FrameSource source(ctx.preparer,
-                           FramePass{&recording, geometry, p,
+                           FramePass{&recording, geometry, framePreparationOf(p),
                                      std::vector<int>(frames.begin(), frames.begin() + m), true},
-                           traces);
+                           detection.traces());
         autoscalePass(ctx.host, p, geometry, source, frames, progress);
     }
-    TemplateEvents templates;
-    TemplateFeed feed;
     if (usesDeconvolution(p.detector)) {
         progress.phaseText = "Deconvolving";
         ctx.host.drawProgress(progress);
     }
-    const bool withTemplates = templateEventsForRun(p, recording, ctx.host, templates);
-    table.detectorNote = templates.thresholdText;
-    if (withTemplates) {
-        feed.events = &templates;
-        feed.frame.reserve(kMaxTriggers);
-    }
-    const bool completed = detectionPass(p, recording, geometry, frames, traces, timeAxis, table,
-                                         ctx, detection, report, withTemplates ? &feed : nullptr);
+    detection.findTemplateEvents(ctx.host);
+    const bool completed =
+        detectionPass(p, live, recording, geometry, frames, timeAxis, ctx, detection, report);
     progress.stepping.store(0);
     ctx.host.layoutControlButtons(progress);
 
+    const EventTable& table = detection.table();
     report.cancelled = !completed || progress.lastButton.load() == ControlButton::cancel;
     report.events = table.count();
     if (!report.cancelled) writeResults(p, recording, geometry, ctx, table, report, names);
@@ -224,8 +245,13 @@ void runOpened(DetectParams& p, const Recording& recording, const FrameGeometry&
 
 }  // namespace
 
-int RunFile(DetectParams& p, const Recording& recording, const RunContext& ctx,
-            DetectionState& detection, RunReport* reportOut, ResultNames* names) {
+int RunFile(const DetectParams& params, const Recording& recording, const RunContext& ctx,
+            DetectionState& detection, RunDecisions& decisions, RunReport* reportOut,
+            ResultNames* names) {
+    // The run's own parameters: the record's, with the time parameters clamped, the limits
+    // scaled and the switches worked as the file goes; what it decided is handed back.
+    DetectParams p = params;
+    LiveSwitches live = liveSwitchesOf(p);
     RunReport report;
     int result = 1;
     try {
@@ -233,10 +259,8 @@ int RunFile(DetectParams& p, const Recording& recording, const RunContext& ctx,
         if (!frameGeometryFor(recording, p, geometry, ctx.host, "Error opening file\n")) {
             result = 0;
         } else {
-            EventTable table;
-            table.allocate();
             reportNonFinite(recording, ctx.host);
-            runOpened(p, recording, geometry, ctx, detection, table, report, names);
+            runOpened(p, live, recording, geometry, ctx, detection, report, names);
         }
     } catch (const std::bad_alloc&) {
         // Nothing of this file was written; the batch goes on with the next.
@@ -244,11 +268,22 @@ int RunFile(DetectParams& p, const Recording& recording, const RunContext& ctx,
         errorBox(ctx.host, "Could not allocate memory for sweeps: " + recording.path());
         result = 0;
     }
+    applyLiveSwitches(p, live);
+    decisions = RunDecisions::of(p);
     if (reportOut) *reportOut = report;
     return result;
 }
 
-int RunFile(DetectParams& p, const std::string& path, const RunContext& ctx,
+int RunFile(DetectParams& params, const Recording& recording, const RunContext& ctx,
+            DetectionState& detection, RunReport* report, ResultNames* names) {
+    RunDecisions decisions;
+    const int result =
+        RunFile(std::as_const(params), recording, ctx, detection, decisions, report, names);
+    decisions.writeBackTo(params);
+    return result;
+}
+
+int RunFile(DetectParams& params, const std::string& path, const RunContext& ctx,
             DetectionState& detection, RunReport* reportOut, ResultNames* names) {
     const std::optional<Recording> recording =
         openRecording(path, ctx.host, "Error opening file\n");
@@ -256,7 +291,7 @@ int RunFile(DetectParams& p, const std::string& path, const RunContext& ctx,
         if (reportOut) *reportOut = RunReport{};
         return 0;
     }
-    return RunFile(p, *recording, ctx, detection, reportOut, names);
+    return RunFile(params, *recording, ctx, detection, reportOut, names);
 }
 
 }  // namespace mv

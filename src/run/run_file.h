@@ -11,6 +11,7 @@
 #include "params/detect_params.h"
 #include "recording/recording.h"
 #include "run/run_context.h"
+#include "run/run_decisions.h"
 
 namespace mv {
 
@@ -32,6 +33,14 @@ struct RunReport {
 // also when cancelled, and 0 when it has no frames for these parameters or its buffers could not
 // be allocated. Memory is fixed per file (about 4 MB of event storage plus the traces); a frame
 // allocates nothing.
+// `params` are only read: what the run decides on its own copy (time parameters clamped,
+// scaling mode and limits, the display and review switches as the user left them) comes back in
+// `decisions`, whatever the result.
+int RunFile(const DetectParams& params, const Recording& recording, const RunContext& context,
+            DetectionState& detection, RunDecisions& decisions, RunReport* report = nullptr,
+            ResultNames* names = nullptr);
+
+// As above, the decisions written into `params` (RunDecisions::writeBackTo).
 int RunFile(DetectParams& params, const Recording& recording, const RunContext& context,
             DetectionState& detection, RunReport* report = nullptr, ResultNames* names = nullptr);
 

@@ -20,15 +20,14 @@ ReviewMode pressedMode(ReviewMode current, ReviewMode button) {
 
 }  // namespace
 
-int StepControl(Host& host, int stepMode, DetectParams& params, ProgressState& progress) {
+int StepControl(Host& host, int stepMode, LiveSwitches& live, ProgressState& progress) {
     int result = 0;
     if (progress.lastButton.load() == ControlButton::display) {
-        params.sweepDisplay = params.sweepDisplay == 'Y' ? 'N' : 'Y';
+        live.sweepDisplay = !live.sweepDisplay;
         consume(progress, ControlButton::display);
     }
-    if (params.sweepDisplay != 'Y') return 0;
-    const bool waitDue =
-        progress.interactive && stepMode != 0 && reviewMode(params) != ReviewMode::off;
+    if (!live.sweepDisplay) return 0;
+    const bool waitDue = progress.interactive && stepMode != 0 && live.review != ReviewMode::off;
     for (;;) {
         // A stop already requested is not waited for (its wake-up may have been used up).
         if (waitDue && progress.lastButton.load() != ControlButton::cancel &&
@@ -45,9 +44,9 @@ int StepControl(Host& host, int stepMode, DetectParams& params, ProgressState& p
             result = 1;
             const ReviewMode asked =
                 button == ControlButton::sweeps ? ReviewMode::bySweep : ReviewMode::byEvent;
-            setReviewMode(params, pressedMode(reviewMode(params), asked));
+            live.review = pressedMode(live.review, asked);
             consume(progress, button);
-            host.reviewModeChanged(reviewMode(params));
+            host.reviewModeChanged(live.review);
             break;
         }
         // Any other button (Display during a wait) is not acted on: wait again.
@@ -57,8 +56,8 @@ int StepControl(Host& host, int stepMode, DetectParams& params, ProgressState& p
 }
 
 ReviewWait reviewWait(Host& host) {
-    return [&host](DetectParams& params, ProgressState& progress) {
-        if (StepControl(host, 1, params, progress) == 0) return;
+    return [&host](LiveSwitches& live, ProgressState& progress) {
+        if (StepControl(host, 1, live, progress) == 0) return;
         host.drawProgress(progress);
     };
 }

@@ -13,13 +13,10 @@ namespace mv {
 
 namespace {
 
-// Keeps the messages of the calls below instead of showing them.
-struct CollectingHost : Host {
-    CollectingHost() = default;
-    CollectingHost(const CollectingHost&) = delete;
-    CollectingHost& operator=(const CollectingHost&) = delete;
-
-    void showMessage(const std::string&, const std::string& text) override {
+// The messages said, on one line: each one's lines joined by ": ", the messages by "; ".
+std::string oneLine(const std::vector<std::string>& said) {
+    std::string messages;
+    for (const std::string& text : said) {
         if (!messages.empty()) messages += "; ";
         std::string line;
         for (char c : text) {
@@ -30,9 +27,8 @@ struct CollectingHost : Host {
             line.resize(line.size() - 2);
         messages += line;
     }
-
-    std::string messages;
-};
+    return messages;
+}
 
 void appendLine(std::string& text, const char* format, ...) {
     char line[600];
@@ -53,7 +49,8 @@ bool describeRecording(const DetectParams& params, const std::string& path, std:
     FrameGeometry geometry;
     const std::optional<Recording> recording = examineRecording(p, path, collect, &geometry);
     if (!recording) {
-        error = collect.messages.empty() ? path + " cannot be read" : collect.messages;
+        const std::string messages = oneLine(collect.said);
+        error = messages.empty() ? path + " cannot be read" : messages;
         return false;
     }
     const AbfHeader& h = recording->header();

@@ -106,13 +106,21 @@ AverageSummary averageOfRecording(const RecordingEvents& r) {
     // Room for the average's window and the realignment of a slow rise as well.
     const auto before = static_cast<int64_t>(std::lround(3.0 * kAverageBeforeMs / dt));
     const auto after = static_cast<int64_t>(std::lround(1.2 * kAverageAfterMs / dt));
-    StretchSource source;
-    std::string error;
-    if (!source.read(r.recording, r.layout, positions, before, after, error)) {
+    // Events gathered without their recording open it here.
+    std::shared_ptr<const Recording> samples = r.samples;
+    if (!samples) {
+        RecordingOpenError why;
+        if (std::optional<Recording> opened = Recording::open(r.recording, why)) {
+            samples = std::make_shared<const Recording>(std::move(*opened));
+        }
+    }
+    if (!samples) {
         AverageSummary a;
-        a.verdict = "no average: " + error;
+        a.verdict = "no average: " + r.recording + ": cannot be read again for the average event";
         return a;
     }
+    StretchSource source;
+    source.read(*samples, positions, before, after);
     return summariseAverage(averageEvent(source, dt, events, eventSign(r), options), dt);
 }
 

@@ -1,11 +1,14 @@
 #include "summary/recording_events.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
+#include "detect/event_row.h"
 #include "detect/event_table.h"
 #include "params/detect_params.h"
-#include "recording/frame_geometry.h"
 #include "platform/host.h"
+#include "recording/frame_geometry.h"
 
 namespace mv {
 
@@ -17,19 +20,22 @@ RecordingEvents recordingEventsOf(const std::string& path, const EventTable& tab
     r.triggerLevel = params.diffTrigger;
     r.rejectedTriggers = table.rejectedTriggers;
     r.sampleIntervalMs = geometry.sampleIntervalMs;
-    r.durationMs =
-        static_cast<double>(frames) * geometry.frameSamples * geometry.sampleIntervalMs;
+    r.durationMs = static_cast<double>(frames) * geometry.frameSamples * geometry.sampleIntervalMs;
     const int n = table.count();
     r.events.reserve(static_cast<size_t>(std::max(n, 0)));
     for (int i = 1; i <= n; ++i) {
-        const auto k = static_cast<size_t>(i);
-        r.events.push_back({table.timeMs[k], table.amplitudePa[k], table.riseTimeMs[k],
-                            table.halfWidthMs[k], table.chargePaMs[k], table.eventType[k]});
+        const EventRow w = rowOf(table, i);
+        r.events.push_back(
+            {w.timeMs, w.amplitudePa, w.riseTimeMs, w.halfWidthMs, w.chargePaMs, w.type});
     }
-    float dt = 0.0f;
-    std::string error;
-    r.layoutKnown = readSampleLayout(params, path, r.layout, dt, error, host);
-    if (r.layoutKnown) {
+    DetectParams examined = params;
+    FrameGeometry opened;
+    std::optional<Recording> recording = examineRecording(examined, path, host, &opened);
+    if (recording) {
+        r.samples = std::make_shared<const Recording>(std::move(*recording));
+        r.layout = sampleLayoutOf(*r.samples);
+        r.layoutKnown = true;
+        const float dt = opened.sampleIntervalMs;
         // The last frame may reach past the recorded samples.
         r.durationMs = std::min(r.durationMs, static_cast<double>(r.layout.channelSamples) * dt);
     }

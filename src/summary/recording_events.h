@@ -2,10 +2,12 @@
 // store by one small function, so that the rest of this layer depends on no core record.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "quality/recording_trace.h"
+#include "recording/recording.h"
 
 namespace mv {
 
@@ -31,12 +33,15 @@ struct RecordingEvents {
     float sampleIntervalMs = 0.0f;
     SampleLayout layout;  // where the samples lie, for the average event
     bool layoutKnown = false;
+    // The recording the average event reads its samples through (opened once; none when it no
+    // longer opens). Shared by the copies of these events.
+    std::shared_ptr<const Recording> samples;
     std::vector<SummaryEvent> events;  // in time order
 };
 
 // The stored events of a finished run of `path` (`frames` frames of `geometry` analysed with
-// `params`); the sample layout read from the file's header (`host` hears of a file that no
-// longer opens).
+// `params`); the recording opened once more for its samples and their layout (`host` hears of a
+// file that no longer opens).
 RecordingEvents recordingEventsOf(const std::string& path, const EventTable& table,
                                   const DetectParams& params, const FrameGeometry& geometry,
                                   int frames, Host& host);

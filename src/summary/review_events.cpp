@@ -2,17 +2,9 @@
 
 #include <algorithm>
 
+#include "quality/recording_trace.h"
+
 namespace mv {
-
-namespace {
-
-// The header is read again only for its layout; the review opened the file already, so a
-// message about it would repeat what the user has seen.
-struct SilentHost final : Host {
-    void showMessage(const std::string&, const std::string&) override {}
-};
-
-}  // namespace
 
 RecordingEvents reviewedRecording(const ReviewSession& session) {
     RecordingEvents r;
@@ -23,13 +15,14 @@ RecordingEvents reviewedRecording(const ReviewSession& session) {
     r.sampleIntervalMs = g.sampleIntervalMs;
     r.durationMs =
         static_cast<double>(replay.frames().size()) * g.frameSamples * g.sampleIntervalMs;
-    float dt = 0.0f;
-    std::string error;
-    SilentHost host;
-    r.layoutKnown = readSampleLayout(session.params, r.recording, r.layout, dt, error, host);
-    if (r.layoutKnown) {
-        r.durationMs = std::min(r.durationMs, static_cast<double>(r.layout.channelSamples) * dt);
-    }
+    // The recording the review holds open, for as long as the session lasts (these events go
+    // with the session's views).
+    r.samples =
+        std::shared_ptr<const Recording>(std::shared_ptr<const Recording>(), &replay.recording());
+    r.layout = sampleLayoutOf(replay.recording());
+    r.layoutKnown = true;
+    r.durationMs =
+        std::min(r.durationMs, static_cast<double>(r.layout.channelSamples) * g.sampleIntervalMs);
     return r;
 }
 

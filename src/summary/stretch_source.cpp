@@ -1,10 +1,7 @@
 #include "summary/stretch_source.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <utility>
 
 namespace mv {
 
@@ -18,22 +15,14 @@ const float* StretchSource::span(int64_t from, int64_t count) const {
     return blocks_[k].data() + offset;
 }
 
-bool StretchSource::read(const std::string& path, const SampleLayout& layout,
-                         const std::vector<int64_t>& positions, int64_t before, int64_t after,
-                         std::string& error) {
-    total_ = layout.channelSamples;
+void StretchSource::read(const Recording& recording, const std::vector<int64_t>& positions,
+                         int64_t before, int64_t after) {
+    total_ = recording.sampleCount();
     starts_.clear();
     blocks_.clear();
     std::vector<int64_t> sorted = positions;
     std::sort(sorted.begin(), sorted.end());
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = path + ": cannot be read again for the average event";
-        return false;
-    }
-    const int64_t width = layout.real ? 4 : 2;
-    const int64_t stride = width * layout.channels;
-    std::string bytes;
+    std::vector<unsigned char> buffer;
     size_t i = 0;
     while (i < sorted.size()) {
         const int64_t from = std::max<int64_t>(sorted[i] - before, 0);
@@ -42,25 +31,13 @@ bool StretchSource::read(const std::string& path, const SampleLayout& layout,
             to = std::min(sorted[i] + after + 1, total_);
         }
         if (to <= from) continue;
-        bytes.resize(static_cast<size_t>((to - from) * stride));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::pread(
-                fd, bytes.data() + got, bytes.size() - got,
-                static_cast<off_t>(layout.dataStart + from * stride) + static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-        SampleLayout part = layout;
-        part.dataStart = 0;
-        part.channelSamples = to - from;
+        std::vector<float> block(static_cast<size_t>(to - from));
+        const int got =
+            recording.readSamples(from, static_cast<int>(to - from), block.data(), buffer);
+        block.resize(static_cast<size_t>(std::max(got, 0)));  // a file that ends early
         starts_.push_back(from);
-        blocks_.push_back(decodeChannel(bytes, part));
+        blocks_.push_back(std::move(block));
     }
-    ::close(fd);
-    return true;
 }
 
 }  // namespace mv

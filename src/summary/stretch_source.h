@@ -1,5 +1,5 @@
-// The samples of a recording around chosen positions only, read straight from the file: what the
-// average event needs of a long recording without holding the whole trace.
+// The samples of a recording around chosen positions only, read through the opened recording:
+// what the average event needs of a long recording without holding the whole trace.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "quality/average_event.h"
-#include "quality/recording_trace.h"
+#include "recording/recording.h"
 
 namespace mv {
 
@@ -16,12 +16,12 @@ class StretchSource final : public SampleSource {
     int64_t size() const override { return total_; }
     const float* span(int64_t from, int64_t count) const override;
 
-    // Reads the raw samples (pA, as stored) of the analysed channel from `before` samples ahead
-    // of each position to `after` samples past it (overlapping stretches merged, clipped to the
-    // recording). False with `error` set when the file cannot be read.
-    bool read(const std::string& path, const SampleLayout& layout,
-              const std::vector<int64_t>& positions, int64_t before, int64_t after,
-              std::string& error);
+    // Reads the samples (pA, as the run reads them: a sample that is not finite as the last
+    // finite one before it) of the analysed channel from `before` samples ahead of each position
+    // to `after` samples past it (overlapping stretches merged, clipped to the recording).
+    // Throws std::bad_alloc when a stretch cannot be had.
+    void read(const Recording& recording, const std::vector<int64_t>& positions, int64_t before,
+              int64_t after);
 
   private:
     int64_t total_ = 0;

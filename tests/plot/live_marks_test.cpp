@@ -70,9 +70,9 @@ struct HookFixture : ::testing::Test {
     DetectParams params;
     // The review's wait as the step control leaves it after an "Epis" press: events off.
     int waits = 0;
-    LiveMarks marks{plot, params, [this](DetectParams& p, ProgressState&) {
+    LiveMarks marks{plot, params, [this](LiveSwitches& live, ProgressState&) {
                         ++waits;
-                        p.showEvents = 'N';
+                        live.review = ReviewMode::off;
                     }};
 };
 
@@ -210,7 +210,7 @@ TEST_F(HookFixture, ShapeWidthsPeakWindowAndPeakToBaseline) {
 TEST_F(HookFixture, OnsetLineAndTriggerMark) {
     marks.onsetLine(100);
     marks.onsetLine(-20);  // in the lead-in: at time 0
-    marks.triggerMark(105);
+    marks.triggerMark(105, params.triggerDurationMs);
     expectLines({
         {300, 32, 300, 800},
         {200, 32, 200, 800},
@@ -293,7 +293,9 @@ TEST_F(HookFixture, ReviewStepsOnlyWhileEventsAreReviewedOnTheDisplay) {
         params.showEvents = c.events;
         params.showTraces = 'N';
         progress.lastButton = ControlButton::events;
-        marks.reviewStep(params, progress);
+        LiveSwitches live = liveSwitchesOf(params);
+        marks.reviewStep(live, progress);
+        applyLiveSwitches(params, live);
         EXPECT_EQ(waits, c.waited) << c.display << c.events;
         EXPECT_EQ(params.showEvents, c.eventsAfter) << c.display << c.events;
     }
@@ -314,9 +316,9 @@ struct Tee final : DetectMarks {
     void invertedEvent(const InvertedMark& m) override { a.invertedEvent(m), b.invertedEvent(m); }
     void eventShape(const EventShapeMark& m) override { a.eventShape(m), b.eventShape(m); }
     void onsetLine(int o) override { a.onsetLine(o), b.onsetLine(o); }
-    void triggerMark(int t) override { a.triggerMark(t), b.triggerMark(t); }
+    void triggerMark(int t, float d) override { a.triggerMark(t, d), b.triggerMark(t, d); }
     void label(const LabelMark& m) override { a.label(m), b.label(m); }
-    void reviewStep(DetectParams& p, ProgressState& s) override {
+    void reviewStep(LiveSwitches& p, ProgressState& s) override {
         a.reviewStep(p, s), b.reviewStep(p, s);
     }
     DetectMarks& a;

@@ -11,7 +11,7 @@
 #include "detect/event_table.h"
 #include "output/result_names.h"
 #include "recording/frame_geometry.h"
-#include "review/event_row.h"
+#include "detect/event_row.h"
 #include "run/run_file.h"
 #include "support/example_recordings.h"
 #include "support/run_harness.h"

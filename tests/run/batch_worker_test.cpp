@@ -150,6 +150,37 @@ TEST_P(BatchTest, EachFileOfAListGetsItsOwnGeometryFrameListAndScaling) {
     EXPECT_EQ(run.params.lastFrame, 3);
 }
 
+TEST_P(BatchTest, TheRecordIsOnlyReadAndWhatTheRunsDecidedComesBackInTheOutcome) {
+    const BatchSelection s = cells({"aaa.abf"});
+    const std::string shortFile = dir.file("bbb.abf");
+    ASSERT_TRUE(writeSyntheticAbf(
+        shortFile, singleChannelRecording(std::vector<float>(3 * 2048, 0.0f), 50.0f)));
+    BatchSelection both = s;
+    both.files.push_back(shortFile);
+    both.threads = GetParam();
+    std::snprintf(run.params.frameList, sizeof run.params.frameList, "2..3");
+    run.params.autoScaleMode = 'S';
+    run.params.peakAverageMs = 0.0f;  // below one sample: each run clamps it
+    run.params.showTraces = 'N';
+    run.params.showEvents = 'Y';
+    const DetectParams& record = run.params;
+    BatchOutcome outcome;
+    runBatch(both, record, run.context(host), &outcome);
+    ASSERT_EQ(outcome.files.size(), 2u);
+    EXPECT_EQ(outcome.files[1].report.frames, 3);
+    // The record as it was set...
+    EXPECT_STREQ(record.frameList, "2..3");
+    EXPECT_EQ(record.autoScaleMode, 'S');
+    EXPECT_EQ(record.peakAverageMs, 0.0f);
+    EXPECT_EQ(record.showEvents, 'Y');
+    // ...and what the runs decided: the last file's frames, its scaling, the clamped times.
+    EXPECT_STREQ(outcome.decisions.frameList, "1..3");
+    EXPECT_EQ(outcome.decisions.lastFrame, 3);
+    EXPECT_EQ(outcome.decisions.autoScaleMode, 'S');
+    EXPECT_EQ(outcome.decisions.peakAverageMs, 0.05f);  // one sample interval
+    EXPECT_EQ(outcome.decisions.review, ReviewMode::byEvent);
+}
+
 TEST_P(BatchTest, ASingleChosenFileKeepsWhatWasSetAfterItWasOpened) {
     const BatchSelection chosen = cells({"aaa.abf", "bbb.abf"});
     BatchSelection s = chosen;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,13 +34,14 @@ struct FramePipelineTest : ::testing::Test {
     }
 
     FramePass pass(std::vector<int> frames, bool autoscaling = false) {
-        return FramePass{&*recording, geometry, params, std::move(frames), autoscaling};
+        return FramePass{&*recording, geometry, framePreparationOf(params), std::move(frames),
+                         autoscaling};
     }
 
     // The frame as the worker reads it itself.
     FrameTraces direct(const FramePass& p, int frame) {
         FrameTraces t;
-        EXPECT_TRUE(ReadFrame(*p.recording, p.geometry, p.params, frame, t, p.autoscaling));
+        EXPECT_TRUE(ReadFrame(*p.recording, p.geometry, p.preparation, frame, t, p.autoscaling));
         return t;
     }
 
@@ -108,6 +110,66 @@ TEST_F(FramePipelineTest, PassesQueuedAheadServeOnlyTheRunThatAsksForTheirFrames
     // Nor is one that is not the first guess left.
     preparer.queueAhead({pass({1, 2}, true), pass({1, 2, 3})});
     expectPassAsDirect(preparer, pass({1, 2, 3}));
+}
+
+// The number of fields of an aggregate: the most values it can be initialised from.
+struct AnyValue {
+    template <class T>
+    operator T() const;
+};
+template <class T, class... Values>
+constexpr int fieldCount() {
+    if constexpr (requires { T{Values{}..., AnyValue{}}; }) {
+        return fieldCount<T, Values..., AnyValue>();
+    } else {
+        return static_cast<int>(sizeof...(Values));
+    }
+}
+
+// One setting of the preparation changed, as a pass guessed ahead with another value would have
+// it.
+struct PlantedSetting {
+    const char* name;
+    void (*plant)(FramePreparation&);
+};
+
+const PlantedSetting kPlantedSettings[] = {
+    {"filterHz", [](FramePreparation& f) { f.filterHz = 1000.0f; }},
+    {"diffWindowMs", [](FramePreparation& f) { f.diffWindowMs = 0.5f; }},
+    {"autoShiftBaseline", [](FramePreparation& f) { f.autoShiftBaseline = 'N'; }},
+    {"humRemoval", [](FramePreparation& f) { f.humRemoval = 'Y'; }},
+    {"mainsHz", [](FramePreparation& f) { f.mainsHz = 60.0f; }},
+};
+
+// A setting that the frame reader takes is a field of FramePreparation; this table must then
+// plant it too, or the count below stops the build.
+static_assert(fieldCount<FramePreparation>() == static_cast<int>(std::size(kPlantedSettings)));
+
+TEST_F(FramePipelineTest, APassGuessedWithAnySettingOtherThanTheRunsIsRefused) {
+    params.filterHz = 500.0f;
+    params.diffWindowMs = 2.0f;
+    params.autoShiftBaseline = 'Y';
+    params.detector.humRemoval = 'N';
+    params.detector.mainsHz = 50.0f;
+    FramePreparer preparer;
+    // The same guess is taken over...
+    std::vector<FramePreparer::PassId> ahead = preparer.queueAhead({pass({1, 2, 3})});
+    FramePreparer::PassId id = preparer.begin(pass({1, 2, 3}));
+    EXPECT_EQ(id, ahead.front());
+    preparer.drop(id);
+    for (const PlantedSetting& setting : kPlantedSettings) {
+        SCOPED_TRACE(setting.name);
+        // ...one prepared with any one setting planted is not, even where the traces would not
+        // tell (the mains frequency with the hum left in).
+        FramePass guessed = pass({1, 2, 3});
+        setting.plant(guessed.preparation);
+        ASSERT_FALSE(guessed.preparation == framePreparationOf(params));
+        ahead = preparer.queueAhead({guessed});
+        id = preparer.begin(pass({1, 2, 3}));
+        EXPECT_NE(id, ahead.front());
+        preparer.drop(id);
+        expectPassAsDirect(preparer, pass({1, 2, 3}));
+    }
 }
 
 TEST_F(FramePipelineTest, AForgottenRecordingCanBeClosedWhileItsPassesWereBeingPrepared) {

@@ -15,6 +15,14 @@ struct ModeHost : test::RecordingHost {
     std::vector<ReviewMode> told;
 };
 
+// The step point on the switches the rows of `params` hold, written back to them.
+int stepOn(Host& host, int stepMode, DetectParams& params, ProgressState& progress) {
+    LiveSwitches live = liveSwitchesOf(params);
+    const int result = StepControl(host, stepMode, live, progress);
+    applyLiveSwitches(params, live);
+    return result;
+}
+
 // Presses `buttons` one after another from another thread, each once the worker is waiting for
 // it (a handshake on the wake event, no timing).
 std::thread press(ProgressState& progress, std::vector<ControlButton> buttons) {
@@ -34,11 +42,11 @@ TEST(StepControl, NeverWaitsWithoutSweepDisplayOrOnTheConsole) {
     progress.interactive = true;
     params.sweepDisplay = 'N';
     params.showTraces = 'Y';
-    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
+    EXPECT_EQ(stepOn(host, 1, params, progress), 0);
 
     ProgressState console;  // not interactive
     params.sweepDisplay = 'Y';
-    EXPECT_EQ(StepControl(host, 1, params, console), 0);
+    EXPECT_EQ(stepOn(host, 1, params, console), 0);
 }
 
 TEST(StepControl, DisplayPressedWhileRunningTogglesTheSweepDisplay) {
@@ -46,7 +54,7 @@ TEST(StepControl, DisplayPressedWhileRunningTogglesTheSweepDisplay) {
     DetectParams params;
     ProgressState progress;
     progress.lastButton = ControlButton::display;
-    EXPECT_EQ(StepControl(host, 0, params, progress), 0);
+    EXPECT_EQ(stepOn(host, 0, params, progress), 0);
     EXPECT_EQ(params.sweepDisplay, 'N');
     EXPECT_EQ(progress.lastButton.load(), ControlButton::none);
 }
@@ -59,12 +67,12 @@ TEST(StepControl, WaitsForContinueOrCancel) {
     params.showTraces = 'Y';
     params.showEvents = 'N';
     std::thread t = press(progress, {ControlButton::proceed});
-    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
+    EXPECT_EQ(stepOn(host, 1, params, progress), 0);
     t.join();
     EXPECT_EQ(progress.lastButton.load(), ControlButton::none);
 
     t = press(progress, {ControlButton::cancel});
-    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
+    EXPECT_EQ(stepOn(host, 1, params, progress), 0);
     t.join();
     EXPECT_EQ(progress.lastButton.load(), ControlButton::cancel);
 }
@@ -76,7 +84,7 @@ TEST(StepControl, DisplayDuringAWaitIsLostAndTheNextButtonActs) {
     progress.interactive = true;
     params.showTraces = 'Y';
     std::thread t = press(progress, {ControlButton::display, ControlButton::proceed});
-    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
+    EXPECT_EQ(stepOn(host, 1, params, progress), 0);
     t.join();
     EXPECT_EQ(params.sweepDisplay, 'Y');
 }
@@ -89,7 +97,7 @@ TEST(StepControl, ReviewButtonsSwitchModesAndTellTheHost) {
     params.showTraces = 'N';
     params.showEvents = 'Y';
     std::thread t = press(progress, {ControlButton::sweeps});
-    EXPECT_EQ(StepControl(host, 1, params, progress), 1);
+    EXPECT_EQ(stepOn(host, 1, params, progress), 1);
     t.join();
     EXPECT_EQ(params.showTraces, 'Y');
     EXPECT_EQ(params.showEvents, 'N');
@@ -97,7 +105,7 @@ TEST(StepControl, ReviewButtonsSwitchModesAndTellTheHost) {
     EXPECT_EQ(progress.lastButton.load(), ControlButton::none);
 
     t = press(progress, {ControlButton::sweeps});
-    EXPECT_EQ(StepControl(host, 1, params, progress), 1);
+    EXPECT_EQ(stepOn(host, 1, params, progress), 1);
     t.join();
     EXPECT_EQ(params.showTraces, 'N');
     EXPECT_EQ(reviewMode(params), ReviewMode::off);
@@ -116,11 +124,11 @@ TEST(StepControl, AStopFromOutsideEndsTheWait) {
         progress.lastButton.store(ControlButton::cancel);
         progress.wakeEvent.signal();
     });
-    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
+    EXPECT_EQ(stepOn(host, 1, params, progress), 0);
     t.join();
     EXPECT_EQ(progress.lastButton.load(), ControlButton::cancel);
     // Once stopped, it never waits again.
-    EXPECT_EQ(StepControl(host, 1, params, progress), 0);
+    EXPECT_EQ(stepOn(host, 1, params, progress), 0);
 }
 
 }  // namespace

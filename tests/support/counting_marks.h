@@ -19,9 +19,9 @@ struct CountingMarks : DetectMarks {
     void invertedEvent(const InvertedMark& m) override { inverted.push_back(m); }
     void eventShape(const EventShapeMark& m) override { shapes.push_back(m); }
     void onsetLine(int onset) override { onsets.push_back(onset); }
-    void triggerMark(int trigger) override { triggerMarks.push_back(trigger); }
+    void triggerMark(int trigger, float) override { triggerMarks.push_back(trigger); }
     void label(const LabelMark& m) override { labels.push_back(m); }
-    void reviewStep(DetectParams&, ProgressState& progress) override {
+    void reviewStep(LiveSwitches&, ProgressState& progress) override {
         ++reviews;
         if (reviews == cancelAtReview) progress.lastButton = ControlButton::cancel;
     }

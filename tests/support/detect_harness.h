@@ -59,9 +59,15 @@ struct DetectRun {
         for (int k = first; k <= last; ++k) frame(recording, k);
     }
     // Detects frame k on the traces as they are.
+    // The switches follow the parameters' rows ("Individual events" on reviews events whatever
+    // the traces row says), and what the review makes of them goes back.
     void detect(int k, DetectMarks* marks = nullptr) {
-        detectFrame(params, geometry, detection, table, traces, k, marks ? *marks : none, progress,
-                    host);
+        LiveSwitches live = liveSwitchesOf(params);
+        if (isYes(params.showEvents)) live.review = ReviewMode::byEvent;
+        const LiveSwitches before = live;
+        detectFrame(params, live, geometry, detection, table, traces, k, marks ? *marks : none,
+                    progress, host);
+        if (live != before) applyLiveSwitches(params, live);
     }
     // A new file of the same batch: a fresh table, the detection state carried.
     void nextFile() { table.allocate(); }

@@ -265,83 +265,182 @@ int runDemo(mv::Program& program, Batch& batch, const std::string& dir, bool qui
     return kExitOk;
 }
 
-}  // namespace
+// What the command line asks for.
+struct CommandLine {
+    std::vector<std::string> files;
+    std::string paramsFile;
+    std::vector<std::string> overrides;
+    std::string saveParams;
+    std::vector<std::string> infoFiles;
+    std::string demoDir;
+    std::string outputDirectory;
+    int threads = 0;
+    bool quiet = false;
+    std::string framesDir;
+    std::string pictureSize = "1200x800";
+    std::string detector;
+    std::string hum;
+    mv::QualityOptions quality;
+    mv::SummaryOptions summaryOptions;
+};
 
-int main(int argc, char** argv) {
-    CLI::App app{
-        "MORVELAN: detection of postsynaptic currents in ABF recordings.\n"
-        "Runs the FILEs as one batch and writes the result files beside each (or into --outdir)."};
+// The program's options, bound to `line`.
+void addOptions(CLI::App& app, CommandLine& line) {
     app.set_version_flag("--version",
                          std::string("morvelan ") + MORVELAN_VERSION + "\n" + mv::kLicenceNotice);
-    std::vector<std::string> files;
-    app.add_option("files", files, "ABF recordings to analyse")->type_name("FILE.abf");
-    std::string paramsFile;
-    app.add_option("--params", paramsFile,
+    app.add_option("files", line.files, "ABF recordings to analyse")->type_name("FILE.abf");
+    app.add_option("--params", line.paramsFile,
                    "Read the [Parameters] section of a parameter file (after the settings file)")
         ->type_name("FILE");
-    std::vector<std::string> overrides;
-    app.add_option("--set", overrides,
+    app.add_option("--set", line.overrides,
                    "Set one parameter for this run, as in a parameter file (repeatable)")
         ->type_name("\"LABEL=VALUE\"")
         ->allow_extra_args(false);
-    std::string saveParams;
-    app.add_option("--save-params", saveParams,
+    app.add_option("--save-params", line.saveParams,
                    "Write the parameters in effect (defaults, settings file, --params, --set) to "
                    "FILE and exit")
         ->type_name("FILE");
-    std::vector<std::string> infoFiles;
-    app.add_option("--info", infoFiles,
+    app.add_option("--info", line.infoFiles,
                    "Print what the reader decides for each FILE (key: value lines) and exit")
         ->type_name("FILE...");
-    std::string demoDir;
-    app.add_option("--demo", demoDir,
+    app.add_option("--demo", line.demoDir,
                    "Write an example recording with known events and its parameter file into "
                    "DIR, analyse it, and say how many events were found")
         ->type_name("DIR");
-    std::string outputDirectory;
-    app.add_option("--outdir", outputDirectory,
+    app.add_option("--outdir", line.outputDirectory,
                    "Write every result file into DIR (created if missing) instead of beside each "
                    "recording")
         ->type_name("DIR");
-    int threads = 0;
-    app.add_option("--threads", threads,
+    app.add_option("--threads", line.threads,
                    "1: one thread reads and analyses the frames; 2: a second thread prepares the "
                    "next frames meanwhile (default: the settings file's [Performance] Threads, "
                    "else 2 on a machine of two cores or more)")
         ->check(CLI::Range(1, 2))
         ->type_name("N");
-    bool quiet = false;
-    app.add_flag("--quiet", quiet,
+    app.add_flag("--quiet", line.quiet,
                  "No progress, no summaries and no closing line; only errors and warnings");
-    std::string framesDir;
-    app.add_option("--frames-png", framesDir,
+    app.add_option("--frames-png", line.framesDir,
                    "Save every frame drawn with the sweep display on, with its event marks and "
                    "labels, as DIR/<file>_<frame>.png (DIR is created)")
         ->type_name("DIR");
-    std::string pictureSize = "1200x800";
-    app.add_option("--png-size", pictureSize, "Size of the frame pictures")
+    app.add_option("--png-size", line.pictureSize, "Size of the frame pictures")
         ->capture_default_str()
         ->type_name("WxH");
-    std::string detector;
-    app.add_option("--detector", detector,
+    app.add_option("--detector", line.detector,
                    "Find the events with the derivative trigger (the default), by deconvolution "
                    "with the event template, or both (a NAME_methods.tsv beside the event table "
                    "says which found each); this run only, as \"Detector\" of [Deconvolution]")
         ->check(CLI::IsMember({"derivative", "deconvolution", "both"}))
         ->type_name("METHOD");
-    std::string hum;
-    app.add_option("--hum", hum,
+    app.add_option("--hum", line.hum,
                    "Remove mains hum before the low-pass: notches at 50 or 60 Hz and their "
                    "harmonics, at the recording's own mains line (auto), or not (off); this run "
                    "only, as \"Remove mains hum?\" and \"Mains frequency (Hz, 0: measure)\" of "
                    "[Deconvolution]")
         ->check(CLI::IsMember({"50", "60", "auto", "off"}))
         ->type_name("50|60|auto|off");
-    mv::QualityOptions quality;
-    mv::addQualityOptions(app, quality);
-    mv::SummaryOptions summaryOptions;
-    mv::addSummaryOptions(app, summaryOptions);
+    mv::addQualityOptions(app, line.quality);
+    mv::addSummaryOptions(app, line.summaryOptions);
     app.footer(mv::consoleHelpFooter());
+}
+
+// The recordings of the batch: the files named, or the example of --demo.
+std::vector<std::string> filesOfBatch(const CommandLine& line) {
+    if (line.demoDir.empty()) return line.files;
+    return {(std::filesystem::path(line.demoDir) / "example.abf").string()};
+}
+
+// The summaries asked for, made on the main thread (which the Qt application object behind the
+// canvas needs). False, said, when they cannot be drawn.
+bool prepareSummaries(const CommandLine& line, const std::vector<std::string>& batchFiles,
+                      mv::ConsoleHost& console, Batch& batch,
+                      std::optional<mv::BatchSummaries>& summaries) {
+    const mv::SummaryOptions& options = line.summaryOptions;
+    if (!options.requested()) return true;
+    if (options.plots && !mv::startGuiApplication()) {
+        std::fprintf(stderr, "morvelan: --plots: no canvas to draw on\n");
+        return false;
+    }
+    if (options.plotsFormat == "svg" && !mv::svgAvailable()) {
+        std::fprintf(stderr,
+                     "morvelan: --plots-format svg: this build has no SVG writer; PNG only\n");
+    }
+    summaries.emplace(options, line.demoDir.empty() ? line.outputDirectory : "", console,
+                      batchFiles);
+    batch.summaries = &*summaries;
+    return true;
+}
+
+// The parameters of this run: the parameter file, then --set, --detector and --hum (never
+// written back). Returns kExitOk, or the exit status of a mistake said.
+int applyRunParameters(mv::Program& program, const CommandLine& line) {
+    if (!line.paramsFile.empty()) {
+        std::string error;
+        mv::ParamReadNotes notes;
+        if (!mv::readParamSection(mv::kParamSection, program.dialog, line.paramsFile, &error,
+                                  &notes)) {
+            return usageError("cannot read the parameter file: " + error);
+        }
+        for (const std::string& note : notes.lines) {
+            std::fprintf(stderr, "morvelan: %s: warning: %s\n", line.paramsFile.c_str(),
+                         note.c_str());
+        }
+    }
+    if (const int rc = applyOverrides(program, line.overrides); rc != kExitOk) return rc;
+    mv::DetectorSettings& detector = program.params.detector;
+    if (!line.detector.empty()) {
+        detector.method = line.detector == "both"            ? mv::kDetectBoth
+                          : line.detector == "deconvolution" ? mv::kDetectDeconvolution
+                                                             : mv::kDetectDerivative;
+    }
+    if (!line.hum.empty()) {
+        detector.humRemoval = line.hum == "off" ? 'N' : 'Y';
+        if (line.hum != "off")
+            detector.mainsHz = line.hum == "auto" ? 0.0f : line.hum == "60" ? 60.0f : 50.0f;
+    }
+    return kExitOk;
+}
+
+// The batch of the files named: frame pictures, the output folder, and one recording as the
+// Open command's single file (so that --set can choose its frames; its header read through the
+// console host, so that a problem is said on one line).
+int runNamedFiles(mv::Program& program, Batch& batch, const CommandLine& line) {
+    mv::PictureSize size;
+    if (!mv::parsePictureSize(line.pictureSize, size)) {
+        return usageError("--png-size needs WxH, each 64 to 16384 pixels: " + line.pictureSize);
+    }
+    // Created here, on the main thread, which the Qt application object needs.
+    std::optional<mv::FramePictures> pictures;
+    if (!line.framesDir.empty()) {
+        mv::startGuiApplication();
+        pictures.emplace(line.framesDir, size, program.plot, batch.thread.workerParams(),
+                         batch.console);
+        if (!pictures->ok()) {
+            std::fprintf(stderr, "morvelan: %s\n", pictures->error().c_str());
+            return kExitFailed;
+        }
+    }
+    if (!line.outputDirectory.empty() && !prepareOutputDirectory(line.outputDirectory))
+        return kExitFailed;
+    batch.pictures = pictures ? &*pictures : nullptr;
+    batch.outputDirectory = line.outputDirectory;
+    const bool singleFile = line.files.size() == 1 && mv::isDataFileName(line.files.front());
+    if (singleFile) {
+        const std::string error =
+            mv::prepareSingleFile(program, line.files.front(), line.overrides, batch.console);
+        if (!error.empty()) return usageError(error);
+    }
+    return runFiles(program, batch, line.files, line.quiet, singleFile);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "MORVELAN: detection of postsynaptic currents in ABF recordings.\n"
+        "Runs the FILEs as one batch and writes the result files beside each (or into --outdir)."};
+    CommandLine line;
+    addOptions(app, line);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -353,19 +452,17 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
-    if (app.count("--cells") > 0 && summaryOptions.cellsFile.empty()) {
+    if (app.count("--cells") > 0 && line.summaryOptions.cellsFile.empty()) {
         return usageError("--cells: needs a file name");
     }
     // What no output of this run may replace: the recordings and their usual results.
-    const std::vector<std::string> demoFiles{
-        (std::filesystem::path(demoDir) / "example.abf").string()};
-    const mv::KeptFiles kept = mv::keptFilesOfBatch(demoDir.empty() ? files : demoFiles,
-                                                    demoDir.empty() ? outputDirectory : "");
-    if (!summaryOptions.cellsFile.empty()) {
-        if (const std::string refusal = mv::outputRefusal(summaryOptions.cellsFile, kept);
-            !refusal.empty()) {
+    const std::vector<std::string> batchFiles = filesOfBatch(line);
+    const mv::KeptFiles kept =
+        mv::keptFilesOfBatch(batchFiles, line.demoDir.empty() ? line.outputDirectory : "");
+    if (const std::string& cells = line.summaryOptions.cellsFile; !cells.empty()) {
+        if (const std::string refusal = mv::outputRefusal(cells, kept); !refusal.empty()) {
             std::fprintf(stderr, "morvelan: --cells: %s\n",
-                         mv::cannotWrite(summaryOptions.cellsFile, refusal).c_str());
+                         mv::cannotWrite(cells, refusal).c_str());
             return kExitFailed;
         }
     }
@@ -374,81 +471,25 @@ int main(int argc, char** argv) {
     // Settings file first (created on first use); command-line choices apply to this run only
     // and are never written back.
     mv::startUp(program, program.startHost);
-    if (!infoFiles.empty())
-        return mv::printRecordingInfo(program.params, infoFiles, stdout, stderr);
-    mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, quiet);
+    if (!line.infoFiles.empty())
+        return mv::printRecordingInfo(program.params, line.infoFiles, stdout, stderr);
+    mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, line.quiet);
     mv::BatchThread thread;
-    Batch batch{console, thread,  nullptr,
-                {},      nullptr, mv::batchThreads(threads > 0 ? threads : program.shell.threads)};
-    // Created here, on the main thread, which the Qt application object behind the canvas needs.
+    Batch batch{console, thread,
+                nullptr, {},
+                nullptr, mv::batchThreads(line.threads > 0 ? line.threads : program.shell.threads)};
     std::optional<mv::BatchSummaries> summaries;
-    if (summaryOptions.requested()) {
-        if (summaryOptions.plots && !mv::startGuiApplication()) {
-            std::fprintf(stderr, "morvelan: --plots: no canvas to draw on\n");
-            return kExitFailed;
-        }
-        if (summaryOptions.plotsFormat == "svg" && !mv::svgAvailable()) {
-            std::fprintf(stderr,
-                         "morvelan: --plots-format svg: this build has no SVG writer; PNG only\n");
-        }
-        summaries.emplace(summaryOptions, demoDir.empty() ? outputDirectory : "", console,
-                          demoDir.empty() ? files : demoFiles);
-        batch.summaries = &*summaries;
-    }
-    if (!demoDir.empty()) return runDemo(program, batch, demoDir, quiet);
-    if (!paramsFile.empty()) {
-        std::string error;
-        mv::ParamReadNotes notes;
-        if (!mv::readParamSection(mv::kParamSection, program.dialog, paramsFile, &error, &notes)) {
-            return usageError("cannot read the parameter file: " + error);
-        }
-        for (const std::string& line : notes.lines) {
-            std::fprintf(stderr, "morvelan: %s: warning: %s\n", paramsFile.c_str(), line.c_str());
-        }
-    }
-    if (const int rc = applyOverrides(program, overrides); rc != kExitOk) return rc;
-    if (!detector.empty()) {
-        program.params.detector.method = detector == "both"            ? mv::kDetectBoth
-                                         : detector == "deconvolution" ? mv::kDetectDeconvolution
-                                                                       : mv::kDetectDerivative;
-    }
-    if (!hum.empty()) {
-        program.params.detector.humRemoval = hum == "off" ? 'N' : 'Y';
-        if (hum != "off")
-            program.params.detector.mainsHz = hum == "auto" ? 0.0f : hum == "60" ? 60.0f : 50.0f;
-    }
-    if (quality.requested()) {
+    if (!prepareSummaries(line, batchFiles, console, batch, summaries)) return kExitFailed;
+    if (!line.demoDir.empty()) return runDemo(program, batch, line.demoDir, line.quiet);
+    if (const int rc = applyRunParameters(program, line); rc != kExitOk) return rc;
+    if (line.quality.requested()) {
         mv::startGuiApplication();  // the injection check draws its picture
-        return mv::runQualityCommand(program, quality, saveParams);
+        return mv::runQualityCommand(program, line.quality, line.saveParams);
     }
-    if (!saveParams.empty()) return saveParameters(program, saveParams, kept);
-    if (files.empty()) {
+    if (!line.saveParams.empty()) return saveParameters(program, line.saveParams, kept);
+    if (line.files.empty()) {
         std::fprintf(stderr, "%s", app.help().c_str());
         return kExitUsage;
     }
-    mv::PictureSize size;
-    if (!mv::parsePictureSize(pictureSize, size)) {
-        return usageError("--png-size needs WxH, each 64 to 16384 pixels: " + pictureSize);
-    }
-    // Created here, on the main thread, which the Qt application object needs.
-    std::optional<mv::FramePictures> pictures;
-    if (!framesDir.empty()) {
-        mv::startGuiApplication();
-        pictures.emplace(framesDir, size, program.plot, thread.workerParams(), console);
-        if (!pictures->ok()) {
-            std::fprintf(stderr, "morvelan: %s\n", pictures->error().c_str());
-            return kExitFailed;
-        }
-    }
-    if (!outputDirectory.empty() && !prepareOutputDirectory(outputDirectory)) return kExitFailed;
-    batch.pictures = pictures ? &*pictures : nullptr;
-    batch.outputDirectory = outputDirectory;
-    // One recording runs as the Open command's single file, so that --set can choose its frames.
-    // Its header is read through the console host, so that a problem is said on one line.
-    const bool singleFile = files.size() == 1 && mv::isDataFileName(files.front());
-    if (singleFile) {
-        const std::string error = mv::prepareSingleFile(program, files.front(), overrides, console);
-        if (!error.empty()) return usageError(error);
-    }
-    return runFiles(program, batch, files, quiet, singleFile);
+    return runNamedFiles(program, batch, line);
 }

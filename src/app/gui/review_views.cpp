@@ -33,9 +33,9 @@ struct CollectedMarks final : DetectMarks {
     void invertedEvent(const InvertedMark&) override {}
     void eventShape(const EventShapeMark& m) override { shapes.push_back(m); }
     void onsetLine(int onset) override { onsets.push_back(onset); }
-    void triggerMark(int trigger) override { triggers.push_back(trigger); }
+    void triggerMark(int trigger, float) override { triggers.push_back(trigger); }
     void label(const LabelMark&) override {}
-    void reviewStep(DetectParams&, ProgressState&) override {}
+    void reviewStep(LiveSwitches&, ProgressState&) override {}
 };
 
 QColor typeColour(int type) {
@@ -284,20 +284,65 @@ bool DetailView::columns(Trace trace, int width, std::vector<float>& lo, std::ve
     return true;
 }
 
+namespace {
+
+// A trace as per-column ranges, each joined to the next at its middle; columns without samples
+// (lo above hi) leave a gap.
+template <class Map>
+void drawColumns(QPainter& p, int w, const std::vector<float>& l, const std::vector<float>& u,
+                 const Map& map, const QColor& colour) {
+    p.setPen(colour);
+    std::vector<QLineF> lines;
+    lines.reserve(static_cast<size_t>(2 * w));
+    QPointF last;
+    bool have = false;
+    for (int c = 0; c < w; ++c) {
+        if (l[static_cast<size_t>(c)] > u[static_cast<size_t>(c)]) {
+            have = false;
+            continue;
+        }
+        const QPointF a(c + 0.5, map(l[static_cast<size_t>(c)]));
+        const QPointF b(c + 0.5, map(u[static_cast<size_t>(c)]));
+        const QPointF middle(c + 0.5, (a.y() + b.y()) / 2);
+        if (have) lines.emplace_back(last, middle);
+        lines.emplace_back(a, b);
+        last = middle;
+        have = true;
+    }
+    p.drawLines(lines.data(), static_cast<int>(lines.size()));
+}
+
+}  // namespace
+
 void DetailView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().base());
-    const int w = width(), h = height();
-    const int derivHeight = showDerivative_ ? h * 3 / 10 : 0;
-    const int currentBottom = h - derivHeight - (showDerivative_ ? 6 : 2);
-    const int top = 18;
-    const float dt = session_.replay->geometry().sampleIntervalMs;
-    const DetectParams& params = session_.replay->params();
+    Panels panels;
+    panels.w = width();
+    panels.h = height();
+    const int derivHeight = showDerivative_ ? panels.h * 3 / 10 : 0;
+    panels.currentBottom = panels.h - derivHeight - (showDerivative_ ? 6 : 2);
+    panels.dTop = panels.h - derivHeight;
+    panels.dBottom = panels.h - 2;
+    drawCurrent(p, panels);
+    drawDerivative(p, panels);
+    if (panels.frames && span_ / std::max(1, panels.w) < 200.0) drawFrameMarks(p, panels);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    p.setFont(small);
+    const QFontMetrics fm(small);
+    drawEventLabels(p, panels, fm);
+    drawRanges(p, panels, fm);
+}
 
+// The current (the filtered frames, the raw trace behind them when asked, or the raw envelope
+// when zoomed out), its range fitted unless locked.
+void DetailView::drawCurrent(QPainter& p, Panels& panels) {
+    const int w = panels.w;
     std::vector<float> lo, hi, rlo, rhi;
-    const bool frames = columns(Trace::filtered, w, lo, hi);
-    if (!frames) columns(Trace::raw, w, lo, hi);
-    if (showRaw_ && frames) columns(Trace::raw, w, rlo, rhi);
+    panels.frames = columns(Trace::filtered, w, lo, hi);
+    if (!panels.frames) columns(Trace::raw, w, lo, hi);
+    if (showRaw_ && panels.frames) columns(Trace::raw, w, rlo, rhi);
     if (!yLocked_) {
         float mn = std::numeric_limits<float>::max(), mx = std::numeric_limits<float>::lowest();
         for (const auto* pair : {&lo, &rlo}) {
@@ -315,112 +360,92 @@ void DetailView::paintEvent(QPaintEvent*) {
             yHi_ = mx + margin;
         }
     }
-    const auto yI = [&](float v) {
-        return currentBottom - (v - yLo_) / (yHi_ - yLo_) * (currentBottom - top);
-    };
-    const auto drawColumns = [&](const std::vector<float>& l, const std::vector<float>& u,
-                                 const auto& map, const QColor& colour) {
-        p.setPen(colour);
-        std::vector<QLineF> lines;
-        lines.reserve(static_cast<size_t>(2 * w));
-        QPointF last;
-        bool have = false;
-        for (int c = 0; c < w; ++c) {
-            if (l[static_cast<size_t>(c)] > u[static_cast<size_t>(c)]) {
-                have = false;
-                continue;
-            }
-            const QPointF a(c + 0.5, map(l[static_cast<size_t>(c)]));
-            const QPointF b(c + 0.5, map(u[static_cast<size_t>(c)]));
-            const QPointF middle(c + 0.5, (a.y() + b.y()) / 2);
-            if (have) lines.emplace_back(last, middle);
-            lines.emplace_back(a, b);
-            last = middle;
-            have = true;
-        }
-        p.drawLines(lines.data(), static_cast<int>(lines.size()));
-    };
-    if (showRaw_ && frames) drawColumns(rlo, rhi, yI, QColor(170, 170, 170));
-    drawColumns(lo, hi, yI, palette().text().color());
+    panels.yLo = yLo_;
+    panels.yHi = yHi_;
+    const auto yI = [&panels](float v) { return panels.yI(v); };
+    if (showRaw_ && panels.frames) drawColumns(p, w, rlo, rhi, yI, QColor(170, 170, 170));
+    drawColumns(p, w, lo, hi, yI, palette().text().color());
+}
 
-    // The derivative panel with the trigger level.
-    float dLo = -1.0f, dHi = 1.0f;
+// The derivative panel with the trigger level.
+void DetailView::drawDerivative(QPainter& p, Panels& panels) {
+    if (!showDerivative_ || !panels.frames) return;
+    const int w = panels.w;
+    const float level = session_.replay->params().diffTrigger;
     std::vector<float> dlo, dhi;
-    const int dTop = h - derivHeight, dBottom = h - 2;
-    const auto yD = [&](float v) { return dBottom - (v - dLo) / (dHi - dLo) * (dBottom - dTop); };
-    if (showDerivative_ && frames) {
-        columns(Trace::derivative, w, dlo, dhi);
-        float mn = std::min(0.0f, params.diffTrigger), mx = std::max(0.0f, params.diffTrigger);
-        for (size_t c = 0; c < dlo.size(); ++c) {
-            if (dlo[c] > dhi[c]) continue;
-            mn = std::min(mn, dlo[c]);
-            mx = std::max(mx, dhi[c]);
-        }
-        dLo = mn - 0.05f * (mx - mn);
-        dHi = mx + 0.05f * (mx - mn);
-        p.setPen(QPen(palette().mid().color(), 1));
-        p.drawLine(0, dTop - 3, w, dTop - 3);
-        drawColumns(dlo, dhi, yD, QColor(60, 60, 160));
-        p.setPen(QPen(QColor(200, 120, 0), 1, Qt::DashLine));
-        p.drawLine(QPointF(0, yD(params.diffTrigger)), QPointF(w, yD(params.diffTrigger)));
+    columns(Trace::derivative, w, dlo, dhi);
+    float mn = std::min(0.0f, level), mx = std::max(0.0f, level);
+    for (size_t c = 0; c < dlo.size(); ++c) {
+        if (dlo[c] > dhi[c]) continue;
+        mn = std::min(mn, dlo[c]);
+        mx = std::max(mx, dhi[c]);
     }
+    panels.dLo = mn - 0.05f * (mx - mn);
+    panels.dHi = mx + 0.05f * (mx - mn);
+    p.setPen(QPen(palette().mid().color(), 1));
+    p.drawLine(0, panels.dTop - 3, w, panels.dTop - 3);
+    drawColumns(
+        p, w, dlo, dhi, [&panels](float v) { return panels.yD(v); }, QColor(60, 60, 160));
+    p.setPen(QPen(QColor(200, 120, 0), 1, Qt::DashLine));
+    p.drawLine(QPointF(0, panels.yD(level)), QPointF(w, panels.yD(level)));
+}
 
-    // The marks of the live display, for the detected events in view.
+// The marks of the live display, for the detected events in view.
+void DetailView::drawFrameMarks(QPainter& p, const Panels& panels) {
+    const float dt = session_.replay->geometry().sampleIntervalMs;
+    const DetectParams& params = session_.replay->params();
     const int n = session_.replay->geometry().frameSamples;
-    const bool marksShown = frames && span_ / std::max(1, w) < 200.0;
-    if (marksShown) {
-        const int f0 = static_cast<int>(first_ / n) + 1;
-        const int f1 = static_cast<int>((first_ + span_) / n) + 1;
-        for (int f = f0; f <= f1; ++f) {
-            if (session_.replay->analysedFrameOf(static_cast<int64_t>(f - 1) * n) != f) continue;
-            const FrameData* d = frameData(f, true);
-            const double base = static_cast<double>(f - 1) * n;
-            const auto xAt = [&](double position) { return xOfSample(base + position); };
-            const auto xMs = [&](double ms) { return xOfSample(base + ms / dt); };
-            for (const EventBaselineMark& m : d->baselines) {
-                p.setPen(typeColour(m.initialType));
-                p.drawLine(QPointF(xAt(m.from), yI(m.baseline)),
-                           QPointF(xAt(m.onset), yI(m.baseline)));
-            }
-            for (const EventShapeMark& m : d->shapes) {
-                p.setPen(QPen(typeColour(m.type), 1.5));
-                if (m.onset >= 0 && m.width90Ms > 0)
-                    p.drawLine(QPointF(xMs(m.t10Rise), yI(m.current10Decay)),
-                               QPointF(xMs(m.t10Decay), yI(m.current10Decay)));
-                if (m.onset >= 0 && m.halfWidthMs > 0)
-                    p.drawLine(QPointF(xMs(m.t50Rise), yI(m.current50Decay)),
-                               QPointF(xMs(m.t50Decay), yI(m.current50Decay)));
-                p.drawLine(QPointF(xAt(m.peakPosition - m.halfAverage), yI(m.peak)),
-                           QPointF(xAt(m.peakPosition + m.halfAverage), yI(m.peak)));
-                p.setPen(QPen(typeColour(m.type), 1, Qt::DashLine));
-                p.drawLine(QPointF(xAt(m.peakPosition), yI(m.peak)),
-                           QPointF(xAt(m.peakPosition), yI(m.baseline)));
-                if (m.onset >= 0)
-                    p.drawLine(QPointF(xAt(m.onset), yI(m.baseline)),
-                               QPointF(xAt(m.peakPosition), yI(m.baseline)));
-            }
-            p.setPen(QPen(palette().mid().color(), 1));
-            for (int o : d->onsets) {
-                const double x = xAt(std::max(o, 0));
-                p.drawLine(QPointF(x, top), QPointF(x, currentBottom));
-            }
-            if (showDerivative_) {
-                p.setPen(QPen(QColor(200, 120, 0), 1.5));
-                for (int t : d->triggers) {
-                    const double x0 = xAt(t), x1 = xMs(t * dt + params.triggerDurationMs);
-                    p.drawLine(QPointF(x0, yD(params.diffTrigger)),
-                               QPointF(x1, yD(params.diffTrigger)));
-                    p.drawLine(QPointF(x1, yD(2 * params.diffTrigger)), QPointF(x1, yD(0)));
-                }
+    const int f0 = static_cast<int>(first_ / n) + 1;
+    const int f1 = static_cast<int>((first_ + span_) / n) + 1;
+    for (int f = f0; f <= f1; ++f) {
+        if (session_.replay->analysedFrameOf(static_cast<int64_t>(f - 1) * n) != f) continue;
+        const FrameData* d = frameData(f, true);
+        const double base = static_cast<double>(f - 1) * n;
+        const auto xAt = [&](double position) { return xOfSample(base + position); };
+        const auto xMs = [&](double ms) { return xOfSample(base + ms / dt); };
+        for (const EventBaselineMark& m : d->baselines) {
+            p.setPen(typeColour(m.initialType));
+            p.drawLine(QPointF(xAt(m.from), panels.yI(m.baseline)),
+                       QPointF(xAt(m.onset), panels.yI(m.baseline)));
+        }
+        for (const EventShapeMark& m : d->shapes) {
+            p.setPen(QPen(typeColour(m.type), 1.5));
+            if (m.onset >= 0 && m.width90Ms > 0)
+                p.drawLine(QPointF(xMs(m.t10Rise), panels.yI(m.current10Decay)),
+                           QPointF(xMs(m.t10Decay), panels.yI(m.current10Decay)));
+            if (m.onset >= 0 && m.halfWidthMs > 0)
+                p.drawLine(QPointF(xMs(m.t50Rise), panels.yI(m.current50Decay)),
+                           QPointF(xMs(m.t50Decay), panels.yI(m.current50Decay)));
+            p.drawLine(QPointF(xAt(m.peakPosition - m.halfAverage), panels.yI(m.peak)),
+                       QPointF(xAt(m.peakPosition + m.halfAverage), panels.yI(m.peak)));
+            p.setPen(QPen(typeColour(m.type), 1, Qt::DashLine));
+            p.drawLine(QPointF(xAt(m.peakPosition), panels.yI(m.peak)),
+                       QPointF(xAt(m.peakPosition), panels.yI(m.baseline)));
+            if (m.onset >= 0)
+                p.drawLine(QPointF(xAt(m.onset), panels.yI(m.baseline)),
+                           QPointF(xAt(m.peakPosition), panels.yI(m.baseline)));
+        }
+        p.setPen(QPen(palette().mid().color(), 1));
+        for (int o : d->onsets) {
+            const double x = xAt(std::max(o, 0));
+            p.drawLine(QPointF(x, panels.top), QPointF(x, panels.currentBottom));
+        }
+        if (showDerivative_) {
+            p.setPen(QPen(QColor(200, 120, 0), 1.5));
+            const float level = params.diffTrigger;
+            for (int t : d->triggers) {
+                const double x0 = xAt(t), x1 = xMs(t * dt + params.triggerDurationMs);
+                p.drawLine(QPointF(x0, panels.yD(level)), QPointF(x1, panels.yD(level)));
+                p.drawLine(QPointF(x1, panels.yD(2 * level)), QPointF(x1, panels.yD(0)));
             }
         }
     }
+}
 
-    // Every event in view: its trigger tick, and its label while there is room.
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    p.setFont(small);
-    const QFontMetrics fm(small);
+// Every event in view: its trigger tick, and its label while there is room.
+void DetailView::drawEventLabels(QPainter& p, const Panels& panels, const QFontMetrics& fm) {
+    const float dt = session_.replay->geometry().sampleIntervalMs;
+    const int w = panels.w, h = panels.h, top = panels.top;
     const std::vector<ReviewEvent>& events = session_.model.events();
     const auto timeAt = [&](double x) { return static_cast<float>(sampleAtX(x) * dt); };
     const auto byTime = [](const ReviewEvent& e, float t) { return e.row.timeMs < t; };
@@ -470,8 +495,12 @@ void DetailView::paintEvent(QPaintEvent*) {
         p.setPen(QPen(palette().highlight().color(), 2));
         p.drawLine(QPointF(x, 0), QPointF(x, h));
     }
+}
 
-    // The time axis of the view, at its two ends.
+// The time axis of the view at its two ends, and the vertical range of the current's panel.
+void DetailView::drawRanges(QPainter& p, const Panels& panels, const QFontMetrics& fm) {
+    const float dt = session_.replay->geometry().sampleIntervalMs;
+    const int w = panels.w, h = panels.h, top = panels.top;
     p.setPen(palette().text().color());
     const QString left = QStringLiteral("%1 s").arg(first_ * dt / 1000.0, 0, 'f', 4);
     const QString right = QStringLiteral("%1 s (%2 ms shown)")
@@ -479,15 +508,14 @@ void DetailView::paintEvent(QPaintEvent*) {
                               .arg(span_ * dt, 0, 'g', 4);
     p.drawText(QPointF(3, h - 4), left);
     p.drawText(QPointF(w - fm.horizontalAdvance(right) - 3, h - 4), right);
-    // The vertical range of the current panel.
     const QString unit = QString::fromLatin1(session_.replay->recording().units().text[0]);
     p.drawText(QPointF(3, top + fm.ascent()),
                QStringLiteral("%1 %2").arg(yHi_, 0, 'g', 4).arg(unit));
-    p.drawText(QPointF(3, currentBottom - 2),
+    p.drawText(QPointF(3, panels.currentBottom - 2),
                QStringLiteral("%1 %2").arg(yLo_, 0, 'g', 4).arg(unit));
-    if (!frames)
+    if (!panels.frames)
         p.drawText(QPointF(3, top + 2 * fm.height()), tr("raw envelope (zoom in for the traces)"));
-    if (yLocked_) p.drawText(QPointF(3, currentBottom - 4 - fm.height()), tr("y locked"));
+    if (yLocked_) p.drawText(QPointF(3, panels.currentBottom - 4 - fm.height()), tr("y locked"));
 }
 
 void DetailView::wheelEvent(QWheelEvent* event) {

@@ -10,6 +10,9 @@
 #include <map>
 #include <vector>
 
+class QFontMetrics;
+class QPainter;
+
 #include "detect/detect_marks.h"
 #include "review/envelope_pyramid.h"
 #include "review/review_session.h"
@@ -99,6 +102,25 @@ class DetailView : public QWidget {
     // Per-pixel-column minimum and maximum of the visible samples of a trace.
     enum class Trace { filtered, derivative, raw };
     bool columns(Trace trace, int width, std::vector<float>& lo, std::vector<float>& hi);
+
+    // Where a paint puts things: the panels and their vertical scales.
+    struct Panels {
+        int w = 0, h = 0;
+        int top = 18, currentBottom = 0;  // the current's panel
+        int dTop = 0, dBottom = 0;        // the derivative's
+        float yLo = -1.0f, yHi = 1.0f, dLo = -1.0f, dHi = 1.0f;
+        bool frames = false;  // the frames' traces are in view (else the raw envelope)
+        double yI(float v) const {
+            return currentBottom - (v - yLo) / (yHi - yLo) * (currentBottom - top);
+        }
+        double yD(float v) const { return dBottom - (v - dLo) / (dHi - dLo) * (dBottom - dTop); }
+    };
+    // The parts of a paint, in the order they are drawn.
+    void drawCurrent(QPainter& p, Panels& panels);
+    void drawDerivative(QPainter& p, Panels& panels);
+    void drawFrameMarks(QPainter& p, const Panels& panels);
+    void drawEventLabels(QPainter& p, const Panels& panels, const QFontMetrics& fm);
+    void drawRanges(QPainter& p, const Panels& panels, const QFontMetrics& fm);
 
     ReviewSession& session_;
     const EnvelopePyramid& pyramid_;

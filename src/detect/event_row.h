@@ -1,4 +1,5 @@
-// One event as the event table holds it: a row of the run's event store.
+// One event as the event table holds it: a row of the run's event store, the one place its
+// columns are read or written together.
 #pragma once
 
 #include "detect/event_table.h"

@@ -1,4 +1,4 @@
-#include "review/event_row.h"
+#include "detect/event_row.h"
 
 #include <cstddef>
 
