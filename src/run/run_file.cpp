@@ -50,6 +50,17 @@ void reportNonFinite(const Recording& recording, Host& host) {
                    {FileProblem::Kind::warning, recording.path(), reason});
 }
 
+// Said once per file: a channel in another unit (a current-clamp recording in mV) is analysed
+// with its values as they are, which the event table's current columns do not show.
+void reportNonCurrent(const Recording& recording, Host& host) {
+    const char* unit = recording.units().text[0];
+    if (!isOtherThanCurrent(unit)) return;
+    const std::string reason = std::string("the analysed channel is not a current: its unit is ") +
+                               unit + ", and its values are analysed as they are";
+    fileWarningBox(host, recording.path() + ": " + reason,
+                   {FileProblem::Kind::warning, recording.path(), reason});
+}
+
 // The frame loop. Returns true when it ran to the end, false when cancelled.
 bool detectionPass(DetectParams& p, const Recording& recording, const FrameGeometry& geometry,
                    const std::vector<int>& frames, FrameTraces& own,
@@ -235,6 +246,7 @@ int RunFile(DetectParams& p, const Recording& recording, const RunContext& ctx,
             EventTable table;
             table.allocate();
             reportNonFinite(recording, ctx.host);
+            reportNonCurrent(recording, ctx.host);
             runOpened(p, recording, geometry, ctx, detection, table, report, names);
         }
     } catch (const std::bad_alloc&) {
