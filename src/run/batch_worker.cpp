@@ -4,7 +4,6 @@
 #include <optional>
 #include <thread>
 
-#include "base/path_names.h"
 #include "platform/host.h"
 #include "recording/frame_geometry.h"
 #include "run/batch_prefetch.h"
@@ -63,7 +62,7 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
             out.interrupted = true;
             break;
         }
-        updateTitle(ctx.host, afterLastSeparator(path));
+        ctx.host.showRecording(path, false);
         if (!selection.singleFile) {
             params.fileInfoLoaded = 0;
             params.autoScaleMode = 'T';
@@ -111,7 +110,7 @@ int runBatch(const BatchSelection& selection, DetectParams& params, const RunCon
             } else if (file.report.outputFailed) {
                 ++out.failed;
             } else {
-                updateTitle(ctx.host, afterLastSeparator(path) + "->Done");
+                ctx.host.showRecording(path, true);
             }
         }
         // The summary of this file only: a file that failed or was cancelled made none.

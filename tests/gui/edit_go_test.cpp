@@ -1,6 +1,7 @@
 // The Edit command with the generated parameter dialog itself: its Go starts the run of the
 // selection, and the dialog comes back when the run has ended.
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <filesystem>
 
@@ -103,6 +104,48 @@ TEST_F(DialogGoTest, TheBatchNoteCanBeAnsweredWhileTheDialogIsBack) {
     EXPECT_EQ(dialogRuns, 2);
     EXPECT_TRUE(window->isVisible());
     reviewShown()->close();
+}
+
+// Enter while the note stands inside the returning dialog answers the note: it closes, and the
+// dialog's default button (Go) is not pressed, so the batch does not run again.
+TEST_F(DialogGoTest, EnterOnTheBatchNoteClosesItWithoutRunningAgain) {
+    set("Enable Sweep Display=0");
+    selectWithTheRealDialog();
+    int step = 0;
+    QPointer<QMessageBox> note;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QPushButton* go = dialogButton(QStringLiteral("&Go")); go && step == 0) {
+            ++step;
+            go->click();
+            return;
+        }
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (step != 1 || batches != 1 || !dialog) return;
+        for (QMessageBox* box : dialog->findChildren<QMessageBox*>()) {
+            QWidget* focus = QApplication::focusWidget();
+            if (box->isVisible() && focus && box->isAncestorOf(focus)) {
+                note = box;
+                ++step;
+                QTest::keyClick(focus, Qt::Key_Return);
+                return;
+            }
+        }
+    });
+    answer.start();
+    window->post(kCmdEdit);
+    ASSERT_TRUE(waitFor([&] { return step == 2; }, 30000));
+    answer.stop();
+    ASSERT_TRUE(waitFor([&] { return note.isNull() || !note->isVisible(); }, 5000));
+    EXPECT_FALSE(window->batchRunning());
+    EXPECT_EQ(batches, 1);
+    QPushButton* cancel = dialogButton(QStringLiteral("Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+    EXPECT_EQ(batches, 1);
+    EXPECT_EQ(dialogRuns, 2);
 }
 
 }  // namespace
