@@ -111,8 +111,11 @@ TEST_F(DialogGoTest, TheBatchNoteCanBeAnsweredWhileTheDialogIsBack) {
 TEST_F(DialogGoTest, EnterOnTheBatchNoteClosesItWithoutRunningAgain) {
     set("Enable Sweep Display=0");
     selectWithTheRealDialog();
+    // The dialog's exec runs inside the wait: everything is done from the timer, and the wait
+    // ends when the dialog has been cancelled at last.
     int step = 0;
     QPointer<QMessageBox> note;
+    bool runningAfterEnter = true;
     QTimer answer;
     answer.setInterval(20);
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -122,30 +125,32 @@ TEST_F(DialogGoTest, EnterOnTheBatchNoteClosesItWithoutRunningAgain) {
             return;
         }
         QWidget* dialog = QApplication::activeModalWidget();
-        if (step != 1 || batches != 1 || !dialog) return;
-        for (QMessageBox* box : dialog->findChildren<QMessageBox*>()) {
-            QWidget* focus = QApplication::focusWidget();
-            if (box->isVisible() && focus && box->isAncestorOf(focus)) {
-                note = box;
+        if (step == 1 && batches == 1 && dialog) {
+            for (QMessageBox* box : dialog->findChildren<QMessageBox*>()) {
+                QWidget* focus = QApplication::focusWidget();
+                if (box->isVisible() && focus && box->isAncestorOf(focus)) {
+                    note = box;
+                    ++step;
+                    QTest::keyClick(focus, Qt::Key_Return);
+                    return;
+                }
+            }
+        } else if (step == 2 && (note.isNull() || !note->isVisible())) {
+            runningAfterEnter = window->batchRunning();
+            if (QPushButton* cancel = dialogButton(QStringLiteral("Cancel"))) {
                 ++step;
-                QTest::keyClick(focus, Qt::Key_Return);
-                return;
+                cancel->click();
             }
         }
     });
     answer.start();
     window->post(kCmdEdit);
-    ASSERT_TRUE(waitFor([&] { return step == 2; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return step == 3; }, 30000));
     answer.stop();
-    ASSERT_TRUE(waitFor([&] { return note.isNull() || !note->isVisible(); }, 5000));
-    EXPECT_FALSE(window->batchRunning());
-    EXPECT_EQ(batches, 1);
-    QPushButton* cancel = dialogButton(QStringLiteral("Cancel"));
-    ASSERT_NE(cancel, nullptr);
-    cancel->click();
-    ASSERT_TRUE(waitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+    EXPECT_FALSE(runningAfterEnter);
     EXPECT_EQ(batches, 1);
     EXPECT_EQ(dialogRuns, 2);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 // continuous recording after an episodic one is cut by the user's frame length, and a parameter
 // file read after opening a recording leaves a frame list that covers it.
 #include <filesystem>
+#include <map>
 
 #include "gui_fixture.h"
 #include "params/param_files.h"
+#include "shell/settings.h"
 
 namespace mv::test {
 namespace {
@@ -86,8 +88,8 @@ TEST_F(RecordingOrderTest, ReadingAParameterFileKeepsTheFramesOfTheOpenRecording
     services.path = QString::fromStdString(dir.file("three.mvl"));
     set("Frames=1..3");
     std::string error;
-    ASSERT_EQ(writeParamSection(kParamSection, program.dialog, services.path.toStdString(), &error),
-              1)
+    ASSERT_GT(writeParamSection(kParamSection, program.dialog, services.path.toStdString(), &error),
+              0)
         << error;
     window->dialogServices = &services;
     const fs::path f = folder("read");

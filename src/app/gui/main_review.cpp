@@ -150,17 +150,15 @@ void MainWindow::noteBatch(const BatchOutcome& outcome) {
 void MainWindow::keepNoteReachable() {
     QWidget* modal = QApplication::activeModalWidget();
     if (!note_ || !note_->isVisible() || !modal || note_->parentWidget() == modal) return;
-    // Inside the dialog the note is modal to it, so that no key reaches the dialog (whose
-    // default button, Go, would run the batch again) until the note is answered.
-    const auto moveTo = [](QMessageBox* note, QWidget* parent, Qt::WindowModality modality) {
+    const auto moveTo = [](QMessageBox* note, QWidget* parent) {
         const QPoint at = note->pos();
         note->hide();
         note->setParent(parent, note->windowFlags());
-        note->setWindowModality(modality);
+        note->setWindowModality(Qt::NonModal);
         note->move(at);
         note->show();
     };
-    moveTo(note_, modal, Qt::WindowModal);
+    moveTo(note_, modal);
     // The note has the keys while it is up: Enter answers it instead of pressing the dialog's
     // default button (Go, which would run the batch again).
     note_->activateWindow();
@@ -168,7 +166,7 @@ void MainWindow::keepNoteReachable() {
     if (QAbstractButton* close = note_->button(QMessageBox::Close)) close->setFocus();
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
         connect(dialog, &QDialog::finished, note_, [this, moveTo] {
-            if (note_ && note_->isVisible()) moveTo(note_, this, Qt::NonModal);
+            if (note_ && note_->isVisible()) moveTo(note_, this);
         });
     }
 }
