@@ -88,9 +88,10 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME/morvelan" "$work/data"
 "$console" --quiet --demo "$work/data" >/dev/null
 unset QT_QPA_PLATFORM
 
-# 1. Without arguments (mode H): the open dialog comes first.
+# 1. Without arguments (mode H): the open dialog comes first. No summary box: the note follows
+# the run.
 {
-  printf '[General]\nMainWindow=H\n[Parameters]\n'
+  printf '[General]\nMainWindow=H\nStatusBoxOn=0\n[Parameters]\n'
   printf 'Diff. trigger ([+-]pa/ms)=-2.5\nDuration of trigger (ms)=0.5\n'
   printf 'Override Frame Length (~gap free)?=1\nFrame length (samples)=20000\nAxes=1\n'
 } >"$XDG_CONFIG_HOME/morvelan/MORVELAN.ini"
