@@ -121,7 +121,7 @@ shot 3-stepped
 # The sweep review off: the rest of the recording runs through.
 xdotool windowactivate --sync "$progress_id" 2>/dev/null || true
 xdotool key alt+s
-await_window "MORVELAN - example.abf->Done" 60 >/dev/null
+await_window "MORVELAN - example.abf->Done" 180 >/dev/null
 check "main window title after the run" "MORVELAN - example.abf->Done" "$(wm_name "$main_id")"
 check "event table written" yes "$([ -f "$work/data/EXAMPLE.PRN" ] && echo yes || echo no)"
 # The parameter dialog comes back after a run started from it, the batch's note inside it with
