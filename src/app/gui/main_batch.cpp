@@ -51,8 +51,8 @@ std::optional<std::string> MainWindow::writableResultsFolder() {
 }
 
 void MainWindow::go() {
-    // Nothing to run: no selection, or a single file whose header could not be read (said).
-    if (running_ || selection_.files.empty()) return;
+    // A single file whose header could not be read has had its box: nothing to run.
+    if (running_ || selection_.unreadable) return;
     const std::optional<std::string> folder = writableResultsFolder();
     if (!folder) {
         // A command-line batch that cannot write anywhere has nothing left to do.

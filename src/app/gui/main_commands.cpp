@@ -53,7 +53,7 @@ void MainWindow::open() {
         !examineFile(program_.params, program_.table, tableRowCount(program_.pages),
                      selection_.files.front(), *host_)) {
         // Its box has said why: a run of it would only say so again.
-        selection_.files.clear();
+        selection_.unreadable = true;
     }
     if (!selection_.files.empty()) action(kCmdGo)->setEnabled(true);
     if (program_.dialog.mainWindowMode != 'O') post(kCmdEdit);
@@ -101,7 +101,7 @@ void MainWindow::parameterFileCommand(int command) {
         // A file read changes the frame settings and brings its own frame list: the open
         // recording's geometry is read again, so that the list covers the recording.
         if (readParamFile(this, program_.paramDialog(), *dialogServices) == 1 &&
-            selection_.singleFile && !selection_.files.empty()) {
+            selection_.singleFile && !selection_.unreadable) {
             reexamineSelection();
         }
     } else if (command == kCmdSave) {
