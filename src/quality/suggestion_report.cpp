@@ -74,8 +74,8 @@ std::string suggestionReport(const DetectParams& params, const std::string& path
         const int own = inward ? s.polarity.inwardRuns : s.polarity.outwardRuns;
         const int other = inward ? s.polarity.outwardRuns : s.polarity.inwardRuns;
         out += std::string("Polarity:             ") +
-               (inward ? "inward (falling current)" : "outward (rising current)") +
-               ", " + confidenceWord(s.polarity.confidence) + " (confidence " +
+               (inward ? "inward (falling current)" : "outward (rising current)") + ", " +
+               confidenceWord(s.polarity.confidence) + " (confidence " +
                printF(s.polarity.confidence, 2) + ", 1 = all one way): the derivative's " +
                (inward ? "inward" : "outward") + " excursions beyond 5 SD reach further than its " +
                (inward ? "outward" : "inward") + " ones" +

@@ -78,7 +78,8 @@ std::optional<Recording> openRecording(const std::string& path, Host& host, cons
 }
 
 int32_t userFrameLength(const DetectParams& params) {
-    const bool held = params.requestedFrameLength > 0 && params.frameLength == params.heldFrameLength;
+    const bool held =
+        params.requestedFrameLength > 0 && params.frameLength == params.heldFrameLength;
     return held ? params.requestedFrameLength : params.frameLength;
 }
 

@@ -37,8 +37,8 @@ struct FrameGeometry {
 int frameGeometry(const Recording& recording, int32_t frameLength, bool overrideFrameLength,
                   FrameGeometry& out);
 
-// The geometry under `params` (the user's frame length, see userFrameLength); false, with the failure shown by `host` under `message`, when
-// there is none.
+// The geometry under `params` (the user's frame length, see userFrameLength); false, with the
+// failure shown by `host` under `message`, when there is none.
 bool frameGeometryFor(const Recording& recording, const DetectParams& params, FrameGeometry& out,
                       Host& host, const char* message);
 

@@ -36,7 +36,8 @@ int saveAllSettings(const ShellState& shell, const DialogSpec& dialog,
                     std::string* error = nullptr);
 
 // The write at close and when the program ends from the parameter dialog: only "Data Directory",
-// the [Parameters] section and "Results Folder" (when one was ever set). Returns 1, or 0 with the reason in `error` (if given).
+// the [Parameters] section and "Results Folder" (when one was ever set). Returns 1, or 0 with the
+// reason in `error` (if given).
 int saveOnClose(const ShellState& shell, const DialogSpec& dialog, std::string* error = nullptr);
 
 }  // namespace mv

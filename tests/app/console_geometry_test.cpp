@@ -62,13 +62,13 @@ struct ConsoleUnits : test::ConsoleDataTest {};
 
 TEST_F(ConsoleUnits, AChannelInMillivoltsIsSaidOncePerFile) {
     for (const char* name : {"cc1.abf", "cc2.abf"}) {
-        SyntheticAbf rec =
-            singleChannelRecording(std::vector<float>(20000, -55.0f), 50.0f);
+        SyntheticAbf rec = singleChannelRecording(std::vector<float>(20000, -55.0f), 50.0f);
         rec.adc[0].units = "mV";
         ASSERT_TRUE(writeSyntheticAbf(at(name), rec));
     }
     writeCell("cell.abf");
-    const test::ProgramRun run = morvelan(test::kTrigger + " --quiet cc1.abf cell.abf cc2.abf", data);
+    const test::ProgramRun run =
+        morvelan(test::kTrigger + " --quiet cc1.abf cell.abf cc2.abf", data);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string said =
         ": warning: the analysed channel is not a current: its unit is mV, and its values are "

@@ -23,8 +23,8 @@ std::map<std::string, std::string> resultsOf(const fs::path& folder) {
         if (!e.is_regular_file() || lower.ends_with(".abf") || lower.ends_with(".mvl")) continue;
         const std::string bytes = readFileBytes(e.path().string());
         const auto cut = bytes.find("\r\n");
-        out[name] = lower.ends_with(".sca") || cut == std::string::npos ? bytes
-                                                                         : bytes.substr(cut + 2);
+        out[name] =
+            lower.ends_with(".sca") || cut == std::string::npos ? bytes : bytes.substr(cut + 2);
     }
     return out;
 }
@@ -36,8 +36,8 @@ struct RecordingOrderTest : GuiTest {
         const fs::path f = dir.path / sub;
         fs::create_directories(f);
         EXPECT_TRUE(writeExample((f / "cell.abf").string(), gapFreeExample()));
-        EXPECT_TRUE(writeExample((f / "sweeps.abf").string(), episodicExample(),
-                                 kEpisodicExampleSweep));
+        EXPECT_TRUE(
+            writeExample((f / "sweeps.abf").string(), episodicExample(), kEpisodicExampleSweep));
         return f;
     }
     // cell.abf analysed in `f` after opening `before` there (nothing when empty).

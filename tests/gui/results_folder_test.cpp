@@ -73,7 +73,8 @@ TEST_F(ResultsFolderTest, AReadOnlyRecordingFolderAsksOnceAndTheResultsGoWhereCh
     EXPECT_TRUE(boxes.empty()) << boxes.front().toStdString();
     EXPECT_EQ(lastEnd.done, 1);
     EXPECT_TRUE(fs::exists(dir.path / "results" / "CELL.PRN"));
-    EXPECT_TRUE(note.contains(QString::fromStdString("results in " + answer))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QString::fromStdString("results in " + answer)))
+        << note.toStdString();
     // The folder chosen is the results folder from now on: the next Go asks nothing.
     EXPECT_EQ(program.shell.resultsFolder, answer);
     ASSERT_TRUE(goAndWait());

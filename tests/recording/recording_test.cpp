@@ -134,12 +134,12 @@ TEST(FrameGeometry, TheRecordingBeforeDoesNotChangeTheFrames) {
          200000, 2048, 2048, 245},
         {"gap-free alone, request above 103224 capped", 'N', 200000, 500000, 0, 0, 500000, 0,
          200000, 200000, 103224, 5},
-        {"sweeps, a length typed, gap-free: the typed one", 'N', 2048, 400000, 200000, 4096,
-         500000, 0, 200000, 4096, 4096, 123},
-        {"sweeps, then other sweeps: their own", 'N', 2048, 400000, 200000, 0, 30000, 10000,
-         200000, 10000, 10000, 3},
-        {"override: short sweeps, then long ones get the request", 'Y', 8000, 12000, 4000, 0,
-         40000, 20000, 4000, 8000, 8000, 5},
+        {"sweeps, a length typed, gap-free: the typed one", 'N', 2048, 400000, 200000, 4096, 500000,
+         0, 200000, 4096, 4096, 123},
+        {"sweeps, then other sweeps: their own", 'N', 2048, 400000, 200000, 0, 30000, 10000, 200000,
+         10000, 10000, 3},
+        {"override: short sweeps, then long ones get the request", 'Y', 8000, 12000, 4000, 0, 40000,
+         20000, 4000, 8000, 8000, 5},
         {"gap-free, then gap-free", 'N', 2048, 5000, 0, 0, 500000, 0, 2048, 2048, 2048, 245},
     };
     test::TempDir dir;
@@ -194,9 +194,23 @@ TEST(Recording, UnitsOtherThanACurrent) {
         bool other;
     };
     const Case cases[] = {
-        {"pA", false}, {"nA", false},  {"fA", false},  {"uA", false},     {"\xC2\xB5" "A", false},
-        {"A", false},  {"(pA)", false}, {"", false},   {"mV", true},      {"V", true},
-        {"(mV)", true}, {"pAx", true},  {"kV", true},  {"Current", true}, {"xA", true},
+        {"pA", false},
+        {"nA", false},
+        {"fA", false},
+        {"uA", false},
+        {"\xC2\xB5"
+         "A",
+         false},
+        {"A", false},
+        {"(pA)", false},
+        {"", false},
+        {"mV", true},
+        {"V", true},
+        {"(mV)", true},
+        {"pAx", true},
+        {"kV", true},
+        {"Current", true},
+        {"xA", true},
     };
     for (const Case& c : cases) EXPECT_EQ(isOtherThanCurrent(c.unit), c.other) << c.unit;
 }

@@ -111,37 +111,40 @@ void MainWindow::noteBatch(const BatchOutcome& outcome) {
     if (!hint.empty()) suggest = box->addButton(tr("Suggest &Trigger..."), QMessageBox::ActionRole);
     // Enter closes the note; it never reaches a window behind it.
     box->setDefaultButton(QMessageBox::Close);
-    connect(box, &QMessageBox::finished, this, [this, box, review, suggest, recordings, folder](int) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (suggest && box->clickedButton() == suggest) {
-            // The suggestion's Apply changes the parameters: not under the dialog, which would
-            // put back what it holds.
-            if (auto* dialog = qobject_cast<ParamDialog*>(modal)) {
-                dialog->pressButton(kOkId);
-                if (dialog->isVisible()) return;
-            }
-            post(kCmdSuggest);
-            return;
-        }
-        if (!review || box->clickedButton() != review) return;
-        std::string chosen = recordings.front();
-        if (recordings.size() > 1) {
-            QStringList names;
-            for (const std::string& r : recordings) names << QString::fromStdString(r);
-            bool ok = false;
-            const QString item = QInputDialog::getItem(modal ? modal : this, tr("Review Results"),
-                                                       tr("Recording:"), names, 0, false, &ok);
-            if (!ok) return;
-            chosen = item.toStdString();
-        }
-        // The review window cannot be used under the parameter dialog: the dialog closes as its
-        // OK closes it (keeping what it holds, which the batch has just used).
-        if (auto* dialog = qobject_cast<ParamDialog*>(modal)) {
-            dialog->pressButton(kOkId);
-            if (dialog->isVisible()) return;  // a value to mend first; the dialog says which
-        }
-        QTimer::singleShot(0, this, [this, chosen, folder] { openReview(chosen, folder); });
-    });
+    connect(box, &QMessageBox::finished, this,
+            [this, box, review, suggest, recordings, folder](int) {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (suggest && box->clickedButton() == suggest) {
+                    // The suggestion's Apply changes the parameters: not under the dialog, which
+                    // would put back what it holds.
+                    if (auto* dialog = qobject_cast<ParamDialog*>(modal)) {
+                        dialog->pressButton(kOkId);
+                        if (dialog->isVisible()) return;
+                    }
+                    post(kCmdSuggest);
+                    return;
+                }
+                if (!review || box->clickedButton() != review) return;
+                std::string chosen = recordings.front();
+                if (recordings.size() > 1) {
+                    QStringList names;
+                    for (const std::string& r : recordings) names << QString::fromStdString(r);
+                    bool ok = false;
+                    const QString item =
+                        QInputDialog::getItem(modal ? modal : this, tr("Review Results"),
+                                              tr("Recording:"), names, 0, false, &ok);
+                    if (!ok) return;
+                    chosen = item.toStdString();
+                }
+                // The review window cannot be used under the parameter dialog: the dialog closes as
+                // its OK closes it (keeping what it holds, which the batch has just used).
+                if (auto* dialog = qobject_cast<ParamDialog*>(modal)) {
+                    dialog->pressButton(kOkId);
+                    if (dialog->isVisible())
+                        return;  // a value to mend first; the dialog says which
+                }
+                QTimer::singleShot(0, this, [this, chosen, folder] { openReview(chosen, folder); });
+            });
     // Shown without waiting: the window goes on (a batch from the parameter dialog reopens it).
     box->open();
     note_ = box;

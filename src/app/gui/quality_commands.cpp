@@ -3,11 +3,11 @@
 // while the control window shows what runs; the findings come back to the window thread.
 #include <QDialog>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -63,7 +63,8 @@ void showValidationDialog(QWidget* owner, const QString& summary, const QImage& 
     // The table gets the lines it has (up to half the screen); the picture is scaled into what
     // is left, so that neither is squeezed off the screen.
     const QFontMetrics fm(mono);
-    const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     const int lines = static_cast<int>(summary.count(QLatin1Char('\n'))) + 1;
     const int tableHeight =
@@ -75,10 +76,10 @@ void showValidationDialog(QWidget* owner, const QString& summary, const QImage& 
     table->setMinimumWidth(std::min(room.width() - 60, widest + 40));
     const int pictureHeight = std::max(200, room.height() - tableHeight - 140);
     auto* image = new QLabel(&dialog);
-    image->setPixmap(QPixmap::fromImage(
-        picture.height() > pictureHeight
-            ? picture.scaledToHeight(pictureHeight, Qt::SmoothTransformation)
-            : picture));
+    image->setPixmap(
+        QPixmap::fromImage(picture.height() > pictureHeight
+                               ? picture.scaledToHeight(pictureHeight, Qt::SmoothTransformation)
+                               : picture));
     image->setAlignment(Qt::AlignCenter);
     layout->addWidget(image);
     layout->addWidget(table, 1);

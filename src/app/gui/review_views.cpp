@@ -503,8 +503,9 @@ void DetailView::paintEvent(QPaintEvent*) {
     // The filtered trace is each frame's as detection saw it, shifted to the frame's first
     // samples: the steps at frame edges are those shifts, not the recording.
     if (frames && isYes(params.autoShiftBaseline) && !showRaw_) {
-        const QString note = tr("each frame shifted to its start (steps at frame edges; "
-                                "View > Raw Current shows the recording)");
+        const QString note =
+            tr("each frame shifted to its start (steps at frame edges; "
+               "View > Raw Current shows the recording)");
         p.drawText(QPointF(w - fm.horizontalAdvance(note) - 3, currentBottom - 2), note);
     }
     if (!frames)

@@ -290,7 +290,8 @@ void ReviewWindow::decide(Command command) {
             // The events of one detector only, in time order, wrapping.
             const int n = m.size(), dir = command == Command::nextToDecide ? 1 : -1;
             for (int k = 1; k <= n; ++k) {
-                const int i = (((current_ < 0 ? (dir > 0 ? -1 : 0) : current_) + dir * k) % n + n) % n;
+                const int i =
+                    (((current_ < 0 ? (dir > 0 ? -1 : 0) : current_) + dir * k) % n + n) % n;
                 if (m.at(i).toBeDecided()) {
                     setCurrent(i);
                     break;
@@ -432,8 +433,9 @@ bool ReviewWindow::exportPlots(const std::string& chosen) {
 void ReviewWindow::showWorking() {
     // The first addition or save detects the whole recording again (seconds on an hour's
     // recording): said before the window waits for it.
-    status_->setText(tr("Working: the first addition or save detects the recording again as its "
-                        "run did, once..."));
+    status_->setText(
+        tr("Working: the first addition or save detects the recording again as its "
+           "run did, once..."));
     status_->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -61,7 +61,7 @@ class ReviewWindow : public QMainWindow {
         next,
         previous,
         nextUndecided,
-        nextToDecide,      // found by one detector only and not decided on yet
+        nextToDecide,  // found by one detector only and not decided on yet
         previousToDecide,
         zoomIn,
         zoomOut,

@@ -34,16 +34,17 @@ std::string triggerHint(const std::vector<CellRow>& rows) {
     }
     if (!first) return {};
     const std::string name = afterLastSeparator(first->recording);
-    std::string line =
-        doubt == Doubt::typeThree
-            ? "Most events of " + name + " are Type III (" + std::to_string(first->byType[2]) +
-                  " of " + std::to_string(first->events) + ")"
-            : std::string("The events of ") + name + " go " +
-                  (first->medianAmplitudePa < 0.0 ? "inward" : "outward") +
-                  ", the trigger looks for " + (first->triggerLevel < 0.0 ? "inward" : "outward") +
-                  " ones";
+    std::string line = doubt == Doubt::typeThree
+                           ? "Most events of " + name + " are Type III (" +
+                                 std::to_string(first->byType[2]) + " of " +
+                                 std::to_string(first->events) + ")"
+                           : std::string("The events of ") + name + " go " +
+                                 (first->medianAmplitudePa < 0.0 ? "inward" : "outward") +
+                                 ", the trigger looks for " +
+                                 (first->triggerLevel < 0.0 ? "inward" : "outward") + " ones";
     if (more > 0) {
-        line += " (and " + std::to_string(more) + (more == 1 ? " more recording)" : " more recordings)");
+        line += " (and " + std::to_string(more) +
+                (more == 1 ? " more recording)" : " more recordings)");
     }
     return line + ": the trigger may not fit; Suggest Trigger proposes one.";
 }

@@ -10,8 +10,8 @@ namespace mv::test {
 namespace {
 
 TEST(TabRows, ChoosingATabMovesNoRow) {
-    const QStringList names{"Files",   "Detect",     "Classify", "Measure",
-                            "Reject",  "Display",    "Export"};
+    const QStringList names{"Files",  "Detect",  "Classify", "Measure",
+                            "Reject", "Display", "Export"};
     for (int width : {160, 260, 400, 2000}) {
         TabRows tabs(names, nullptr);
         tabs.resize(width, tabs.rowsHeight(width));
