@@ -71,6 +71,11 @@ struct DetectParams {
     char rasterFile = 0;
     char rasterWithEpisodes = 0;
     float directExcIgnoreMs = 0.0f;
+    // The frame length the user set, kept while a recording that cuts its own frames (the sweeps
+    // of an episodic one) holds `frameLength` at `heldFrameLength`, so that the recordings after
+    // it are cut as the user asked; 0 and 0 while frameLength is the user's. Not a table row.
+    int32_t requestedFrameLength = 0;
+    int32_t heldFrameLength = 0;
     // Its own file section, not a row of the parameter table.
     DetectorSettings detector;
 };

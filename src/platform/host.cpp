@@ -61,8 +61,9 @@ void warningBox(Host& host, const std::string& format, const std::string& name) 
     host.showMessage("MORVELAN", text);
 }
 
-void updateTitle(Host& host, const std::string& name) {
-    host.setTitle("MORVELAN - " + (name.empty() ? std::string("(untitled)") : name));
+std::string windowTitle(const std::string& name, bool done) {
+    return "MORVELAN - " + (name.empty() ? std::string("(untitled)") : name) +
+           (done ? "->Done" : "");
 }
 
 }  // namespace mv

@@ -63,8 +63,13 @@ struct Host {
     // its step buttons are shown (LayoutControlButtons).
     virtual void showControlWindow(bool shown) { (void)shown; }
     virtual void layoutControlButtons(const ProgressState& progress) { (void)progress; }
-    // The main window's title changed ("MORVELAN - cell1.abf->Done").
-    virtual void setTitle(const std::string& title) { (void)title; }
+    // The recording worked on: `path` as the program names it (empty: none), `done` once its
+    // run has ended with every result file in place. A window shows its name in the title
+    // (windowTitle); a problem with a file is said against it.
+    virtual void showRecording(const std::string& path, bool done) {
+        (void)path;
+        (void)done;
+    }
     // What a run settled for a recording that is no problem but worth reading beside its
     // results (the deconvolution detector's threshold). The console says it with the file's
     // problems; the desktop program leaves it to the result files.
@@ -107,7 +112,8 @@ void fileWarningBox(Host& host, const std::string& text, const FileProblem& prob
 // when none was said.
 std::string failureReasonOf(const std::vector<FileProblem>& problems, const std::string& dataFile);
 
-// Sets the main window's title to "MORVELAN - name", or "MORVELAN - (untitled)" without a name.
-void updateTitle(Host& host, const std::string& name);
+// The main window's title for a recording named `name`: "MORVELAN - name", "MORVELAN -
+// (untitled)" without a name, with "->Done" appended when `done`.
+std::string windowTitle(const std::string& name, bool done);
 
 }  // namespace mv

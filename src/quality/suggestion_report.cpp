@@ -99,12 +99,21 @@ std::string suggestionReport(const DetectParams& params, const std::string& path
                std::to_string(s.polarity.inwardRuns + s.polarity.outwardRuns) +
                " excursions beyond 5 SD); kept the sign of the trigger in effect\n";
     } else {
+        // The verdict weighs how far the excursions reach, not how many there are: said so
+        // when the counts point the other way.
+        const bool inward = s.sign < 0;
+        const int own = inward ? s.polarity.inwardRuns : s.polarity.outwardRuns;
+        const int other = inward ? s.polarity.outwardRuns : s.polarity.inwardRuns;
         out += std::string("Polarity:             ") +
-               (s.sign < 0 ? "inward (falling current)" : "outward (rising current)") + ", " +
+               (inward ? "inward (falling current)" : "outward (rising current)") + ", " +
                confidenceWord(s.polarity.confidence) + " (confidence " +
-               printF(s.polarity.confidence, 2) + ": " + std::to_string(s.polarity.inwardRuns) +
-               " inward and " + std::to_string(s.polarity.outwardRuns) +
-               " outward excursions beyond 5 SD)\n";
+               printF(s.polarity.confidence, 2) + ", 1 = all one way): the derivative's " +
+               (inward ? "inward" : "outward") + " excursions beyond 5 SD reach further than its " +
+               (inward ? "outward" : "inward") + " ones" +
+               (own < other ? ", though there are fewer of them" : "") + " (" +
+               std::to_string(s.polarity.inwardRuns) + " inward, " +
+               std::to_string(s.polarity.outwardRuns) +
+               " outward; an event's return to its baseline counts as an excursion too)\n";
     }
     const FalseTriggerModel& m = p.model;
     if (m.fitted) {

@@ -64,7 +64,7 @@ int frameGeometry(const Recording& recording, int32_t frameLength, bool override
 bool frameGeometryFor(const Recording& recording, const DetectParams& params, FrameGeometry& out,
                       Host& host, const char* message) {
     const int error =
-        frameGeometry(recording, params.frameLength, isYes(params.overrideFrameLength), out);
+        frameGeometry(recording, userFrameLength(params), isYes(params.overrideFrameLength), out);
     if (error == kAbfOk) return true;
     reportOpenFailure(host, message, {error, 0}, recording.path());
     return false;
@@ -77,7 +77,17 @@ std::optional<Recording> openRecording(const std::string& path, Host& host, cons
     return recording;
 }
 
+int32_t userFrameLength(const DetectParams& params) {
+    const bool held =
+        params.requestedFrameLength > 0 && params.frameLength == params.heldFrameLength;
+    return held ? params.requestedFrameLength : params.frameLength;
+}
+
 void adoptFrameGeometry(DetectParams& params, const FrameGeometry& geometry) {
+    const int32_t asked = userFrameLength(params);
+    const bool own = geometry.frameLength != asked;
+    params.requestedFrameLength = own ? asked : 0;
+    params.heldFrameLength = own ? geometry.frameLength : 0;
     params.frameLength = geometry.frameLength;
     std::snprintf(params.frameList, sizeof params.frameList, "1..%d", geometry.frameCount);
     params.firstFrame = 1;

@@ -39,8 +39,8 @@ struct FrameGeometry {
 int frameGeometry(const Recording& recording, int32_t frameLength, bool overrideFrameLength,
                   FrameGeometry& out);
 
-// The geometry under `params`; false, with the failure shown by `host` under `message`, when
-// there is none.
+// The geometry under `params` (the user's frame length, see userFrameLength); false, with the
+// failure shown by `host` under `message`, when there is none.
 bool frameGeometryFor(const Recording& recording, const DetectParams& params, FrameGeometry& out,
                       Host& host, const char* message);
 
@@ -48,8 +48,14 @@ bool frameGeometryFor(const Recording& recording, const DetectParams& params, Fr
 // `host` and returns nothing.
 std::optional<Recording> openRecording(const std::string& path, Host& host, const char* message);
 
+// The frame length the user asked for: `frameLength`, unless a recording holds it at a length
+// of its own (an episodic recording's sweep length) that the user has not changed since.
+int32_t userFrameLength(const DetectParams& params);
+
 // What the recording decides among the parameters: the frame length (see frameGeometry) and the
-// frame list 1..N with its range (firstFrame 1, lastFrame N).
+// frame list 1..N with its range (firstFrame 1, lastFrame N). A frame length other than the
+// user's is held there with the user's kept beside it, so that the next recording is cut by the
+// user's length whatever was opened before it.
 void adoptFrameGeometry(DetectParams& params, const FrameGeometry& geometry);
 
 // Reads the header of `path` and adopts its frame geometry into `params`; on failure shows

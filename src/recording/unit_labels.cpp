@@ -21,4 +21,17 @@ void setUnitLabels(UnitLabels& labels, const char (&units)[kAbfUnitsSize]) {
     std::memcpy(labels.text[1], derivative.data(), derivative.size());
 }
 
+bool isOtherThanCurrent(const char* unit) {
+    std::string u = unit;
+    if (u.size() >= 2 && u.front() == '(' && u.back() == ')') u = u.substr(1, u.size() - 2);
+    if (u.empty()) return false;
+    if (u.back() != 'A') return true;
+    u.pop_back();
+    // The micro sign in UTF-8 and in Latin-1.
+    for (const char* prefix : {"", "f", "p", "n", "u", "\xC2\xB5", "\xB5", "m"}) {
+        if (u == prefix) return false;
+    }
+    return true;
+}
+
 }  // namespace mv

@@ -18,4 +18,9 @@ struct UnitLabels {
 // (pA) -> (pA / ms). The other labels are left alone.
 void setUnitLabels(UnitLabels& labels, const char (&units)[kAbfUnitsSize]);
 
+// Whether the unit label `unit` (as labels.text[0] holds it) names something other than a
+// current: false for ampere with or without a prefix (fA, pA, nA, uA, µA, mA, A), also in
+// parentheses, and for an empty label, which tells nothing.
+bool isOtherThanCurrent(const char* unit);
+
 }  // namespace mv

@@ -17,7 +17,7 @@ std::vector<FramePass> expectedPasses(DetectParams p, const Recording& recording
     p.fileInfoLoaded = 0;
     p.autoScaleMode = 'T';
     FrameGeometry geometry;
-    if (frameGeometry(recording, p.frameLength, isYes(p.overrideFrameLength), geometry) != 0) {
+    if (frameGeometry(recording, userFrameLength(p), isYes(p.overrideFrameLength), geometry) != 0) {
         return {};
     }
     adoptFrameGeometry(p, geometry);

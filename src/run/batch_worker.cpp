@@ -5,7 +5,6 @@
 #include <thread>
 #include <utility>
 
-#include "base/path_names.h"
 #include "platform/host.h"
 #include "recording/frame_geometry.h"
 #include "run/batch_prefetch.h"
@@ -75,7 +74,7 @@ int runBatch(const BatchSelection& selection, const DetectParams& params, const 
             out.interrupted = true;
             break;
         }
-        updateTitle(ctx.host, afterLastSeparator(path));
+        ctx.host.showRecording(path, false);
         DetectParams fileParams = params;
         decisions.applyTo(fileParams);
         if (!selection.singleFile) {
@@ -130,7 +129,7 @@ int runBatch(const BatchSelection& selection, const DetectParams& params, const 
             } else if (file.report.outputFailed) {
                 ++out.failed;
             } else {
-                updateTitle(ctx.host, afterLastSeparator(path) + "->Done");
+                ctx.host.showRecording(path, true);
             }
         }
         // The summary of this file only: a file that failed or was cancelled made none.

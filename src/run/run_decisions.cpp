@@ -20,6 +20,8 @@ RunDecisions RunDecisions::of(const DetectParams& worker) {
     d.triggerDurationMs = worker.triggerDurationMs;
     d.typeIDeadMs = worker.typeIDeadMs;
     d.frameLength = worker.frameLength;
+    d.requestedFrameLength = worker.requestedFrameLength;
+    d.heldFrameLength = worker.heldFrameLength;
     std::memcpy(d.frameList, worker.frameList, sizeof d.frameList);
     d.firstFrame = worker.firstFrame;
     d.lastFrame = worker.lastFrame;
@@ -40,6 +42,8 @@ void RunDecisions::applyTo(DetectParams& program) const {
     program.triggerDurationMs = triggerDurationMs;
     program.typeIDeadMs = typeIDeadMs;
     program.frameLength = frameLength;
+    program.requestedFrameLength = requestedFrameLength;
+    program.heldFrameLength = heldFrameLength;
     std::memcpy(program.frameList, frameList, sizeof program.frameList);
     program.firstFrame = firstFrame;
     program.lastFrame = lastFrame;

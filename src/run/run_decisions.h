@@ -25,6 +25,8 @@ struct RunDecisions {
     float typeIDeadMs = 0.0f;
 
     int32_t frameLength = 0;
+    int32_t requestedFrameLength = 0;  // the user's, while the recording held frameLength
+    int32_t heldFrameLength = 0;
     char frameList[kFrameListSize] = {};
     int32_t firstFrame = 1;
     int32_t lastFrame = 1;

@@ -50,6 +50,17 @@ void reportNonFinite(const Recording& recording, Host& host) {
                    {FileProblem::Kind::warning, recording.path(), reason});
 }
 
+// Said once per file: a channel in another unit (a current-clamp recording in mV) is analysed
+// with its values as they are, which the event table's current columns do not show.
+void reportNonCurrent(const Recording& recording, Host& host) {
+    const char* unit = recording.units().text[0];
+    if (!isOtherThanCurrent(unit)) return;
+    const std::string reason = std::string("the analysed channel is not a current: its unit is ") +
+                               unit + ", and its values are analysed as they are";
+    fileWarningBox(host, recording.path() + ": " + reason,
+                   {FileProblem::Kind::warning, recording.path(), reason});
+}
+
 // The run's side of the frame loop: the frames from the source (a preparer's or read into the
 // detection's traces), each drawn before its detection and shown after it, the progress and
 // the step point between frames; a cancel ends the loop.
@@ -260,6 +271,7 @@ int RunFile(const DetectParams& params, const Recording& recording, const RunCon
             result = 0;
         } else {
             reportNonFinite(recording, ctx.host);
+            reportNonCurrent(recording, ctx.host);
             runOpened(p, live, recording, geometry, ctx, detection, report, names);
         }
     } catch (const std::bad_alloc&) {

@@ -66,7 +66,20 @@ void applySettings(const IniFile& ini, ShellState& shell, DialogSpec& dialog) {
     dialog.errorBoxes = intSetting(ini, "MessageBox", dialog.errorBoxes);
     getParamSection(ini, kParamSection, dialog);
     shell.threads = intSetting(ini, "Threads", 0, kPerformanceSection);
+    if (const auto folder = iniValue(ini, kGeneralSection, kResultsFolderKey)) {
+        shell.resultsFolder = *folder;
+    }
 }
+
+namespace {
+
+// A file that never had a results folder stays as it was.
+void putResultsFolder(IniFile& ini, const ShellState& shell) {
+    if (shell.resultsFolder.empty() && !iniValue(ini, kGeneralSection, kResultsFolderKey)) return;
+    setIniValue(ini, kGeneralSection, kResultsFolderKey, shell.resultsFolder);
+}
+
+}  // namespace
 
 void putAllSettings(IniFile& ini, const ShellState& shell, const DialogSpec& dialog) {
     const std::string font(dialog.fontName, strnlen(dialog.fontName, kFontNameSize));
@@ -78,6 +91,7 @@ void putAllSettings(IniFile& ini, const ShellState& shell, const DialogSpec& dia
     setIniValue(ini, kGeneralSection, "Data Directory", shell.dataDirectory);
     putParamSection(ini, kParamSection, dialog);
     setIniValue(ini, kGeneralSection, "StatusBoxOn", dialog.statusBoxOn ? "1" : "0");
+    putResultsFolder(ini, shell);
 }
 
 int saveAllSettings(const ShellState& shell, const DialogSpec& dialog, std::string* error) {
@@ -91,6 +105,7 @@ int saveOnClose(const ShellState& shell, const DialogSpec& dialog, std::string* 
         [&](IniFile& ini) {
             setIniValue(ini, kGeneralSection, "Data Directory", shell.dataDirectory);
             putParamSection(ini, kParamSection, dialog);
+            putResultsFolder(ini, shell);
         },
         error);
 }

@@ -15,6 +15,9 @@ struct ShellState {
     // Threads of a batch ([Performance] "Threads"): 1 or 2; 0 (or no key) lets the machine
     // decide (two when it has two cores or more).
     int threads = 0;
+    // Where the desktop program's batches put their results ([General] "Results Folder", set in
+    // Preferences); empty: beside each recording. Written only once it has been set.
+    std::string resultsFolder;
 };
 
 }  // namespace mv

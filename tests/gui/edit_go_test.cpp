@@ -1,6 +1,7 @@
 // The Edit command with the generated parameter dialog itself: its Go starts the run of the
 // selection, and the dialog comes back when the run has ended.
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <filesystem>
 
@@ -103,6 +104,53 @@ TEST_F(DialogGoTest, TheBatchNoteCanBeAnsweredWhileTheDialogIsBack) {
     EXPECT_EQ(dialogRuns, 2);
     EXPECT_TRUE(window->isVisible());
     reviewShown()->close();
+}
+
+// Enter while the note stands inside the returning dialog answers the note: it closes, and the
+// dialog's default button (Go) is not pressed, so the batch does not run again.
+TEST_F(DialogGoTest, EnterOnTheBatchNoteClosesItWithoutRunningAgain) {
+    set("Enable Sweep Display=0");
+    selectWithTheRealDialog();
+    // The dialog's exec runs inside the wait: everything is done from the timer, and the wait
+    // ends when the dialog has been cancelled at last.
+    int step = 0;
+    QPointer<QMessageBox> note;
+    bool runningAfterEnter = true;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (QPushButton* go = dialogButton(QStringLiteral("&Go")); go && step == 0) {
+            ++step;
+            go->click();
+            return;
+        }
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (step == 1 && batches == 1 && dialog) {
+            for (QMessageBox* box : dialog->findChildren<QMessageBox*>()) {
+                QWidget* focus = QApplication::focusWidget();
+                if (box->isVisible() && focus && box->isAncestorOf(focus)) {
+                    note = box;
+                    ++step;
+                    QTest::keyClick(focus, Qt::Key_Return);
+                    return;
+                }
+            }
+        } else if (step == 2 && (note.isNull() || !note->isVisible())) {
+            runningAfterEnter = window->batchRunning();
+            if (QPushButton* cancel = dialogButton(QStringLiteral("Cancel"))) {
+                ++step;
+                cancel->click();
+            }
+        }
+    });
+    answer.start();
+    window->post(kCmdEdit);
+    ASSERT_TRUE(waitFor([&] { return step == 3; }, 30000));
+    answer.stop();
+    EXPECT_FALSE(runningAfterEnter);
+    EXPECT_EQ(batches, 1);
+    EXPECT_EQ(dialogRuns, 2);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

@@ -114,6 +114,66 @@ TEST_F(GuiTest, OpenInModeHPostsEdit) {
     EXPECT_TRUE(window->isVisible());  // shown after the dialog
 }
 
+// File > Open with the main window on screen in mode 'H': Cancel in the dialog that follows
+// closes the dialog only, and the main window comes back.
+TEST_F(GuiTest, CancelAfterOpenWithTheMainWindowShownKeepsTheProgram) {
+    program.dialog.mainWindowMode = 'H';
+    dialogResult = kDialogCancel;
+    window->show();
+    openFiles(recordings({"a.abf"}));
+    ASSERT_TRUE(waitFor([&] { return dialogRuns == 1 && window->isVisible(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(exits.empty());
+    EXPECT_EQ(title(), "MORVELAN - a.abf");
+}
+
+// A file whose header cannot be read, opened after a good one: one box, naming that file and
+// not the one before, and Go then runs nothing and says nothing more.
+struct BadFileCase {
+    const char* name;
+    std::string (*write)(const std::string& path);
+};
+
+class BadFileTest : public GuiTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFileTest, OneBoxNamesTheFileAndGoAddsNone) {
+    const BadFileCase c = GetParam();
+    window->show();
+    openFiles(recordings({"File_axon_2.abf"}));
+    ASSERT_EQ(title(), "MORVELAN - File_axon_2.abf");
+    const std::string bad = c.write(dir.file(c.name));
+    openFiles({bad});
+    ASSERT_TRUE(waitFor([&] { return !boxes.empty(); }, 5000));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back().toStdString();
+    EXPECT_TRUE(boxes.front().contains(QString::fromStdString(bad) + ": "))
+        << boxes.front().toStdString();
+    EXPECT_FALSE(boxes.front().contains("File_axon_2")) << boxes.front().toStdString();
+    EXPECT_EQ(title(), QString("MORVELAN - ") + c.name);
+    window->run(kCmdGo);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->batchRunning());
+    EXPECT_EQ(boxes.size(), 1u);
+}
+
+std::string writeText(const std::string& path) {
+    writeFileBytes(path, "notes of the day\n");
+    return path;
+}
+
+std::string writeTruncated(const std::string& path) {
+    EXPECT_TRUE(writeExample(path, gapFreeExample()));
+    std::filesystem::resize_file(path, 700);
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFileTest,
+                         ::testing::Values(BadFileCase{"notes.abf", writeText},
+                                           BadFileCase{"truncated.abf", writeTruncated}),
+                         [](const ::testing::TestParamInfo<BadFileCase>& info) {
+                             return std::string(info.param.name).substr(0, 5);
+                         });
+
 TEST_F(GuiTest, CancelledEditInModeHSavesAndEnds) {
     program.dialog.mainWindowMode = 'H';
     dialogResult = kDialogCancel;
@@ -128,13 +188,15 @@ TEST_F(GuiTest, CancelledEditInModeHSavesAndEnds) {
 }
 
 // How Edit ends by the main window's mode: 'O' keeps the window up throughout; 'H' hides it
-// while the dialog is up and quits, saving, on Cancel; 'N' always quits, saving, whatever the
-// dialog returned.
+// while the dialog is up and quits, saving, on Cancel when the dialog was the program's one
+// window (with the main window on screen before, Cancel closes the dialog only); 'N' always
+// quits, saving, whatever the dialog returned.
 struct ModeCase {
     char mode;
     int result;
     bool hiddenDuring;
     bool quits;
+    bool shownBefore = true;
 };
 
 void PrintTo(const ModeCase& c, std::ostream* os) {
@@ -145,7 +207,7 @@ class EditModeTest : public GuiTest, public ::testing::WithParamInterface<ModeCa
 
 TEST_P(EditModeTest, HidesAndQuitsByMode) {
     const ModeCase c = GetParam();
-    window->show();
+    if (c.shownBefore) window->show();
     program.dialog.mainWindowMode = c.mode;
     program.shell.dataDirectory = dir.file("data");
     bool visibleDuring = false;
@@ -154,7 +216,7 @@ TEST_P(EditModeTest, HidesAndQuitsByMode) {
         return EditOutcome{c.result, false};
     };
     window->run(kCmdEdit);
-    EXPECT_EQ(visibleDuring, !c.hiddenDuring);
+    EXPECT_EQ(visibleDuring, c.shownBefore && !c.hiddenDuring);
     EXPECT_EQ(window->isVisible(), !c.quits);
     QCoreApplication::processEvents();  // whatever the command posted (a Go, an exit)
     EXPECT_EQ(exits, c.quits ? std::vector<int>{0} : std::vector<int>{});
@@ -170,12 +232,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, EditModeTest,
                          ::testing::Values(ModeCase{'O', kDialogOk, false, false},
                                            ModeCase{'O', kDialogCancel, false, false},
                                            ModeCase{'H', kDialogOk, true, false},
-                                           ModeCase{'H', kDialogCancel, true, true},
+                                           ModeCase{'H', kDialogCancel, true, false},
+                                           ModeCase{'H', kDialogCancel, true, true, false},
                                            ModeCase{'N', kDialogOk, true, true},
                                            ModeCase{'N', kDialogGo, true, true}),
                          [](const ::testing::TestParamInfo<ModeCase>& info) {
                              return std::string(1, info.param.mode) + "_result" +
-                                    std::to_string(info.param.result + 2);
+                                    std::to_string(info.param.result + 2) +
+                                    (info.param.shownBefore ? "" : "_alone");
                          });
 
 TEST_F(GuiTest, EditReturningOpenPostsOpen) {

@@ -12,6 +12,7 @@
 #include "gui_fixture.h"
 #include "platform/host.h"
 #include "platform/qt/raster_canvas.h"
+#include "synth/synthetic_abf.h"
 
 namespace mv::test {
 namespace {
@@ -92,6 +93,21 @@ TEST_F(GuiTest, MenusAreGreyedWhileRunning) {
     ASSERT_TRUE(waitFor([&] { return batches == 1; }));
     EXPECT_FALSE(window->control().isVisible());
     EXPECT_TRUE(window->action(kCmdOpen)->isEnabled());
+}
+
+// Closing the control window (the window manager's close, Alt+F4) mid-run cancels the file as its
+// Cancel does; until the run has ended the window stays with its buttons.
+TEST_F(GuiTest, ClosingTheControlWindowCancelsTheRun) {
+    const auto files = recordings({"a.abf"});
+    openFiles(files);
+    window->run(kCmdGo);
+    ASSERT_TRUE(waitFor([&] { return status().contains("Frame #  1"); }));
+    EXPECT_FALSE(window->control().close());
+    ASSERT_TRUE(waitFor([&] { return batches == 1; }));
+    EXPECT_EQ(lastEnd.cancelled, 1);
+    EXPECT_EQ(lastEnd.done, 0);
+    EXPECT_FALSE(window->control().isVisible());
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "A.PRN"));
 }
 
 TEST_F(GuiTest, CancelOnTheSecondOfThreeFiles) {
@@ -251,6 +267,30 @@ TEST_F(GuiTest, FileThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems.front().file, dir.file("missing.abf"));
     EXPECT_EQ(problems.front().kind, FileProblem::Kind::error);
+}
+
+// A channel in millivolts (current clamp) is analysed, and said once per file in one box.
+TEST_F(GuiTest, AChannelThatIsNotACurrentIsSaidOncePerFile) {
+    noReview();
+    set("Enable Sweep Display=0");
+    std::vector<std::string> files;
+    for (const char* name : {"cc1.abf", "cc2.abf"}) {
+        SyntheticAbf rec = singleChannelRecording(std::vector<float>(20000, -55.0f), 50.0f);
+        rec.adc[0].units = "mV";
+        files.push_back(dir.file(name));
+        ASSERT_TRUE(writeSyntheticAbf(files.back(), rec));
+    }
+    openFiles(files);
+    ASSERT_TRUE(goAndWait());
+    EXPECT_EQ(lastEnd.done, 2);
+    std::vector<QString> expected;
+    for (const std::string& f : files) {
+        expected.push_back(QString::fromStdString(
+            "MORVELAN: " + f +
+            ": the analysed channel is not a current: its unit is mV, and its values are "
+            "analysed as they are"));
+    }
+    EXPECT_EQ(boxes, expected);
 }
 
 TEST_F(GuiTest, GoFromTheParameterDialogReopensItAfterTheBatch) {

@@ -113,26 +113,73 @@ TEST(FrameGeometry, Table) {
     }
 }
 
-// The mended batch case: an episodic file of long sweeps sets the frame length, then a long
-// gap-free file is cut into frames of at most 103224 samples, which cover it exactly once.
-TEST(FrameGeometry, LongSweepsThenGapFreeFileKeepsFramesInsideTheRecording) {
+// Recordings examined one after the other with the same parameters: a recording that sets the
+// frame length to its sweep length does not change how the ones after it are cut, unless the
+// user changed the frame length since; a request above 103224 samples keeps the frames inside
+// the recording.
+struct SequenceCase {
+    const char* name;
+    char override;
+    int32_t userLength;
+    int firstSamples, firstSweep;    // the recording opened before (sweep 0: gap-free)
+    int32_t typedBetween;            // a frame length the user types in between, 0: none
+    int secondSamples, secondSweep;  // the recording looked at
+    int32_t shownAfterFirst;         // the frame-length row after the first recording
+    int32_t frameLength, frameSamples, frameCount;  // the second's
+};
+
+TEST(FrameGeometry, TheRecordingBeforeDoesNotChangeTheFrames) {
+    const SequenceCase cases[] = {
+        {"long sweeps, then gap-free: the user's length", 'N', 2048, 400000, 200000, 0, 500000, 0,
+         200000, 2048, 2048, 245},
+        {"gap-free alone, request above 103224 capped", 'N', 200000, 500000, 0, 0, 500000, 0,
+         200000, 200000, 103224, 5},
+        {"sweeps, a length typed, gap-free: the typed one", 'N', 2048, 400000, 200000, 4096, 500000,
+         0, 200000, 4096, 4096, 123},
+        {"sweeps, then other sweeps: their own", 'N', 2048, 400000, 200000, 0, 30000, 10000, 200000,
+         10000, 10000, 3},
+        {"override: short sweeps, then long ones get the request", 'Y', 8000, 12000, 4000, 0, 40000,
+         20000, 4000, 8000, 8000, 5},
+        {"gap-free, then gap-free", 'N', 2048, 5000, 0, 0, 500000, 0, 2048, 2048, 2048, 245},
+    };
     test::TempDir dir;
-    const std::string sweeps = dir.file("sweeps.abf");
-    const std::string gapFree = dir.file("gapfree.abf");
-    ASSERT_TRUE(writeSyntheticAbf(sweeps, singleChannelRecording(ramp(400000), 50.0f, 200000)));
-    ASSERT_TRUE(writeSyntheticAbf(gapFree, singleChannelRecording(ramp(500000), 50.0f)));
-    DetectParams p;
-    test::RecordingHost host;
-    ASSERT_TRUE(examineRecording(p, sweeps, host));
-    EXPECT_EQ(p.frameLength, 200000);
-    FrameGeometry g;
-    ASSERT_TRUE(examineRecording(p, gapFree, host, &g));
-    EXPECT_EQ(p.frameLength, 200000);  // the request is kept for the next file
-    EXPECT_EQ(g.frameSamples, 103224);
-    EXPECT_EQ(g.frameCount, 5);
-    // The last frame starts inside the recording and the frames cover it.
-    EXPECT_LT(static_cast<int64_t>(g.frameCount - 1) * g.frameSamples, 500000);
-    EXPECT_GE(static_cast<int64_t>(g.frameCount) * g.frameSamples, 500000);
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = dir.file("first.abf");
+        const std::string second = dir.file("second.abf");
+        ASSERT_TRUE(writeSyntheticAbf(
+            first, singleChannelRecording(ramp(c.firstSamples), 50.0f, c.firstSweep)));
+        ASSERT_TRUE(writeSyntheticAbf(
+            second, singleChannelRecording(ramp(c.secondSamples), 50.0f, c.secondSweep)));
+        DetectParams p;
+        p.overrideFrameLength = c.override;
+        p.frameLength = c.userLength;
+        test::RecordingHost host;
+        ASSERT_TRUE(examineRecording(p, first, host));
+        EXPECT_EQ(p.frameLength, c.shownAfterFirst);
+        if (c.typedBetween != 0) p.frameLength = c.typedBetween;
+        FrameGeometry g;
+        ASSERT_TRUE(examineRecording(p, second, host, &g));
+        EXPECT_EQ(p.frameLength, c.frameLength);
+        EXPECT_EQ(g.frameSamples, c.frameSamples);
+        EXPECT_EQ(g.frameCount, c.frameCount);
+        // The frames cover the recording, the last one starting inside it.
+        const int64_t samples = c.secondSamples;
+        if (c.secondSweep == 0) {
+            EXPECT_LT(static_cast<int64_t>(g.frameCount - 1) * g.frameSamples, samples);
+            EXPECT_GE(static_cast<int64_t>(g.frameCount) * g.frameSamples, samples);
+        }
+        // Examined afresh, the second recording is cut the same way.
+        DetectParams fresh;
+        fresh.overrideFrameLength = c.override;
+        fresh.frameLength = c.typedBetween != 0 ? c.typedBetween : c.userLength;
+        FrameGeometry alone;
+        ASSERT_TRUE(examineRecording(fresh, second, host, &alone));
+        EXPECT_EQ(alone.frameSamples, g.frameSamples);
+        EXPECT_EQ(alone.frameCount, g.frameCount);
+        EXPECT_STREQ(fresh.frameList, p.frameList);
+        EXPECT_TRUE(host.messages.empty());
+    }
 }
 
 struct UnitsCase {
@@ -140,6 +187,33 @@ struct UnitsCase {
     const char* current;
     const char* derivative;
 };
+
+TEST(Recording, UnitsOtherThanACurrent) {
+    struct Case {
+        const char* unit;
+        bool other;
+    };
+    const Case cases[] = {
+        {"pA", false},
+        {"nA", false},
+        {"fA", false},
+        {"uA", false},
+        {"\xC2\xB5"
+         "A",
+         false},
+        {"A", false},
+        {"(pA)", false},
+        {"", false},
+        {"mV", true},
+        {"V", true},
+        {"(mV)", true},
+        {"pAx", true},
+        {"kV", true},
+        {"Current", true},
+        {"xA", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isOtherThanCurrent(c.unit), c.other) << c.unit;
+}
 
 TEST(Recording, UnitLabelsScaleAndLayout) {
     test::RecordingHost host;

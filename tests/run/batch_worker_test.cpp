@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path_names.h"
 #include "detect/detection_state.h"
 #include "recording/frame_geometry.h"
 #include "support/example_recordings.h"
@@ -24,7 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 struct TitleHost : test::RecordingHost {
-    void setTitle(const std::string& title) override { titles.push_back(title); }
+    void showRecording(const std::string& path, bool done) override {
+        titles.push_back(windowTitle(afterLastSeparator(path), done));
+    }
     std::vector<std::string> titles;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/path_names.h"
 #include "platform/progress_state.h"
 
 namespace mv {
@@ -93,14 +94,9 @@ void ConsoleHost::showMessage(const std::string& caption, const std::string& tex
     std::fflush(out_);
 }
 
-void ConsoleHost::setTitle(const std::string& title) {
-    // "MORVELAN - name" or "MORVELAN - name->Done": the file being run.
-    std::string name = title;
-    const std::string prefix = "MORVELAN - ";
-    if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
-    const auto done = name.rfind("->Done");
-    if (done != std::string::npos) {
-        name.erase(done);
+void ConsoleHost::showRecording(const std::string& path, bool done) {
+    const std::string name = afterLastSeparator(path);
+    if (done) {
         if (!quiet_ && !terminal_) std::fprintf(out_, "%s: done\n", name.c_str());
         return;
     }

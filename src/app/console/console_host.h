@@ -20,7 +20,7 @@ struct ConsoleHost : Host {
 
     void showMessage(const std::string& caption, const std::string& text) override;
     void drawProgress(const ProgressState& progress) override;
-    void setTitle(const std::string& title) override;
+    void showRecording(const std::string& path, bool done) override;
     void showFileProblem(const std::string& caption, const std::string& text,
                          const FileProblem& problem) override;
     // Never waits: the problem is kept and the answer is "give up".

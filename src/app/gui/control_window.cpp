@@ -1,6 +1,7 @@
 #include "app/gui/control_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -161,6 +162,13 @@ void ControlWindow::keyPressEvent(QKeyEvent* event) {
         default:
             QFrame::keyPressEvent(event);
     }
+}
+
+void ControlWindow::closeEvent(QCloseEvent* event) {
+    // Closed by the window manager (Alt+F4) while work goes on: that is its Cancel. The window
+    // stays, with its buttons, until the work has ended and hides it.
+    event->ignore();
+    if (pressed) pressed(ControlButton::cancel);
 }
 
 void ControlWindow::mousePressEvent(QMouseEvent* event) {

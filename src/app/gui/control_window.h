@@ -40,6 +40,8 @@ class ControlWindow : public QFrame {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Closing it cancels as Cancel does.
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -21,7 +21,8 @@ void prepareApplication() {
 }
 
 int runDesktopProgram(const std::vector<std::string>& files,
-                      const std::function<void(MainWindow&)>& adjust) {
+                      const std::function<void(MainWindow&)>& adjust,
+                      const std::string& resultsFolder) {
     GuiProgram program;
     MainWindow window(program);
     if (adjust) adjust(window);
@@ -32,7 +33,7 @@ int runDesktopProgram(const std::vector<std::string>& files,
     if (files.empty()) {
         window.startWithoutFiles();
     } else {
-        window.startFromCommandLine(files);
+        window.startFromCommandLine(files, resultsFolder);
     }
     return QApplication::exec();
 }

@@ -20,8 +20,10 @@ void prepareApplication();
 // event loop until the program ends and returns its exit status: 0, or for a command-line batch
 // 1 when any file failed or was cancelled and 2 for a first name that is no recording.
 // `adjust` is called with the main window before the start (tests replace its dialogs there).
+// `resultsFolder` (--outdir) is where a command-line batch puts its results.
 int runDesktopProgram(const std::vector<std::string>& files,
-                      const std::function<void(MainWindow&)>& adjust = {});
+                      const std::function<void(MainWindow&)>& adjust = {},
+                      const std::string& resultsFolder = {});
 
 // `morvelan-gui --review FILE [--outdir DIR]`: the review of one recording's results (beside it,
 // or in DIR) in a window of its own; the program ends when it closes. Exit status 0, or 1 when

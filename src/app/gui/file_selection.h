@@ -18,6 +18,8 @@ struct FileSelection {
     // of a multi-selection (which, being no recording, fails).
     std::string firstEntry;
     std::string title;  // the chosen file's name (empty for several files)
+    // The single file's header could not be read (its box said why): Go runs nothing.
+    bool unreadable = false;
 };
 
 // `directory`, or the nearest existing folder above it: while it does not exist, a trailing

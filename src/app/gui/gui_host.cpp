@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "base/path_names.h"
 #include "platform/progress_state.h"
 
 namespace mv {
@@ -16,21 +17,14 @@ QString qtext(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// "FILE: reason", FILE being the recording; a result file concerned is named before the reason.
+// "FILE: reason", FILE being the recording (`recording`, as the program names it); a result file
+// concerned is named, after the recording's name, before the reason.
 std::string problemLine(const std::string& recording, const FileProblem& problem) {
     const std::string& file = problem.file;
     const bool ofRecording = recording.empty() || file.empty() || file == recording ||
-                             (file.size() > recording.size() && file.ends_with("/" + recording));
+                             file.ends_with("/" + recording) || recording.ends_with("/" + file);
     if (ofRecording) return (file.empty() ? recording : file) + ": " + problem.reason;
-    return recording + ": " + file + " " + problem.reason;
-}
-
-// The recording a title "MORVELAN - name" or "MORVELAN - name->Done" names.
-std::string recordingOfTitle(std::string title) {
-    const std::string prefix = "MORVELAN - ";
-    if (title.rfind(prefix, 0) == 0) title.erase(0, prefix.size());
-    if (title.ends_with("->Done")) title.resize(title.size() - 6);
-    return title == "(untitled)" ? std::string() : title;
+    return afterLastSeparator(recording) + ": " + file + " " + problem.reason;
 }
 
 QMessageBox::Icon iconFor(const QString& caption) {
@@ -214,14 +208,22 @@ void GuiHost::layoutControlButtons(const ProgressState& progress) {
     queue_.run([this, stepping] { control_.layoutButtons(stepping); });
 }
 
-void GuiHost::setTitle(const std::string& title) {
+void GuiHost::showRecording(const std::string& path, bool done) {
     {
         std::lock_guard<std::mutex> lock(problemsMutex_);
-        recording_ = recordingOfTitle(title);
+        recording_ = path;
     }
-    queue_.run([this, t = qtext(title)] {
+    queue_.run([this, t = qtext(windowTitle(afterLastSeparator(path), done))] {
         if (owner_) owner_->setWindowTitle(t);
     });
+}
+
+void GuiHost::showChosen(const std::string& path, const std::string& name) {
+    {
+        std::lock_guard<std::mutex> lock(problemsMutex_);
+        recording_ = path;
+    }
+    if (owner_) owner_->setWindowTitle(qtext(windowTitle(name, false)));
 }
 
 }  // namespace mv

@@ -44,7 +44,13 @@ class GuiHost : public QObject, public Host {
     void drawProgress(const ProgressState& progress) override;
     void showControlWindow(bool shown) override;
     void layoutControlButtons(const ProgressState& progress) override;
-    void setTitle(const std::string& title) override;
+    // The batch's recording: the title names it ("->Done" once done), and problems with files are
+    // said against it.
+    void showRecording(const std::string& path, bool done) override;
+    // The recording the user chose, `path` (empty for none or several), shown as `name` in the
+    // title ("(untitled)" when empty): set before its header is read, so that a problem with it is
+    // said against it and not against the recording before. Window thread.
+    void showChosen(const std::string& path, const std::string& name);
 
     // While on, errors with files are kept for reportFileProblems instead of shown at once.
     void collectFileProblems(bool on);
@@ -90,7 +96,7 @@ class GuiHost : public QObject, public Host {
     std::vector<FileProblem> problems_;
     std::vector<FileProblem> pending_;  // kept for reportFileProblems
     bool collecting_ = false;
-    std::string recording_;  // the recording the title names (its file name)
+    std::string recording_;  // the recording worked on, as the program names it
 
     std::mutex progressMutex_;
     Progress latest_;

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::printf(
-            "Usage: morvelan-gui [FILE.abf ...]\n"
+            "Usage: morvelan-gui [--outdir DIR] [FILE.abf ...]\n"
             "       morvelan-gui --review FILE.abf [--outdir DIR]\n"
             "Without files: the main window (File > Open chooses recordings, Go runs them).\n"
             "With files: runs them as one batch, then ends (the main window shows when the\n"
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
             "Options:\n"
             "  --review FILE.abf  Review the results of FILE.abf: browse its events, accept,\n"
             "              reject and add events, save the result files again\n"
-            "  --outdir DIR  With --review: the results lie in DIR, not beside the recording\n"
+            "  --outdir DIR  With files: write their results into DIR (made when missing), not\n"
+            "              beside each recording; with --review: the results lie in DIR\n"
             "  --help      Print this help and exit\n"
             "  --version   Print the version and the licence and exit\n"
             "Qt's own options (-platform NAME, -style NAME, ...) are accepted too.\n");
@@ -46,12 +47,16 @@ int main(int argc, char** argv) {
             files.push_back(arg);
         }
     }
-    if (reviewing || !outdir.empty()) {
-        if (!reviewing || !files.empty()) {
-            std::fprintf(stderr, "morvelan-gui: --outdir goes with --review FILE.abf alone\n");
+    if (reviewing) {
+        if (!files.empty()) {
+            std::fprintf(stderr, "morvelan-gui: --review goes with one FILE.abf alone\n");
             return 2;
         }
         return mv::runReviewProgram(review, outdir);
     }
-    return mv::runDesktopProgram(files);
+    if (!outdir.empty() && files.empty()) {
+        std::fprintf(stderr, "morvelan-gui: --outdir needs recordings to analyse or --review\n");
+        return 2;
+    }
+    return mv::runDesktopProgram(files, {}, outdir);
 }

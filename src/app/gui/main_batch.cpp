@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/gui/main_window.h"
+#include "app/gui/results_folder.h"
 #include "params/param_table.h"
 #include "platform/host.h"
 #include "shell/examine_file.h"
@@ -29,10 +30,41 @@ BatchEnd countOutcome(const BatchOutcome& outcome) {
 
 }  // namespace
 
+std::optional<std::string> MainWindow::writableResultsFolder() {
+    std::string folder = commandLineRun_ ? commandLineFolder_ : program_.shell.resultsFolder;
+    for (;;) {
+        std::string failing, reason;
+        for (const std::string& f : resultFolders(selection_.files, folder)) {
+            reason = folderWriteProblem(f, !folder.empty());
+            if (!reason.empty()) {
+                failing = f;
+                break;
+            }
+        }
+        if (failing.empty()) return folder;
+        const std::string chosen = chooseResultsFolder(this, QString::fromStdString(failing),
+                                                       QString::fromStdString(reason));
+        if (chosen.empty()) return std::nullopt;
+        folder = chosen;
+        // The user said where results go: for this command line, or from now on.
+        (commandLineRun_ ? commandLineFolder_ : program_.shell.resultsFolder) = chosen;
+    }
+}
+
 void MainWindow::go() {
-    if (running_) return;
+    // A single file whose header could not be read has had its box: nothing to run.
+    if (running_ || selection_.unreadable) return;
+    const std::optional<std::string> folder = writableResultsFolder();
+    if (!folder) {
+        // A command-line batch that cannot write anywhere has nothing left to do.
+        if (commandLineRun_) {
+            exitStatus_ = 1;
+            post(kCmdExit);
+        }
+        return;
+    }
     setRunning(true);
-    updateTitle(*host_, selection_.title);
+    showChosen();
     host_->clearProblems();
     ProgressState& progress = program_.progress;
     progress.interrupted.store(false);
@@ -47,6 +79,7 @@ void MainWindow::go() {
     selection.singleFile = selection_.singleFile;
     selection.statusBox = program_.dialog.statusBoxOn != 0;
     selection.threads = batchThreads(program_.shell.threads);
+    selection.outputDirectory = *folder;
     // A file's failure is said in one box once the file has ended.
     host_->collectFileProblems(true);
     running_ = batch_.start(

@@ -18,12 +18,14 @@ void MainWindow::startWithoutFiles() {
     }
 }
 
-void MainWindow::startFromCommandLine(const std::vector<std::string>& files) {
+void MainWindow::startFromCommandLine(const std::vector<std::string>& files,
+                                      const std::string& resultsFolder) {
     commandLineRun_ = true;
+    commandLineFolder_ = resultsFolder;
     selection_ = FileSelection{};
     selection_.files = files;
     selection_.title = files.empty() ? std::string() : files.front();
-    updateTitle(*host_, selection_.title);
+    showChosen();
     if (!files.empty() && isDataFileName(files.front())) {
         // With the live display on, the run shows each frame (and, in review, waits for the
         // user): the window is there to be seen.
@@ -45,31 +47,31 @@ void MainWindow::open() {
         chooseFiles(this, QString::fromStdString(shell.dataDirectory));
     selection_ = selectionFromChoice(chosen, shell.dataDirectory);
     if (!chosen.empty()) program_.params.fileInfoLoaded = 0;
-    if (selection_.singleFile) {
-        examineFile(program_.params, program_.table, tableRowCount(program_.pages),
-                    selection_.files.front(), *host_);
+    // Told first, so that a problem with the header is said against this file.
+    showChosen();
+    if (selection_.singleFile &&
+        !examineFile(program_.params, program_.table, tableRowCount(program_.pages),
+                     selection_.files.front(), *host_)) {
+        // Its box has said why: a run of it would only say so again.
+        selection_.unreadable = true;
     }
-    updateTitle(*host_, selection_.title);
     if (!selection_.files.empty()) action(kCmdGo)->setEnabled(true);
     if (program_.dialog.mainWindowMode != 'O') post(kCmdEdit);
 }
 
 void MainWindow::edit() {
-    DetectParams& params = program_.params;
     const GuiDialog dialog = program_.paramDialog();
     const char mode = dialog.settings.mainWindowMode;
+    // Cancel ends the program in mode 'H' only where the dialog is its one window; with the main
+    // window on screen it closes the dialog, and the work there stays.
+    const bool mainShown = isVisible();
     if (mode != 'O') hide();
     if (note_) QTimer::singleShot(0, this, [this] { keepNoteReachable(); });
     const EditOutcome outcome = editDialog(this, dialog);
     dialog.look.result = outcome.result;
-    // The frame length or its override changed: the first selected file's geometry again (with
-    // nothing selected there is no file to read).
-    if (outcome.geometryChanged && !selection_.firstEntry.empty()) {
-        if (examineRecording(params, selection_.firstEntry, *host_)) {
-            setFramesRange(program_.table, tableRowCount(program_.pages), params.lastFrame);
-        }
-    }
-    if (mode == 'N' || (mode == 'H' && outcome.result == kDialogCancel)) {
+    // The frame length or its override changed: the first selected file's geometry again.
+    if (outcome.geometryChanged) reexamineSelection();
+    if (mode == 'N' || (mode == 'H' && outcome.result == kDialogCancel && !mainShown)) {
         quitSaving();
         return;
     }
@@ -79,9 +81,29 @@ void MainWindow::edit() {
     if (outcome.result == kDialogOpen) post(kCmdOpen);
 }
 
+void MainWindow::showChosen() {
+    std::string path;
+    if (selection_.singleFile) path = selection_.firstEntry;
+    if (commandLineRun_ && !selection_.files.empty()) path = selection_.files.front();
+    host_->showChosen(path, selection_.title);
+}
+
+void MainWindow::reexamineSelection() {
+    // With nothing selected there is no file to read.
+    if (selection_.firstEntry.empty()) return;
+    if (examineRecording(program_.params, selection_.firstEntry, *host_)) {
+        setFramesRange(program_.table, tableRowCount(program_.pages), program_.params.lastFrame);
+    }
+}
+
 void MainWindow::parameterFileCommand(int command) {
     if (command == kCmdRead) {
-        readParamFile(this, program_.paramDialog(), *dialogServices);
+        // A file read changes the frame settings and brings its own frame list: the open
+        // recording's geometry is read again, so that the list covers the recording.
+        if (readParamFile(this, program_.paramDialog(), *dialogServices) == 1 &&
+            selection_.singleFile && !selection_.unreadable) {
+            reexamineSelection();
+        }
     } else if (command == kCmdSave) {
         saveParamFile(this, program_.paramDialog(), *dialogServices);
     } else {

@@ -11,6 +11,7 @@
 #include "app/gui/dialogs/page_geometry.h"
 #include "app/gui/dialogs/param_dialog.h"
 #include "app/gui/main_window.h"
+#include "app/gui/trigger_hint.h"
 #include "base/path_names.h"
 
 namespace mv {
@@ -24,8 +25,21 @@ std::optional<std::pair<std::string, std::string>> askForReview(QWidget* parent,
                                      QObject::tr("Axon data Files (*.abf *.ABF *.dat *.DAT)"));
     if (recording.isEmpty()) return std::nullopt;
     std::string folder;
-    if (!std::filesystem::exists(reviewPaths(recording.toStdString(), "").eventTable)) {
-        // Not beside the recording: the folder a batch with a results folder wrote them to.
+    const std::string table = reviewPaths(recording.toStdString(), "").eventTable;
+    if (!std::filesystem::exists(table)) {
+        // Not beside the recording: said first, then the folder a batch with a results folder
+        // wrote them to.
+        QMessageBox box(QMessageBox::Question, QObject::tr("Review Results"),
+                        QObject::tr("No results of %1 were found beside it (no %2).")
+                            .arg(QFileInfo(recording).fileName(),
+                                 QString::fromStdString(afterLastSeparator(table))),
+                        QMessageBox::Cancel, parent);
+        box.setInformativeText(QObject::tr("Were they written to another folder?"));
+        QPushButton* choose =
+            box.addButton(QObject::tr("&Choose Folder..."), QMessageBox::AcceptRole);
+        box.setDefaultButton(choose);
+        box.exec();
+        if (box.clickedButton() != choose) return std::nullopt;
         const QString chosen = QFileDialog::getExistingDirectory(
             parent, QObject::tr("The Folder of Its Results"), QFileInfo(recording).path());
         if (chosen.isEmpty()) return std::nullopt;
@@ -72,41 +86,65 @@ void MainWindow::noteBatch(const BatchOutcome& outcome) {
             ++failed;
         }
     }
+    // Every failure had its box, naming the file and the reason: with nothing analysed a note
+    // would only be one box more.
+    if (analysed == 0 && failed > 0) return;
     const std::string& folder = outcome.resultNames.directory;
     const QString where = folder.empty() ? tr("results beside each recording")
                                          : tr("results in %1").arg(QString::fromStdString(folder));
-    const QString note = tr("%n recording(s) analysed, ", "", analysed) +
-                         tr("%n failed, ", "", failed) + tr("%n event(s); ", "", events) + where;
+    QString note = tr("%n recording(s) analysed, ", "", analysed) + tr("%n failed, ", "", failed) +
+                   tr("%n event(s); ", "", events) + where;
+    const std::string hint = triggerHint(batchRows_);
+    if (!hint.empty()) note += QStringLiteral("\n") + QString::fromStdString(hint);
     if (batchNote) {
         batchNote(note, recordings, folder);
         return;
     }
+    // One note at a time: the last batch's.
+    if (note_) note_->close();
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("MORVELAN"), note,
                                 QMessageBox::Close, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* review = nullptr;
     if (!recordings.empty()) review = box->addButton(tr("&Review..."), QMessageBox::AcceptRole);
-    connect(box, &QMessageBox::finished, this, [this, box, review, recordings, folder](int) {
-        if (!review || box->clickedButton() != review) return;
-        QWidget* modal = QApplication::activeModalWidget();
-        std::string chosen = recordings.front();
-        if (recordings.size() > 1) {
-            QStringList names;
-            for (const std::string& r : recordings) names << QString::fromStdString(r);
-            bool ok = false;
-            const QString item = QInputDialog::getItem(modal ? modal : this, tr("Review Results"),
-                                                       tr("Recording:"), names, 0, false, &ok);
-            if (!ok) return;
-            chosen = item.toStdString();
-        }
-        // The review window cannot be used under the parameter dialog: the dialog closes as its
-        // OK closes it (keeping what it holds, which the batch has just used).
-        if (auto* dialog = qobject_cast<ParamDialog*>(modal)) {
-            dialog->pressButton(kOkId);
-            if (dialog->isVisible()) return;  // a value to mend first; the dialog says which
-        }
-        QTimer::singleShot(0, this, [this, chosen, folder] { openReview(chosen, folder); });
-    });
+    QPushButton* suggest = nullptr;
+    if (!hint.empty()) suggest = box->addButton(tr("Suggest &Trigger..."), QMessageBox::ActionRole);
+    // Enter closes the note; it never reaches a window behind it.
+    box->setDefaultButton(QMessageBox::Close);
+    connect(box, &QMessageBox::finished, this,
+            [this, box, review, suggest, recordings, folder](int) {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (suggest && box->clickedButton() == suggest) {
+                    // The suggestion's Apply changes the parameters: not under the dialog, which
+                    // would put back what it holds.
+                    if (auto* dialog = qobject_cast<ParamDialog*>(modal)) {
+                        dialog->pressButton(kOkId);
+                        if (dialog->isVisible()) return;
+                    }
+                    post(kCmdSuggest);
+                    return;
+                }
+                if (!review || box->clickedButton() != review) return;
+                std::string chosen = recordings.front();
+                if (recordings.size() > 1) {
+                    QStringList names;
+                    for (const std::string& r : recordings) names << QString::fromStdString(r);
+                    bool ok = false;
+                    const QString item =
+                        QInputDialog::getItem(modal ? modal : this, tr("Review Results"),
+                                              tr("Recording:"), names, 0, false, &ok);
+                    if (!ok) return;
+                    chosen = item.toStdString();
+                }
+                // The review window cannot be used under the parameter dialog: the dialog closes as
+                // its OK closes it (keeping what it holds, which the batch has just used).
+                if (auto* dialog = qobject_cast<ParamDialog*>(modal)) {
+                    dialog->pressButton(kOkId);
+                    if (dialog->isVisible())
+                        return;  // a value to mend first; the dialog says which
+                }
+                QTimer::singleShot(0, this, [this, chosen, folder] { openReview(chosen, folder); });
+            });
     // Shown without waiting: the window goes on (a batch from the parameter dialog reopens it).
     box->open();
     note_ = box;
@@ -124,6 +162,11 @@ void MainWindow::keepNoteReachable() {
         note->show();
     };
     moveTo(note_, modal);
+    // The note has the keys while it is up: Enter answers it instead of pressing the dialog's
+    // default button (Go, which would run the batch again).
+    note_->activateWindow();
+    note_->raise();
+    if (QAbstractButton* close = note_->button(QMessageBox::Close)) close->setFocus();
     if (auto* dialog = qobject_cast<QDialog*>(modal)) {
         connect(dialog, &QDialog::finished, note_, [this, moveTo] {
             if (note_ && note_->isVisible()) moveTo(note_, this);

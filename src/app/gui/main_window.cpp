@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 
@@ -42,10 +44,25 @@ std::string chooseCellsPath(QWidget* parent, const QString& directory) {
         .toStdString();
 }
 
+std::string askForResultsFolder(QWidget* parent, const QString& folder, const QString& reason) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"),
+                    QObject::tr("The results cannot be written to %1 (%2).").arg(folder, reason),
+                    QMessageBox::Cancel, parent);
+    box.setInformativeText(QObject::tr("Choose another folder for the results?"));
+    QPushButton* choose = box.addButton(QObject::tr("&Choose Folder..."), QMessageBox::AcceptRole);
+    box.setDefaultButton(choose);
+    box.exec();
+    if (box.clickedButton() != choose) return {};
+    return QFileDialog::getExistingDirectory(parent, QObject::tr("Folder for the Results"),
+                                             QDir::homePath())
+        .toStdString();
+}
+
 MainWindow::MainWindow(GuiProgram& program)
     : chooseFiles(chooseDataFiles),
       dialogServices(&standardServices_),
       exitProgram([](int code) { QCoreApplication::exit(code); }),
+      chooseResultsFolder(askForResultsFolder),
       chooseCellsFile(chooseCellsPath),
       program_(program) {
     editDialog = [this](QWidget* owner, const GuiDialog& descriptor) {
@@ -79,7 +96,7 @@ MainWindow::MainWindow(GuiProgram& program)
     showValidation = showValidationDialog;
     action(kCmdGo)->setEnabled(false);
     action(kCmdSaveCells)->setEnabled(false);
-    updateTitle(*host_, selection_.title);
+    showChosen();
 }
 
 MainWindow::~MainWindow() {

@@ -69,8 +69,10 @@ class MainWindow : public QMainWindow {
     // The command-line start: the batch of `files`, the window shown only while the live display
     // is on; the program ends after it with status 0 when every file was analysed, else 1. A
     // first name that is no data file name (isDataFileName) is named in a box and the program
-    // ends with status 2.
-    void startFromCommandLine(const std::vector<std::string>& files);
+    // ends with status 2. `resultsFolder` (--outdir) is where this batch puts its results instead
+    // of the Preferences' folder.
+    void startFromCommandLine(const std::vector<std::string>& files,
+                              const std::string& resultsFolder = {});
 
     // Runs the command `command` later, from the event loop (as a posted menu command).
     void post(int command);
@@ -110,6 +112,11 @@ class MainWindow : public QMainWindow {
     std::function<void(const QString& note, const std::vector<std::string>& analysed,
                        const std::string& folder)>
         batchNote;
+    // Before a batch: `folder` cannot be written (`reason`, the system's words). Says so in one box
+    // and offers another folder; returns the folder chosen, empty when the user gave up (nothing
+    // runs). Replaceable (tests).
+    std::function<std::string(QWidget*, const QString& folder, const QString& reason)>
+        chooseResultsFolder;
     // File > Save Batch Table...: the file chosen (empty when cancelled). Replaceable (tests).
     std::function<std::string(QWidget*, const QString& start)> chooseCellsFile;
     // The batch table of the last batch run from the window (one row per recording, as the
@@ -131,8 +138,17 @@ class MainWindow : public QMainWindow {
     void go();
     void edit();
     void parameterFileCommand(int command);
+    // The first selected recording's frame geometry read again into the parameters (frame
+    // length, frame list 1..N and the "Frames" row's range); nothing without a selection.
+    void reexamineSelection();
+    // Tells the host the chosen recording (the title names it, its problems are said against it).
+    void showChosen();
     void focusMain();
     void setRunning(bool running);
+    // The folder the next batch writes into (empty: beside each recording), once every folder it
+    // would write into can be written, the user choosing another where one cannot; nothing when
+    // the user gave up.
+    std::optional<std::string> writableResultsFolder();
     void endOfBatch();
     // Stops a running batch (its file cancelled, any box it waits for given up) and joins it.
     void stopBatch();
@@ -176,6 +192,7 @@ class MainWindow : public QMainWindow {
     size_t problemsSeen_ = 0;  // the host's problems said before the worker's current file
     FileSelection selection_;
     bool commandLineRun_ = false;
+    std::string commandLineFolder_;  // --outdir of a command-line batch
     // What the program ends with when it is closed: for a command-line batch 1 once any of its
     // files failed or was cancelled.
     int exitStatus_ = 0;
@@ -192,6 +209,9 @@ class MainWindow : public QMainWindow {
 bool askToApplySuggestion(QWidget* owner, const QString& findings);
 // The injection check's window: its picture above its table.
 void showValidationDialog(QWidget* owner, const QString& summary, const QImage& picture);
+
+// The box of a results folder that cannot be written, with the choice of another folder.
+std::string askForResultsFolder(QWidget* parent, const QString& folder, const QString& reason);
 
 // The open dialog of the program: several files, "Axon data Files", starting in `directory`.
 std::vector<std::string> chooseDataFiles(QWidget* parent, const QString& directory);

@@ -2,11 +2,14 @@
 // check of the selected recording, each on a thread of its own with a copy of the parameters,
 // while the control window shows what runs; the findings come back to the window thread.
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "app/gui/main_window.h"
@@ -51,13 +54,35 @@ void showValidationDialog(QWidget* owner, const QString& summary, const QImage& 
     QDialog dialog(owner);
     dialog.setWindowTitle(QStringLiteral("Check Detection"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* image = new QLabel(&dialog);
-    image->setPixmap(QPixmap::fromImage(picture));
-    layout->addWidget(image);
     auto* table = new QPlainTextEdit(summary, &dialog);
     table->setReadOnly(true);
-    table->setFont(QFont(QStringLiteral("monospace")));
-    layout->addWidget(table);
+    table->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont mono(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    table->setFont(mono);
+    // The table gets the lines it has (up to half the screen); the picture is scaled into what
+    // is left, so that neither is squeezed off the screen.
+    const QFontMetrics fm(mono);
+    const QScreen* screen =
+        owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    const int lines = static_cast<int>(summary.count(QLatin1Char('\n'))) + 1;
+    const int tableHeight =
+        std::min(room.height() / 2, lines * fm.lineSpacing() + 2 * table->frameWidth() + 8);
+    table->setMinimumHeight(tableHeight);
+    int widest = 0;
+    for (const QString& line : summary.split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    table->setMinimumWidth(std::min(room.width() - 60, widest + 40));
+    const int pictureHeight = std::max(200, room.height() - tableHeight - 140);
+    auto* image = new QLabel(&dialog);
+    image->setPixmap(
+        QPixmap::fromImage(picture.height() > pictureHeight
+                               ? picture.scaledToHeight(pictureHeight, Qt::SmoothTransformation)
+                               : picture));
+    image->setAlignment(Qt::AlignCenter);
+    layout->addWidget(image);
+    layout->addWidget(table, 1);
     auto* close = new QPushButton(QStringLiteral("Close"), &dialog);
     QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
     layout->addWidget(close);

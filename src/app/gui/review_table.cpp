@@ -13,15 +13,17 @@ const char* const kHeaders[] = {"Event #",        "Status",          "Event type
                                 "times (sec)",    "interval (sec)",  "10-90 rise time (ms)",
                                 "25%-width (ms)", "half-width (ms)", "90% width (ms)",
                                 "amplitude (pA)", "Cum. Prob.",      "Charge(fC)",
-                                "wtdtau(ms)",     "decay ratio"};
+                                "wtdtau(ms)",     "decay ratio",     "found by"};
 constexpr int kColumns = static_cast<int>(std::size(kHeaders));
 
-QString significant(float value, int digits) {
-    return QString::fromStdString(formatSignificant(value, digits));
+// One fixed number of decimals per column, so that a column reads down without exponents or
+// changing digits (the files keep their own formats).
+QString fixed(float value, int decimals) {
+    return QString::number(static_cast<double>(value), 'f', decimals);
 }
 
 QString measured(float value) {
-    return value < 0.0f ? QString() : significant(value, 3);
+    return value < 0.0f ? QString() : fixed(value, 2);
 }
 
 }  // namespace
@@ -91,9 +93,9 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const {
             return QString::fromStdString(formatFixed(r.timeMs / 1000, 7, 9, 3)).trimmed();
         case 4:
             if (sortKey) return interval;
-            return interval < 0.0f || !e.kept() ? QString() : significant(interval / 1000, 4);
+            return interval < 0.0f || !e.kept() ? QString() : fixed(interval / 1000, 4);
         case 5:
-            return sortKey ? QVariant(r.riseTimeMs) : QVariant(significant(r.riseTimeMs, 3));
+            return sortKey ? QVariant(r.riseTimeMs) : QVariant(fixed(r.riseTimeMs, 2));
         case 6:
             return sortKey ? QVariant(r.width25Ms) : QVariant(measured(r.width25Ms));
         case 7:
@@ -101,26 +103,32 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const {
         case 8:
             return sortKey ? QVariant(r.width90Ms) : QVariant(measured(r.width90Ms));
         case 9:
-            return sortKey ? QVariant(r.amplitudePa) : QVariant(significant(r.amplitudePa, 3));
+            return sortKey ? QVariant(r.amplitudePa) : QVariant(fixed(r.amplitudePa, 2));
         case 10: {
             const float p = kept_ ? static_cast<float>(number) / kept_ : 0.0f;
             if (sortKey) return p;
-            return number ? significant(p, 4) : QString();
+            return number ? fixed(p, 4) : QString();
         }
         case 11:
             if (sortKey) return r.chargePaMs;
-            return r.chargePaMs == -1.0f ? QString() : significant(r.chargePaMs, 4);
+            return r.chargePaMs == -1.0f ? QString() : fixed(r.chargePaMs, 2);
         case 12: {
             if (r.chargePaMs == -1.0f) return sortKey ? QVariant(-1e9) : QVariant(QString());
             if (r.amplitudePa == 0.0f) return sortKey ? QVariant(0.0) : QVariant(QString(" "));
             const float tau = r.chargePaMs / r.amplitudePa;
-            return sortKey ? QVariant(tau) : QVariant(significant(tau, 3));
+            return sortKey ? QVariant(tau) : QVariant(fixed(tau, 2));
         }
         case 13: {
             if (r.width90Ms <= 0.0f || r.halfWidthMs < 0.0f)
                 return sortKey ? QVariant(-1e9) : QVariant(QString());
             const float ratio = r.halfWidthMs / r.width90Ms;
-            return sortKey ? QVariant(ratio) : QVariant(significant(ratio, 3));
+            return sortKey ? QVariant(ratio) : QVariant(fixed(ratio, 3));
+        }
+        case 14: {
+            // Which detector found it, after a run of both.
+            static const char* const kFoundBy[] = {"", "derivative", "deconvolution", "both"};
+            const int by = e.foundBy >= 0 && e.foundBy <= 3 ? e.foundBy : 0;
+            return sortKey ? QVariant(by) : QVariant(QString(kFoundBy[by]));
         }
         default:
             return {};

@@ -14,6 +14,18 @@ namespace mv {
 
 namespace {
 
+// A span of time as a person reads it: ms below a second, s below a minute, else min and s.
+QString durationText(double ms) {
+    if (ms < 1000.0) return QStringLiteral("%1 ms").arg(ms, 0, 'f', ms < 10.0 ? 2 : 1);
+    if (ms < 60000.0) return QStringLiteral("%1 s").arg(ms / 1000.0, 0, 'f', 2);
+    const auto seconds = static_cast<long long>(std::llround(ms / 1000.0));
+    return QStringLiteral("%1 min %2 s").arg(seconds / 60).arg(seconds % 60);
+}
+
+}  // namespace
+
+namespace {
+
 constexpr int kMaxFramesDrawn = 400;  // beyond this the detail shows the raw envelope
 constexpr std::size_t kFramesKept = 600;
 
@@ -290,24 +302,24 @@ namespace {
 // (lo above hi) leave a gap.
 template <class Map>
 void drawColumns(QPainter& p, int w, const std::vector<float>& l, const std::vector<float>& u,
-                 const Map& map, const QColor& colour) {
+                 const Map& map, const QColor& colour, double samplesShown) {
     p.setPen(colour);
     std::vector<QLineF> lines;
     lines.reserve(static_cast<size_t>(2 * w));
+    // Zoomed in, samples lie columns apart: neighbouring samples are joined across the empty
+    // columns between them (a wider gap is a part not drawn, such as a frame not analysed).
+    const int joinGap = static_cast<int>(std::ceil(w / std::max(1.0, samplesShown))) + 1;
     QPointF last;
-    bool have = false;
+    int lastColumn = -1;
     for (int c = 0; c < w; ++c) {
-        if (l[static_cast<size_t>(c)] > u[static_cast<size_t>(c)]) {
-            have = false;
-            continue;
-        }
+        if (l[static_cast<size_t>(c)] > u[static_cast<size_t>(c)]) continue;
         const QPointF a(c + 0.5, map(l[static_cast<size_t>(c)]));
         const QPointF b(c + 0.5, map(u[static_cast<size_t>(c)]));
         const QPointF middle(c + 0.5, (a.y() + b.y()) / 2);
-        if (have) lines.emplace_back(last, middle);
+        if (lastColumn >= 0 && c - lastColumn <= joinGap) lines.emplace_back(last, middle);
         lines.emplace_back(a, b);
         last = middle;
-        have = true;
+        lastColumn = c;
     }
     p.drawLines(lines.data(), static_cast<int>(lines.size()));
 }
@@ -363,8 +375,8 @@ void DetailView::drawCurrent(QPainter& p, Panels& panels) {
     panels.yLo = yLo_;
     panels.yHi = yHi_;
     const auto yI = [&panels](float v) { return panels.yI(v); };
-    if (showRaw_ && panels.frames) drawColumns(p, w, rlo, rhi, yI, QColor(170, 170, 170));
-    drawColumns(p, w, lo, hi, yI, palette().text().color());
+    if (showRaw_ && panels.frames) drawColumns(p, w, rlo, rhi, yI, QColor(170, 170, 170), span_);
+    drawColumns(p, w, lo, hi, yI, palette().text().color(), span_);
 }
 
 // The derivative panel with the trigger level.
@@ -385,7 +397,7 @@ void DetailView::drawDerivative(QPainter& p, Panels& panels) {
     p.setPen(QPen(palette().mid().color(), 1));
     p.drawLine(0, panels.dTop - 3, w, panels.dTop - 3);
     drawColumns(
-        p, w, dlo, dhi, [&panels](float v) { return panels.yD(v); }, QColor(60, 60, 160));
+        p, w, dlo, dhi, [&panels](float v) { return panels.yD(v); }, QColor(60, 60, 160), span_);
     p.setPen(QPen(QColor(200, 120, 0), 1, Qt::DashLine));
     p.drawLine(QPointF(0, panels.yD(level)), QPointF(w, panels.yD(level)));
 }
@@ -503,16 +515,27 @@ void DetailView::drawRanges(QPainter& p, const Panels& panels, const QFontMetric
     const int w = panels.w, h = panels.h, top = panels.top;
     p.setPen(palette().text().color());
     const QString left = QStringLiteral("%1 s").arg(first_ * dt / 1000.0, 0, 'f', 4);
-    const QString right = QStringLiteral("%1 s (%2 ms shown)")
+    const QString right = QStringLiteral("%1 s (%2 shown)")
                               .arg((first_ + span_) * dt / 1000.0, 0, 'f', 4)
-                              .arg(span_ * dt, 0, 'g', 4);
+                              .arg(durationText(span_ * dt));
     p.drawText(QPointF(3, h - 4), left);
     p.drawText(QPointF(w - fm.horizontalAdvance(right) - 3, h - 4), right);
     const QString unit = QString::fromLatin1(session_.replay->recording().units().text[0]);
+    // Both ends of the axis with the same decimals, enough to tell them apart.
+    const int decimals = std::clamp(
+        2 - static_cast<int>(std::floor(std::log10(std::max(1e-6, double(yHi_ - yLo_))))), 0, 4);
     p.drawText(QPointF(3, top + fm.ascent()),
-               QStringLiteral("%1 %2").arg(yHi_, 0, 'g', 4).arg(unit));
+               QStringLiteral("%1 %2").arg(yHi_, 0, 'f', decimals).arg(unit));
     p.drawText(QPointF(3, panels.currentBottom - 2),
-               QStringLiteral("%1 %2").arg(yLo_, 0, 'g', 4).arg(unit));
+               QStringLiteral("%1 %2").arg(yLo_, 0, 'f', decimals).arg(unit));
+    // The filtered trace is each frame's as detection saw it, shifted to the frame's first
+    // samples: the steps at frame edges are those shifts, not the recording.
+    if (panels.frames && isYes(session_.replay->params().autoShiftBaseline) && !showRaw_) {
+        const QString note =
+            tr("each frame shifted to its start (steps at frame edges; "
+               "View > Raw Current shows the recording)");
+        p.drawText(QPointF(w - fm.horizontalAdvance(note) - 3, panels.currentBottom - 2), note);
+    }
     if (!panels.frames)
         p.drawText(QPointF(3, top + 2 * fm.height()), tr("raw envelope (zoom in for the traces)"));
     if (yLocked_) p.drawText(QPointF(3, panels.currentBottom - 4 - fm.height()), tr("y locked"));

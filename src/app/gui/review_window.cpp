@@ -206,6 +206,11 @@ void ReviewWindow::buildActions() {
         {Command::next, "&Next", {QKeySequence(Qt::Key_N)}, events},
         {Command::previous, "&Previous", {QKeySequence(Qt::Key_P)}, events},
         {Command::nextUndecided, "Next &Undecided", {QKeySequence(Qt::Key_U)}, events},
+        {Command::nextToDecide, "Next to &Be Decided", {QKeySequence(Qt::Key_D)}, events},
+        {Command::previousToDecide,
+         "Previous to Be D&ecided",
+         {QKeySequence(Qt::SHIFT | Qt::Key_D)},
+         events},
         {Command::zoomIn,
          "Zoom &In",
          {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal)},
@@ -279,6 +284,20 @@ void ReviewWindow::decide(Command command) {
         case Command::nextUndecided: {
             const int i = m.nextUndecided(current_);
             if (i >= 0) setCurrent(i);
+            return;
+        }
+        case Command::nextToDecide:
+        case Command::previousToDecide: {
+            // The events of one detector only, in time order, wrapping.
+            const int n = m.size(), dir = command == Command::nextToDecide ? 1 : -1;
+            for (int k = 1; k <= n; ++k) {
+                const int i =
+                    (((current_ < 0 ? (dir > 0 ? -1 : 0) : current_) + dir * k) % n + n) % n;
+                if (m.at(i).toBeDecided()) {
+                    setCurrent(i);
+                    break;
+                }
+            }
             return;
         }
         case Command::zoomIn:
@@ -419,9 +438,20 @@ bool ReviewWindow::exportPlots(const std::string& chosen) {
     return ok;
 }
 
+void ReviewWindow::showWorking() {
+    // The first addition or save detects the whole recording again (seconds on an hour's
+    // recording): said before the window waits for it.
+    status_->setText(
+        tr("Working: the first addition or save detects the recording again as its "
+           "run did, once..."));
+    status_->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void ReviewWindow::addAt(int64_t place) {
     ReviewProblem problem;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    showWorking();
     const std::optional<int> at = addEventAt(*session_, place, clock(), problem);
     QApplication::restoreOverrideCursor();
     if (!at) {
@@ -435,6 +465,7 @@ void ReviewWindow::addAt(int64_t place) {
 bool ReviewWindow::save() {
     ReviewProblem problem;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    showWorking();
     const bool ok = saveReview(*session_, problem);
     QApplication::restoreOverrideCursor();
     if (!ok) {

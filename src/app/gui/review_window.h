@@ -61,6 +61,8 @@ class ReviewWindow : public QMainWindow {
         next,
         previous,
         nextUndecided,
+        nextToDecide,  // found by one detector only and not decided on yet
+        previousToDecide,
         zoomIn,
         zoomOut,
         panLeft,
@@ -92,6 +94,8 @@ class ReviewWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // Says in the status line that the window is busy, before a long wait.
+    void showWorking();
     void buildActions();
     void decide(Command command);
     void step(int by);

@@ -39,10 +39,10 @@ struct EditOutcome {
 EditOutcome runEditDialog(QWidget* owner, const GuiDialog& descriptor, DialogServices& services);
 
 // The Preferences dialog ("Quillon Preferences"): edits the message-box and status-box flags,
-// the main-window mode (On or HideInEdit), the dialog font and its size in `paramDescriptor`, then
-// saves all settings to shell.settingsPath (a failure is shown in the "Error" box). Invalid
+// the main-window mode (On or HideInEdit), the dialog font and its size in `paramDescriptor` and
+// the results folder (shell.resultsFolder), then saves all settings to shell.settingsPath (a failure is shown in the "Error" box). Invalid
 // values only beep; Cancel restores. Gives the focus back to `owner`. Returns the dialog's result.
-int runPreferences(QWidget* owner, const GuiDialog& paramDescriptor, const ShellState& shell,
+int runPreferences(QWidget* owner, const GuiDialog& paramDescriptor, ShellState& shell,
                    DialogServices& services);
 
 // Once at start-up: creates descriptor.settings.paramDirectory (~/labparms) when it is missing. Reports

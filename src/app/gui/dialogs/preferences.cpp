@@ -1,4 +1,5 @@
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 
 #include "app/gui/dialogs/param_dialogs.h"
@@ -34,10 +35,19 @@ void buildPreferenceRows(const GuiDialog& paramDescriptor, ParamEntry (&rows)[kP
     rows[4].label = "Dialog Font Size";
 }
 
+void resultsFolderRow(PreferencesSpec& prefs) {
+    ParamEntry& row = prefs.rows[5];
+    row.value = prefs.resultsFolder;
+    row.typeFlags = PT_TEXT;
+    row.label = "Results Folder (empty: beside each recording)";
+    row.textCapacity = kResultsFolderSize;
+}
+
 }  // namespace
 
 void buildPreferences(PreferencesSpec& prefs, const GuiDialog& paramDescriptor) {
     buildPreferenceRows(paramDescriptor, prefs.rows);
+    resultsFolderRow(prefs);
     prefs.pages = PageLayout{};
     prefs.pages.pageSizes[0] = 1;
     prefs.pages.pageSizes[1] = kPreferenceRows;
@@ -65,11 +75,14 @@ void buildPreferences(PreferencesSpec& prefs, const GuiDialog& paramDescriptor) 
     descriptor.settings.pages = &prefs.pages;
 }
 
-int runPreferences(QWidget* owner, const GuiDialog& paramDescriptor, const ShellState& shell,
+int runPreferences(QWidget* owner, const GuiDialog& paramDescriptor, ShellState& shell,
                    DialogServices& services) {
     PreferencesSpec prefs;
     buildPreferences(prefs, paramDescriptor);
+    const std::size_t kept = std::min(shell.resultsFolder.size(), sizeof prefs.resultsFolder - 1);
+    std::memcpy(prefs.resultsFolder, shell.resultsFolder.data(), kept);
     const int result = runParamDialog(owner, prefs.dialog(), services);
+    shell.resultsFolder = prefs.resultsFolder;
     std::string error;
     if (!saveAllSettings(shell, paramDescriptor.settings, &error)) {
         services.message(nullptr, QStringLiteral("Error"), QString::fromStdString(error));

@@ -6,10 +6,13 @@
 
 namespace mv {
 
-inline constexpr int kPreferenceRows = 5;
+inline constexpr int kPreferenceRows = 6;
+inline constexpr int kResultsFolderSize = 260;
 
 struct PreferencesSpec {
     ParamEntry rows[kPreferenceRows];
+    // The "Results Folder" row's text (ShellState::resultsFolder while the dialog is up).
+    char resultsFolder[kResultsFolderSize] = {};
     PageLayout pages;
     DialogSpec settings;
     DialogLook look;
@@ -18,7 +21,8 @@ struct PreferencesSpec {
 
 // Fills `prefs` over `paramDescriptor`: "Annoying Error Messages?" (errorBoxes), "Status upon
 // completion?" (statusBoxOn), "MainWindow:On,HideInEdit" (mainWindowMode, letters "OH"),
-// "Dialog Font" (fontName) and "Dialog Font Size" (fontSize), on one page; caption
+// "Dialog Font" (fontName), "Dialog Font Size" (fontSize) and "Results Folder" (the text
+// prefs.resultsFolder, empty: beside each recording), on one page; caption
 // the parameter dialog's caption + " Preferences", font size 13 in its face, OK and Cancel only.
 // `prefs` must stay where it is while its dialog is used (its table points into it).
 void buildPreferences(PreferencesSpec& prefs, const GuiDialog& paramDescriptor);

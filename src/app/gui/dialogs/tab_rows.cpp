@@ -53,12 +53,9 @@ QRect TabRows::tabRect(int index) const {
 }
 
 void TabRows::relayout() {
+    // The rows stay where they are whichever tab is chosen: a row that jumped next to the page
+    // moved every other tab away from under the pointer.
     rows_ = wrapRows(width());
-    // The selected tab's row goes next to the page, as on a multi-line tab control.
-    const auto selected = std::find_if(rows_.begin(), rows_.end(), [&](const auto& row) {
-        return std::find(row.begin(), row.end(), current_) != row.end();
-    });
-    if (selected != rows_.end()) std::rotate(selected, selected + 1, rows_.end());
     rects_.assign(count(), QRect());
     const int h = count() ? tabSize(0).height() : 0;
     for (std::size_t r = 0; r < rows_.size(); ++r) {

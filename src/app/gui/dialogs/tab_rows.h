@@ -1,7 +1,7 @@
 // The tab header of the parameter dialog: one tab per page, wrapped onto as many rows as the
-// width needs (a single-row tab bar would hide pages behind scroll arrows). The row holding the
-// selected tab is drawn next to the page. Choosing a tab only asks for the page; the dialog
-// decides whether the page changes and then selects the tab with setCurrent.
+// width needs (a single-row tab bar would hide pages behind scroll arrows), in page order from
+// the top; the rows keep their places when another tab is chosen. Choosing a tab only asks for the
+// page; the dialog decides whether the page changes and then selects the tab with setCurrent.
 #pragma once
 
 #include <QRect>

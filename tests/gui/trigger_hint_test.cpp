@@ -1,0 +1,52 @@
+// The note's hint when a batch's events look like noise: most of them Type III, or of the other
+// sign than the trigger.
+#include "app/gui/trigger_hint.h"
+
+#include <gtest/gtest.h>
+
+namespace mv {
+namespace {
+
+CellRow row(const char* name, int events, int typeThree, double medianPa, double trigger) {
+    CellRow r;
+    r.recording = name;
+    r.analysed = true;
+    r.events = events;
+    r.byType[0] = events - typeThree;
+    r.byType[2] = typeThree;
+    r.medianAmplitudePa = medianPa;
+    r.triggerLevel = trigger;
+    return r;
+}
+
+struct HintCase {
+    const char* name;
+    std::vector<CellRow> rows;
+    std::string hint;
+};
+
+TEST(TriggerHint, SaysWhenTheEventsLookLikeNoise) {
+    const HintCase cases[] = {
+        {"fitting", {row("/d/a.abf", 200, 20, -30.0, -4.0)}, ""},
+        {"half Type III is not most", {row("/d/a.abf", 200, 100, -30.0, -4.0)}, ""},
+        {"too few events", {row("/d/a.abf", 9, 9, 30.0, -4.0)}, ""},
+        {"most Type III",
+         {row("/d/a.abf", 665, 600, 12.0, 1.0)},
+         "Most events of a.abf are Type III (600 of 665): the trigger may not fit; Suggest "
+         "Trigger proposes one."},
+        {"other sign",
+         {row("/d/a.abf", 50, 0, -30.0, 1.0)},
+         "The events of a.abf go inward, the trigger looks for outward ones: the trigger may not "
+         "fit; Suggest Trigger proposes one."},
+        {"several",
+         {row("/d/ok.abf", 50, 0, -30.0, -4.0), row("/d/b.abf", 50, 40, 3.0, 1.0),
+          row("/d/c.abf", 50, 0, 30.0, -1.0)},
+         "Most events of b.abf are Type III (40 of 50) (and 1 more recording): the trigger may "
+         "not fit; Suggest Trigger proposes one."},
+        {"failed rows say nothing", {CellRow{}}, ""},
+    };
+    for (const HintCase& c : cases) EXPECT_EQ(triggerHint(c.rows), c.hint) << c.name;
+}
+
+}  // namespace
+}  // namespace mv
