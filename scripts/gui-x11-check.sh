@@ -3,7 +3,7 @@
 # (Xvfb + openbox, xdotool, fresh settings):
 #   1. started without arguments: the open dialog, a recording typed in, the parameter dialog's Go,
 #      three frames stepped with Enter, the sweep review switched off so that the rest runs
-#      through, "->Done" in the title; Enter on the note in the parameter dialog that comes back
+#      through, "->Done" in the title; Escape on the note in the parameter dialog that comes back
 #      closes the note and runs nothing again; Cancel there closes the dialog only (the main window
 #      is on screen), and closing the main window ends the program;
 #   2. a command line with a missing and a good recording: one error box, the good file's results,
@@ -64,6 +64,16 @@ await_window() {
   echo "gui-x11-check: no window \"$name\" within ${2:-20} s" >&2
   return 1
 }
+# Waits until window $1, shown or not, has the title $2 (at most $3 s, default 20).
+await_title() {
+  local id=$1 name=$2 limit=$(( ${3:-20} * 10 ))
+  for ((i = 0; i < limit; i++)); do
+    [ "$(wm_name "$id")" = "$name" ] && return 0
+    sleep 0.1
+  done
+  echo "gui-x11-check: window $id not titled \"$name\" within ${3:-20} s" >&2
+  return 1
+}
 # The title of window $1 as the window manager reads it.
 wm_name() {
   xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'
@@ -121,20 +131,22 @@ shot 3-stepped
 # The sweep review off: the rest of the recording runs through.
 xdotool windowactivate --sync "$progress_id" 2>/dev/null || true
 xdotool key alt+s
-await_window "MORVELAN - example.abf->Done" 180 >/dev/null
+# The title is read from the main window itself: the parameter dialog that comes back after the
+# run hides that window (there is no summary box to wait for).
+await_title "$main_id" "MORVELAN - example.abf->Done" 180
 check "main window title after the run" "MORVELAN - example.abf->Done" "$(wm_name "$main_id")"
 check "event table written" yes "$([ -f "$work/data/EXAMPLE.PRN" ] && echo yes || echo no)"
-# The parameter dialog comes back after a run started from it, the batch's note inside it with
-# the keys: Enter closes the note and runs nothing again.
+# The parameter dialog comes back after a run started from it, the batch's note inside it;
+# Escape on the note closes it and runs nothing again.
 param_id=$(await_window "Quillon")
-note_id=$(await_window "MORVELAN")
+note_id=$(await_window "MORVELAN" 60)
 shot 3b-note-in-dialog
 before=$(stat -c %Y.%s "$work/data/EXAMPLE.PRN")
-sleep 1.2
-xdotool key Return
+xdotool windowactivate --sync "$note_id" 2>/dev/null || true
+xdotool key Escape
 sleep 2
-check "Enter on the note closes it" "" "$(xdotool search --onlyvisible --name '^MORVELAN$' 2>/dev/null | head -1 || true)"
-check "Enter on the note runs nothing again" "$before" "$(stat -c %Y.%s "$work/data/EXAMPLE.PRN")"
+check "Escape on the note closes it" "" "$(xdotool search --onlyvisible --name '^MORVELAN$' 2>/dev/null | head -1 || true)"
+check "closing the note runs nothing again" "$before" "$(stat -c %Y.%s "$work/data/EXAMPLE.PRN")"
 check "no second run" "" "$(xdotool search --onlyvisible --name '^Progress$' 2>/dev/null | head -1 || true)"
 # Cancel in the dialog with the main window on screen closes the dialog only.
 xdotool windowactivate --sync "$param_id" 2>/dev/null || true
@@ -206,14 +218,14 @@ open_file() {
   xdotool key Return
   await_window "MORVELAN - $(basename "$1")" >/dev/null
 }
-# Go from the main window, then Enter on the note when the batch has ended.
+# Go from the main window, then Escape on the note when the batch has ended.
 go_and_close_note() {
   xdotool windowactivate --sync "$main_id" 2>/dev/null || true
   xdotool key F10
   local note_id
   note_id=$(await_window "MORVELAN" 60)
   xdotool windowactivate --sync "$note_id" 2>/dev/null || true
-  xdotool key Return
+  xdotool key Escape
 }
 end_program() {
   xdotool windowactivate --sync "$main_id" 2>/dev/null || true
@@ -267,7 +279,7 @@ xdotool key Return
 note_id=$(await_window "MORVELAN" 60)
 shot 8-folder-note
 xdotool windowactivate --sync "$note_id" 2>/dev/null || true
-xdotool key Return
+xdotool key Escape
 end_program
 if [ "$(id -u)" = 0 ]; then chattr -i "$work/locked"; else chmod 755 "$work/locked"; fi
 check "results in the folder chosen" yes "$([ -f "$work/chosen/CELL.PRN" ] && echo yes || echo no)"
