@@ -3,7 +3,7 @@
 # (Xvfb + openbox, xdotool, fresh settings):
 #   1. started without arguments: the open dialog, a recording typed in, the parameter dialog's Go,
 #      three frames stepped with Enter, the sweep review switched off so that the rest runs
-#      through, "->Done" in the title; Escape on the note in the parameter dialog that comes back
+#      through, "->Done" in the title; Enter on the note in the parameter dialog that comes back
 #      closes the note and runs nothing again; Cancel there closes the dialog only (the main window
 #      is on screen), and closing the main window ends the program;
 #   2. a command line with a missing and a good recording: one error box, the good file's results,
@@ -137,15 +137,16 @@ await_title "$main_id" "MORVELAN - example.abf->Done" 180
 check "main window title after the run" "MORVELAN - example.abf->Done" "$(wm_name "$main_id")"
 check "event table written" yes "$([ -f "$work/data/EXAMPLE.PRN" ] && echo yes || echo no)"
 # The parameter dialog comes back after a run started from it, the batch's note inside it;
-# Escape on the note closes it and runs nothing again.
+# Enter closes the note and runs nothing again, whichever of the two the window manager left
+# active.
 param_id=$(await_window "Quillon")
 note_id=$(await_window "MORVELAN" 60)
 shot 3b-note-in-dialog
 before=$(stat -c %Y.%s "$work/data/EXAMPLE.PRN")
-xdotool windowactivate --sync "$note_id" 2>/dev/null || true
-xdotool key Escape
+sleep 1.2
+xdotool key Return
 sleep 2
-check "Escape on the note closes it" "" "$(xdotool search --onlyvisible --name '^MORVELAN$' 2>/dev/null | head -1 || true)"
+check "Enter on the note closes it" "" "$(xdotool search --onlyvisible --name '^MORVELAN$' 2>/dev/null | head -1 || true)"
 check "closing the note runs nothing again" "$before" "$(stat -c %Y.%s "$work/data/EXAMPLE.PRN")"
 check "no second run" "" "$(xdotool search --onlyvisible --name '^Progress$' 2>/dev/null | head -1 || true)"
 # Cancel in the dialog with the main window on screen closes the dialog only.

@@ -1,5 +1,6 @@
 // The Edit command with the generated parameter dialog itself: its Go starts the run of the
 // selection, and the dialog comes back when the run has ended.
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -107,10 +108,11 @@ TEST_F(DialogGoTest, TheBatchNoteCanBeAnsweredWhileTheDialogIsBack) {
 }
 
 // Enter while the note stands inside the returning dialog answers the note: it closes, and the
-// dialog's default button (Go) is not pressed, so the batch does not run again.
-TEST_F(DialogGoTest, EnterOnTheBatchNoteClosesItWithoutRunningAgain) {
-    set("Enable Sweep Display=0");
-    selectWithTheRealDialog();
+// dialog's default button (Go) is not pressed, so the batch does not run again. Pressed in the
+// note, or in the dialog (where a window manager may leave the keys after the note took them).
+void enterWhileTheNoteIsUp(DialogGoTest& t, bool inDialog) {
+    t.set("Enable Sweep Display=0");
+    t.selectWithTheRealDialog();
     // The dialog's exec runs inside the wait: everything is done from the timer, and the wait
     // ends when the dialog has been cancelled at last.
     int step = 0;
@@ -125,18 +127,25 @@ TEST_F(DialogGoTest, EnterOnTheBatchNoteClosesItWithoutRunningAgain) {
             return;
         }
         QWidget* dialog = QApplication::activeModalWidget();
-        if (step == 1 && batches == 1 && dialog) {
+        if (step == 1 && t.batches == 1 && dialog) {
             for (QMessageBox* box : dialog->findChildren<QMessageBox*>()) {
                 QWidget* focus = QApplication::focusWidget();
                 if (box->isVisible() && focus && box->isAncestorOf(focus)) {
                     note = box;
                     ++step;
-                    QTest::keyClick(focus, Qt::Key_Return);
+                    QWidget* target = focus;
+                    if (inDialog) {
+                        const auto edits = dialog->findChildren<QLineEdit*>();
+                        for (QLineEdit* edit : edits) {
+                            if (!box->isAncestorOf(edit) && edit->isVisible()) target = edit;
+                        }
+                    }
+                    QTest::keyClick(target, Qt::Key_Return);
                     return;
                 }
             }
         } else if (step == 2 && (note.isNull() || !note->isVisible())) {
-            runningAfterEnter = window->batchRunning();
+            runningAfterEnter = t.window->batchRunning();
             if (QPushButton* cancel = dialogButton(QStringLiteral("Cancel"))) {
                 ++step;
                 cancel->click();
@@ -144,13 +153,21 @@ TEST_F(DialogGoTest, EnterOnTheBatchNoteClosesItWithoutRunningAgain) {
         }
     });
     answer.start();
-    window->post(kCmdEdit);
-    ASSERT_TRUE(waitFor([&] { return step == 3; }, 30000));
+    t.window->post(kCmdEdit);
+    ASSERT_TRUE(t.waitFor([&] { return step == 3; }, 30000));
     answer.stop();
     EXPECT_FALSE(runningAfterEnter);
-    EXPECT_EQ(batches, 1);
-    EXPECT_EQ(dialogRuns, 2);
+    EXPECT_EQ(t.batches, 1);
+    EXPECT_EQ(t.dialogRuns, 2);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(DialogGoTest, EnterOnTheBatchNoteClosesItWithoutRunningAgain) {
+    enterWhileTheNoteIsUp(*this, false);
+}
+
+TEST_F(DialogGoTest, EnterInTheDialogUnderTheNoteClosesTheNoteWithoutRunningAgain) {
+    enterWhileTheNoteIsUp(*this, true);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The main window's way into the review: File > Review Results..., and the note after a batch.
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -15,6 +17,38 @@
 #include "base/path_names.h"
 
 namespace mv {
+
+namespace {
+
+// While the batch's note is up, Enter pressed in the main window or in the dialog that came
+// back under it answers the note (Close) instead of pressing that window's default button (Go
+// would run the batch again). A window manager may activate the dialog after the note took the
+// focus, so the focus alone cannot promise it.
+class NoteKeyGuard final : public QObject {
+  public:
+    NoteKeyGuard(QMessageBox* note, QWidget* main) : QObject(note), note_(note), main_(main) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !note_->isVisible()) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (!widget || widget->window() == note_) return false;
+        QWidget* window = widget->window();
+        if (window != main_ && window != QApplication::activeModalWidget()) return false;
+        if (QAbstractButton* close = note_->button(QMessageBox::Close)) close->click();
+        return true;
+    }
+
+  private:
+    QMessageBox* note_;
+    QWidget* main_;
+};
+
+}  // namespace
 
 namespace {
 
@@ -111,6 +145,7 @@ void MainWindow::noteBatch(const BatchOutcome& outcome) {
     if (!hint.empty()) suggest = box->addButton(tr("Suggest &Trigger..."), QMessageBox::ActionRole);
     // Enter closes the note; it never reaches a window behind it.
     box->setDefaultButton(QMessageBox::Close);
+    new NoteKeyGuard(box, this);
     connect(box, &QMessageBox::finished, this,
             [this, box, review, suggest, recordings, folder](int) {
                 QWidget* modal = QApplication::activeModalWidget();
