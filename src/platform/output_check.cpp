@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -71,6 +73,20 @@ int outputProblem(const std::string& path) {
     return 0;
 }
 
+namespace {
+
+// Whether the file begins with an Axon Binary File's signature ("ABF " or "ABF2").
+bool isRecordingFile(const std::string& path) {
+    char head[4] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    return read && (std::memcmp(head, "ABF ", 4) == 0 || std::memcmp(head, "ABF2", 4) == 0);
+}
+
+}  // namespace
+
 std::string outputRefusal(const std::string& path, const KeptFiles& kept) {
     if (path.empty()) return "no file name";
     struct stat st {};
@@ -89,6 +105,8 @@ std::string outputRefusal(const std::string& path, const KeptFiles& kept) {
             return entry.what;
         }
     }
+    // A recording named by mistake (`--save-params cell.abf`) is never replaced, batch or not.
+    if (exists && S_ISREG(st.st_mode) && isRecordingFile(path)) return kRecording;
     const int problem = outputProblem(path);
     if (problem == EINVAL) return "not a regular file, a device or a pipe";
     return problem == 0 ? std::string() : std::generic_category().message(problem);

@@ -24,12 +24,13 @@ struct KeptFiles {
 
 inline constexpr const char* kInputRecording = "it is an input recording of the batch";
 inline constexpr const char* kBatchResult = "it is a result file of the batch";
+inline constexpr const char* kRecording = "it is a recording (an Axon Binary File)";
 
 // Adds `path` to `kept` (as it is now: call it again for a file made later).
 void keepFile(KeptFiles& kept, const std::string& path, const std::string& what);
 
 // Why `path` may not be written, empty when it may: "no file name", the entry of `kept` it is,
-// or the system's reason ("Permission denied", "Is a directory", "No such file or directory").
+// kRecording for an existing file that begins as a recording does, or the system's reason ("Permission denied", "Is a directory", "No such file or directory").
 // A file without any write permission is refused for the superuser too. A character device or a
 // pipe may be written (through it, never replaced); another kind of file that is not a regular
 // file is refused.

@@ -69,6 +69,18 @@ const RefusalCase kCases[] = {
     {"BelowAFile", [](const test::TempDir& dir) { return recordingFile(dir) + "/out.tsv"; },
      "Not a directory"},
     {"NewFile", [](const test::TempDir& dir) { return dir.file("new.tsv"); }, ""},
+    {"RecordingOutsideTheBatch",
+     [](const test::TempDir& dir) {
+         test::writeFileBytes(dir.file("other.dat"), std::string("ABF2\0\0\0\x02", 8));
+         return dir.file("other.dat");
+     },
+     kRecording},
+    {"TextThatStartsLikeNoRecording",
+     [](const test::TempDir& dir) {
+         test::writeFileBytes(dir.file("old.mvl"), "[Parameters]\r\n");
+         return dir.file("old.mvl");
+     },
+     ""},
     {"Pipe",
      [](const test::TempDir& dir) {
          return ::mkfifo(dir.file("pipe").c_str(), 0666) == 0 ? dir.file("pipe") : std::string();
