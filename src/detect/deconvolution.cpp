@@ -321,8 +321,10 @@ int excursionReach(const DeconvolutionSetup& setup, int step) {
 // more than the noise (it takes out their mean), and that wander is no noise of the trace. A
 // run's mean takes with it the share `correlated / length` of the noise's variance (`correlated`:
 // the points the trace's noise is correlated over), which is given back.
-std::vector<float> quietDeviations(const SampledTrace& t, int minRun, double correlated) {
-    std::vector<float> out;
+// Calls f(y, from, end, mean) for each run of quiet points y[from .. end) of the sampled blocks
+// that is at least `minRun` points long, with the run's mean.
+template <class F>
+void forEachQuietRun(const SampledTrace& t, int minRun, F&& f) {
     for (std::size_t k = 0; k < t.blocks.size(); ++k) {
         const std::vector<float>& y = t.blocks[k];
         const std::vector<uint8_t>& q = t.quiet[k];
@@ -335,17 +337,24 @@ std::vector<float> quietDeviations(const SampledTrace& t, int minRun, double cor
             std::size_t end = i;
             double sum = 0.0;
             while (end < y.size() && q[end]) sum += y[end++];
-            const auto length = static_cast<double>(end - i);
             if (end - i >= static_cast<std::size_t>(minRun)) {
-                const double mean = sum / length;
-                const double gain = std::sqrt(length / std::max(length - correlated, 1.0));
-                for (std::size_t j = i; j < end; ++j) {
-                    out.push_back(static_cast<float>((y[j] - mean) * gain));
-                }
+                f(y, i, end, sum / static_cast<double>(end - i));
             }
             i = end;
         }
     }
+}
+
+std::vector<float> quietDeviations(const SampledTrace& t, int minRun, double correlated) {
+    std::vector<float> out;
+    forEachQuietRun(t, minRun,
+                    [&](const std::vector<float>& y, std::size_t i, std::size_t end, double mean) {
+                        const auto length = static_cast<double>(end - i);
+                        const double gain = std::sqrt(length / std::max(length - correlated, 1.0));
+                        for (std::size_t j = i; j < end; ++j) {
+                            out.push_back(static_cast<float>((y[j] - mean) * gain));
+                        }
+                    });
     return out;
 }
 
@@ -748,38 +757,23 @@ DeconvolutionNoise measureDeconvolutionNoise(const SampleWindowReader& read, int
     int64_t points = 0;
     // Noise crosses both ways alike, and events reach up only: the downward peaks of the quiet
     // runs, each from its run's mean, are what noise alone would give upward.
-    for (std::size_t k = 0; k < trace.blocks.size(); ++k) {
-        const std::vector<float>& y = trace.blocks[k];
-        const std::vector<uint8_t>& q = trace.quiet[k];
-        std::size_t i = 0;
-        while (i < y.size()) {
-            if (!q[i]) {
-                ++i;
-                continue;
-            }
-            std::size_t end = i;
-            double sum = 0.0;
-            while (end < y.size() && q[end]) sum += y[end++];
-            if (end - i >= static_cast<std::size_t>(minRun)) {
-                points += static_cast<int64_t>(end - i);
-                const double mean = sum / static_cast<double>(end - i);
-                for (std::size_t l = 0; l < noise.levelsSd.size(); ++l) {
-                    const double below = mean - noise.levelsSd[l] * out.noiseSd;
-                    std::ptrdiff_t last = -gap;
-                    for (std::size_t j = i; j < end; ++j) {
-                        const auto at = static_cast<std::ptrdiff_t>(j);
-                        if (y[j] < below && at - last >= gap) {
-                            ++noise.counts[l];
-                            last = at;
-                        } else if (y[j] < below) {
-                            last = at;
+    forEachQuietRun(trace, minRun,
+                    [&](const std::vector<float>& y, std::size_t i, std::size_t end, double mean) {
+                        points += static_cast<int64_t>(end - i);
+                        for (std::size_t l = 0; l < noise.levelsSd.size(); ++l) {
+                            const double below = mean - noise.levelsSd[l] * out.noiseSd;
+                            std::ptrdiff_t last = -gap;
+                            for (std::size_t j = i; j < end; ++j) {
+                                const auto at = static_cast<std::ptrdiff_t>(j);
+                                if (y[j] < below && at - last >= gap) {
+                                    ++noise.counts[l];
+                                    last = at;
+                                } else if (y[j] < below) {
+                                    last = at;
+                                }
+                            }
                         }
-                    }
-                }
-            }
-            i = end;
-        }
-    }
+                    });
     noise.quietMinutes = static_cast<double>(points) * pointMs / 60000.0;
     return noise;
 }
