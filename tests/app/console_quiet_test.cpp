@@ -34,6 +34,10 @@ const QuietCase kQuietCases[] = {
 struct ConsoleQuiet : ConsoleDataTest, ::testing::WithParamInterface<QuietCase> {};
 
 TEST_P(ConsoleQuiet, StandardErrorHoldsOnlyTheProgramsOwnLines) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's runtime adds its own lines to standard error.
+    GTEST_SKIP() << "standard error is the sanitizer's too";
+#endif
     const QuietCase& c = GetParam();
     writeCell("cell.abf");
     std::string runtime;
