@@ -24,8 +24,8 @@ RecordingDetection::RecordingDetection(const DetectParams& params, LiveSwitches&
     traces_.allocate(geometry.readSamples);
 }
 
-bool RecordingDetection::findTemplateEvents(Host& host) {
-    withTemplates_ = templateEventsForRun(params_, recording_, host, templates_);
+bool RecordingDetection::findTemplateEvents(Host& host, bool readAhead) {
+    withTemplates_ = templateEventsForRun(params_, recording_, host, templates_, readAhead);
     table_.detectorNote = templates_.thresholdText;
     return withTemplates_;
 }

@@ -63,8 +63,8 @@ class RecordingDetection {
 
     // Runs the deconvolution detector when the parameters ask for it (its warnings through
     // `host`); the frames then measure its events too. False when the derivative trigger alone
-    // is used.
-    bool findTemplateEvents(Host& host);
+    // is used. `readAhead`: a second thread is free to read the next block meanwhile.
+    bool findTemplateEvents(Host& host, bool readAhead = false);
 
     // Detects `frames` in order into the table. True when every frame was detected.
     bool detectFrames(const std::vector<int>& frames, FrameHooks& hooks);

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "base/c_number.h"
+#include "detect/read_ahead.h"
 #include "recording/frame_traces.h"
 #include "recording/hum_removal.h"
 
@@ -20,39 +21,49 @@ int deconvolutionStep(double sampleIntervalMs, float bandHz) {
 namespace {
 
 // Runs `measure` (findTemplateEvents or measureDeconvolutionNoise) over the recording's means of
-// deconvolutionStep samples, the hum removed as `params` ask.
+// deconvolutionStep samples, the hum removed as `params` ask; with `readAhead` the next block is
+// read on a second thread.
 template <typename Measure>
 auto overDecimated(const Recording& recording, const DetectParams& params, int& step,
-                   Measure measure) {
+                   Measure measure, bool readAhead = false) {
     step = deconvolutionStep(recording.sampleIntervalMs(), params.detector.bandHz);
     DeconvolutionSetup setup;
     setup.sampleIntervalMs = recording.sampleIntervalMs() * step;
     setup.sign = params.diffTrigger < 0.0f ? -1 : 1;
     setup.settings = params.detector;
     setup.subSamples = step;
-    std::vector<unsigned char> buffer;
-    std::vector<float> fine, scratch;
     const HumNotches hum = humNotchesFor(params, recording);
     const int by = step;
-    const SampleWindowReader read = [&](int64_t first, int count, float* out) {
-        fine.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(by));
-        readWindowWithoutHum(recording, hum, first * by, count * by, fine.data(), scratch, buffer);
+    const ReadAhead::Fill fill = [&recording, &hum, by](int64_t first, int count, float* out,
+                                                        ReadAhead::Scratch& s) {
+        s.fine.resize(static_cast<std::size_t>(count) * static_cast<std::size_t>(by));
+        readWindowWithoutHum(recording, hum, first * by, count * by, s.fine.data(), s.hum,
+                             s.buffer);
         for (int i = 0; i < count; ++i) {
-            const float* x = fine.data() + static_cast<std::ptrdiff_t>(i) * by;
+            const float* x = s.fine.data() + static_cast<std::ptrdiff_t>(i) * by;
             double sum = 0.0;
             for (int j = 0; j < by; ++j) sum += x[j];
             out[i] = static_cast<float>(sum / by);
         }
     };
-    return measure(read, recording.sampleCount() / step, setup);
+    const int64_t count = recording.sampleCount() / step;
+    if (readAhead) {
+        ReadAhead ahead(fill, count);
+        return measure([&ahead](int64_t first, int n, float* out) { ahead.read(first, n, out); },
+                       count, setup);
+    }
+    ReadAhead::Scratch scratch;
+    return measure([&](int64_t first, int n, float* out) { fill(first, n, out, scratch); }, count,
+                   setup);
 }
 
 }  // namespace
 
 DeconvolutionOutcome findRecordingTemplateEvents(const Recording& recording,
-                                                 const DetectParams& params) {
+                                                 const DetectParams& params, bool readAhead) {
     int step = 1;
-    DeconvolutionOutcome found = overDecimated(recording, params, step, findTemplateEvents);
+    DeconvolutionOutcome found =
+        overDecimated(recording, params, step, findTemplateEvents, readAhead);
     // The middle of the recording's samples each position stands for.
     for (int64_t& p : found.positions) p = p * step + step / 2;
     return found;
@@ -77,9 +88,9 @@ std::string deconvolutionThresholdText(const DeconvolutionOutcome& found, float 
 }
 
 bool templateEventsForRun(const DetectParams& p, const Recording& recording, Host& host,
-                          TemplateEvents& out) {
+                          TemplateEvents& out, bool readAhead) {
     if (!usesDeconvolution(p.detector)) return false;
-    DeconvolutionOutcome found = findRecordingTemplateEvents(recording, p);
+    DeconvolutionOutcome found = findRecordingTemplateEvents(recording, p, readAhead);
     for (std::size_t i = 0; i < found.notes.size(); ++i) {
         std::string reason = found.notes[i];
         if (!found.usable && i + 1 == found.notes.size()) {

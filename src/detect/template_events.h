@@ -50,9 +50,11 @@ int deconvolutionStep(double sampleIntervalMs, float bandHz);
 
 // Runs the deconvolution detector over `recording` with the detector settings of `params`, the
 // events' direction from the sign of "Diff. trigger ([+-]pa/ms)". Memory does not grow with
-// the recording (blocks); throws std::bad_alloc when a block's buffers cannot be had.
+// the recording (blocks); throws std::bad_alloc when a block's buffers cannot be had. With
+// `readAhead` the next block is read on a second thread while one is filtered (the same result).
 DeconvolutionOutcome findRecordingTemplateEvents(const Recording& recording,
-                                                 const DetectParams& params);
+                                                 const DetectParams& params,
+                                                 bool readAhead = false);
 
 // What noise alone gives the deconvolution detector over `recording` with the detector settings
 // of `params` (measureDeconvolutionNoise on the same decimated trace the run deconvolves).
@@ -64,7 +66,7 @@ DeconvolutionNoise measureRecordingDeconvolutionNoise(const Recording& recording
 // instead; false when the derivative trigger alone is to be used (not asked for, or nothing
 // usable found).
 bool templateEventsForRun(const DetectParams& params, const Recording& recording, Host& host,
-                          TemplateEvents& out);
+                          TemplateEvents& out, bool readAhead = false);
 
 // The frame positions (0 .. frameSamples + 2047) of the events of frame `frameNumber`.
 // `first` is advanced past the events before the frame, so successive frames walk the list once.

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <random>
 #include <set>
 
-#include "base/little_endian.h"
 #include "synth/synthetic_events.h"
 
 namespace mv {
@@ -115,58 +112,6 @@ std::vector<ChannelPatch> injectedPatches(const InjectionPlan& plan, const Event
         end = std::max(end, to);
     }
     return patches;
-}
-
-void addToChannel(std::string& bytes, const SampleLayout& layout, const ChannelPatch& patch) {
-    const int64_t width = layout.real ? 4 : 2;
-    const int64_t stride = width * layout.channels;
-    for (size_t k = 0; k < patch.values.size(); ++k) {
-        const float add = patch.values[k];
-        if (add == 0.0f) continue;
-        const int64_t at = layout.dataStart + static_cast<int64_t>(patch.first + k) * stride;
-        if (at < 0 || at + width > static_cast<int64_t>(bytes.size())) break;
-        auto* p = reinterpret_cast<unsigned char*>(bytes.data() + at);
-        uint32_t bits;
-        if (layout.real) {
-            const float v = loadF32(p) + add;
-            std::memcpy(&bits, &v, 4);
-        } else {
-            const double counts =
-                std::round(loadI16(p) + static_cast<double>(add) / layout.adcScale);
-            bits =
-                static_cast<uint16_t>(static_cast<int16_t>(std::clamp(counts, -32768.0, 32767.0)));
-        }
-        for (int64_t b = 0; b < width; ++b) p[b] = static_cast<unsigned char>(bits >> (8 * b));
-    }
-}
-
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    bytes.assign(static_cast<size_t>(std::max<std::streamoff>(size, 0)), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (size < 0 || !in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
-}
-
-bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write the temporary copy " + path;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace mv

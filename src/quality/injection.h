@@ -7,7 +7,7 @@
 
 #include "quality/average_event.h"
 #include "quality/recording_analysis.h"
-#include "quality/recording_trace.h"
+#include "recording/channel_copy.h"
 
 namespace mv {
 
@@ -40,25 +40,9 @@ InjectionPlan planInjection(const RecordingAnalysis& analysis, double durationMs
                             const EventShapeFit& shape, float lowPa, float highPa, int bins,
                             int count, uint32_t seed);
 
-// A stretch of the analysed channel to add to: values from sample `first` on.
-struct ChannelPatch {
-    size_t first = 0;
-    std::vector<float> values;
-};
-
 // The sum of the planned events (shape of `shape`) at the recording's samples, as stretches that
 // cover each event for 15 decay constants; events whose stretches meet share one.
 std::vector<ChannelPatch> injectedPatches(const InjectionPlan& plan, const EventShapeFit& shape,
                                           size_t sampleCount, float sampleIntervalMs);
-
-// Adds `patch` (pA) to the analysed channel in `bytes`, the whole file: 16-bit counts rounded
-// and held to their range, reals added as they are.
-void addToChannel(std::string& bytes, const SampleLayout& layout, const ChannelPatch& patch);
-
-// Reads the whole file; false with `error` set when it cannot.
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& error);
-
-// Writes `bytes` to `path`; false with `error` set when it cannot.
-bool writeWholeFile(const std::string& path, const std::string& bytes, std::string& error);
 
 }  // namespace mv

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "base/number_format.h"
@@ -12,7 +13,9 @@
 #include "quality/injection.h"
 #include "quality/noise_estimate.h"
 #include "quality/recording_analysis.h"
-#include "quality/recording_trace.h"
+#include "quality/recording_windows.h"
+#include "quality/trace_sample.h"
+#include "recording/channel_copy.h"
 #include "quality/trigger_suggestion.h"
 
 namespace mv {
@@ -24,14 +27,13 @@ constexpr double kQuietAfterMs = 20.0;
 constexpr int kMinPerBin = 10;
 
 // 1 outside the stretches from kQuietBeforeMs before to kQuietAfterMs after each detection.
-std::vector<uint8_t> quietOutsideEvents(const RecordingAnalysis& a, size_t n, float dt) {
-    std::vector<uint8_t> quiet(n, 1);
+std::vector<uint8_t> quietOutsideEvents(const RecordingAnalysis& a, const TraceSample& sample,
+                                        float dt) {
+    std::vector<uint8_t> quiet(sample.values.size(), 1);
     for (const DetectedEvent& e : a.events) {
         const auto from = static_cast<int64_t>(std::floor((e.timeMs - kQuietBeforeMs) / dt));
         const auto to = static_cast<int64_t>(std::ceil((e.timeMs + kQuietAfterMs) / dt));
-        for (int64_t i = std::max<int64_t>(from, 0); i < std::min<int64_t>(to, n); ++i) {
-            quiet[static_cast<size_t>(i)] = 0;
-        }
+        clearPositions(quiet, sample, from, to);
     }
     return quiet;
 }
@@ -62,15 +64,12 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
     out.seed = options.seed;
     RecordingAnalysis original;
     if (!analyseRecording(inEffect, path, original, error, host)) return false;
-    SampleLayout layout;
-    float dt = 0.0f;
-    std::string bytes;
-    if (!readSampleLayout(inEffect, path, layout, dt, error, host) ||
-        !readWholeFile(path, bytes, error)) {
-        return false;
-    }
-    const std::vector<float> current = decodeChannel(bytes, layout);
-    const double durationMs = static_cast<double>(current.size()) * dt;
+    DetectParams stored = inEffect;  // the samples as the file holds them
+    stored.detector.humRemoval = 'N';
+    TraceSample sample;
+    if (!readTraceSample(stored, path, true, false, sample, error, host)) return false;
+    const float dt = sample.sampleIntervalMs;
+    const double durationMs = sample.durationMs();
     out.durationMin = durationMs / 60000.0;
     if (durationMs < kMinRecordingMs) {
         error = path + ": the recording is too short for the injection check (" +
@@ -78,11 +77,14 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
                 " s; at least 10 s needed)";
         return false;
     }
+    const std::vector<float>& current = sample.values;
     if (std::none_of(current.begin(), current.end(), [](float v) { return std::isfinite(v); })) {
         error = path + ": the recording holds no finite sample, so the noise cannot be measured";
         return false;
     }
-    const std::vector<uint8_t> quiet = quietOutsideEvents(original, current.size(), dt);
+    std::vector<uint8_t> quiet = quietOutsideEvents(original, sample, dt);
+    leaveOutJoins(quiet, sample, static_cast<size_t>(std::ceil(kQuietBeforeMs / dt)),
+                  static_cast<size_t>(std::ceil(kQuietBeforeMs / dt)));
     const auto quietCount = std::count(quiet.begin(), quiet.end(), 1);
     if (static_cast<double>(quietCount) < kMinQuietFraction * static_cast<double>(current.size())) {
         error = path +
@@ -91,8 +93,16 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
         return false;
     }
     out.noiseSdPa = currentNoiseSd(current, quiet, dt);
+    release(sample);
+    quiet = {};
     if (!(out.noiseSdPa > 0.0f) || !std::isfinite(out.noiseSdPa)) {
         error = path + ": the recording is flat: its quiet stretches hold no noise to measure";
+        return false;
+    }
+    RecordingOpenError why;
+    std::optional<Recording> recording = Recording::open(path, why);
+    if (!recording) {
+        error = "cannot read " + path;
         return false;
     }
     // The direction of the detected events, or of the trigger when there are none.
@@ -105,7 +115,10 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
     const int sign = original.events.empty()
                          ? (inEffect.diffTrigger < 0.0f ? -1 : 1)
                          : (2 * inward >= static_cast<int>(original.events.size()) ? -1 : 1);
-    out.shape = averageEvent(current, dt, original, sign);
+    // Read around each event on demand: the whole trace is never held.
+    const RecordingWindows windows(*recording,
+                                   static_cast<int64_t>(std::lround(kAverageAfterMs / dt)));
+    out.shape = averageEvent(windows, dt, original.events, sign, AverageOptions{});
     out.shapeName = out.shape.name;
     out.trueRiseMs = riseTime1090Ms(out.shape.riseTauMs, out.shape.decayTauMs);
     const float low = 0.5f * out.noiseSdPa;
@@ -122,16 +135,15 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
                 std::to_string(std::min(count, kValidationBins * kMinPerBin)) + " needed";
         return false;
     }
-    for (const ChannelPatch& patch : injectedPatches(out.plan, out.shape, current.size(), dt)) {
-        addToChannel(bytes, layout, patch);
-    }
+    const std::vector<ChannelPatch> patches =
+        injectedPatches(out.plan, out.shape, static_cast<size_t>(sample.recordingSamples), dt);
     ScratchDir scratch;
     if (scratch.path.empty()) {
         error = "cannot create a temporary directory for the copy of " + path;
         return false;
     }
     const std::string copyPath = (scratch.path / std::filesystem::path(path).filename()).string();
-    if (!writeWholeFile(copyPath, bytes, error)) return false;
+    if (!writePatchedCopy(*recording, patches, copyPath, error)) return false;
     RecordingAnalysis copy;
     if (!analyseRecording(inEffect, copyPath, copy, error, host)) return false;
     scoreValidation(original, copy, out);

@@ -6,7 +6,7 @@
 
 #include "base/number_format.h"
 #include "quality/noise_estimate.h"
-#include "quality/recording_trace.h"
+#include "quality/trace_sample.h"
 
 namespace mv {
 
@@ -14,6 +14,8 @@ namespace {
 
 constexpr float kLeaveOutBeforeMs = 1.0f;
 constexpr float kLeaveOutAfterMs = 10.0f;  // beyond the differentiation window
+// Around the joins of a sampled recording's stretches: the current's 5 ms running mean.
+constexpr float kJoinMs = 5.0f;
 // Below the one false trigger a minute the proposal must stay under, for the error of a tail
 // fitted to a minute or two of noise: on white noise a level fitted for 1 a minute from 2
 // minutes gave 1.27 detections a minute over 30 minutes of noise alone, one fitted for 0.8 gave
@@ -32,8 +34,8 @@ float mainsFor(float hz) {
 
 bool suggestTrigger(const DetectParams& inEffect, const std::string& path, TriggerSuggestion& out,
                     std::string& error, Host& host) {
-    RecordingTrace trace;
-    if (!readRecordingTrace(inEffect, path, false, true, trace, error, host)) return false;
+    TraceSample trace;
+    if (!readTraceSample(inEffect, path, false, true, trace, error, host)) return false;
     out = TriggerSuggestion{};
     out.recordingMs = trace.durationMs();
     out.sampleIntervalMs = trace.sampleIntervalMs;
@@ -43,13 +45,15 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
                 " s; at least 10 s needed)";
         return false;
     }
-    const NoiseEstimate noise =
-        estimateNoise(trace.derivative, trace.sampleIntervalMs, kLeaveOutBeforeMs,
-                      inEffect.diffWindowMs + kLeaveOutAfterMs);
+    const std::vector<float>& derivative = trace.values;
+    NoiseEstimate noise = estimateNoise(derivative, trace.sampleIntervalMs, kLeaveOutBeforeMs,
+                                        inEffect.diffWindowMs + kLeaveOutAfterMs);
+    const auto join = static_cast<size_t>(std::ceil(kJoinMs / trace.sampleIntervalMs));
+    leaveOutJoins(noise.quiet, trace, join, join);
     out.quietFraction = noise.quietFraction;
     out.iterations = noise.iterations;
-    const auto [low, high] = std::minmax_element(trace.derivative.begin(), trace.derivative.end());
-    if (low == trace.derivative.end() || !(*high > *low)) {
+    const auto [low, high] = std::minmax_element(derivative.begin(), derivative.end());
+    if (low == derivative.end() || !(*high > *low)) {
         error = path +
                 ": the recording is flat (every sample the same, or none finite), so the noise "
                 "cannot be measured";
@@ -63,7 +67,7 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
     }
     const int window =
         static_cast<int>(std::lround(inEffect.diffWindowMs / trace.sampleIntervalMs));
-    out.polarity = decidePolarity(trace.derivative, noise, window);
+    out.polarity = decidePolarity(derivative, noise, window);
     out.sign = out.polarity.sign;
     if (out.sign == 0) {
         out.sign = inEffect.diffTrigger < 0.0f ? -1 : 1;
@@ -71,7 +75,7 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
     }
     // The unit of the levels, from the side of the distribution the events do not reach.
     NoiseEstimate levelNoise = noise;
-    const RobustSpread away = tailSpread(trace.derivative, noise.quiet, -out.sign);
+    const RobustSpread away = tailSpread(derivative, noise.quiet, -out.sign);
     if (away.sd > 0.0f) {
         levelNoise.median = away.median;
         levelNoise.sd = away.sd;
@@ -84,12 +88,15 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
         out.durationMs = 0.5f * inEffect.diffWindowMs;
         out.durationChanged = true;
     }
-    out.proposal = proposeTrigger(trace.derivative, levelNoise, noise.quiet, out.sign,
+    out.proposal = proposeTrigger(derivative, levelNoise, noise.quiet, out.sign,
                                   trace.sampleIntervalMs, out.durationMs, kTargetFalsePerMinute);
-    RecordingTrace raw;
-    if (!readRecordingTrace(inEffect, path, true, false, raw, error, host)) return false;
-    out.currentSd = currentNoiseSd(raw.current, noise.quiet, raw.sampleIntervalMs);
-    out.spectrum = examineNoiseSpectrum(raw.current, noise.quiet, raw.sampleIntervalMs);
+    release(trace);
+    TraceSample raw;
+    if (!readTraceSample(inEffect, path, true, false, raw, error, host)) return false;
+    out.currentSd = currentNoiseSd(raw.values, noise.quiet, raw.sampleIntervalMs);
+    out.spectrum = examineNoiseSpectrum(raw.values, noise.quiet, raw.sampleIntervalMs);
+    release(raw);
+    noise = levelNoise = NoiseEstimate{};
     if (out.spectrum.hum.found && !isYes(inEffect.detector.humRemoval)) {
         // The trigger then comes from the derivative as the run will compute it, without the hum.
         DetectParams humless = inEffect;

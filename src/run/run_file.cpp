@@ -242,7 +242,8 @@ void runOpened(DetectParams& p, LiveSwitches& live, const Recording& recording,
         progress.phaseText = "Deconvolving";
         ctx.host.drawProgress(progress);
     }
-    detection.findTemplateEvents(ctx.host);
+    // The preparer's thread waits for the detection pass meanwhile: it may read ahead.
+    detection.findTemplateEvents(ctx.host, ctx.preparer != nullptr);
     const bool completed =
         detectionPass(p, live, recording, geometry, frames, timeAxis, ctx, detection, report);
     progress.stepping.store(0);

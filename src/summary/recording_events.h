@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "quality/recording_trace.h"
+#include "recording/sample_layout.h"
 #include "recording/recording.h"
 
 namespace mv {

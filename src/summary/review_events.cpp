@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "quality/recording_trace.h"
+#include "recording/sample_layout.h"
 
 namespace mv {
 

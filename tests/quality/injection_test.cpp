@@ -9,7 +9,9 @@
 #include "quality/average_event.h"
 #include "quality/event_matching.h"
 #include "quality/injection.h"
-#include "quality/recording_trace.h"
+#include "recording/channel_copy.h"
+#include "recording/recording.h"
+#include "recording/sample_layout.h"
 #include "support/temp_dir.h"
 #include "support/test_host.h"
 #include "synth/synthetic_abf.h"
@@ -128,48 +130,95 @@ TEST(InjectionPlan, NoRoomGivesFewerEvents) {
     EXPECT_TRUE(p.events.empty());
 }
 
-TEST(InjectedCopy, AddsToTheAnalysedChannelOnlyAndLeavesTheSourceAlone) {
-    test::RecordingHost host;
+// The samples of the analysed channel as the run reads them.
+std::vector<float> channelOf(const Recording& r) {
+    std::vector<float> v(static_cast<size_t>(r.sampleCount()));
+    std::vector<unsigned char> buffer;
+    v.resize(static_cast<size_t>(r.readSamples(0, static_cast<int>(v.size()), v.data(), buffer)));
+    return v;
+}
+
+struct CopyCase {
+    const char* name;
+    int samples;    // of the analysed channel; more than one block of the copy when large
+    bool real;      // 4-byte reals, else 16-bit counts
+};
+
+class InjectedCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(InjectedCopy, AddsToTheAnalysedChannelOnlyAndLeavesTheSourceAlone) {
+    const CopyCase c = GetParam();
     test::TempDir dir;
     const std::string source = dir.file("two.abf");
-    SyntheticAbf rec = singleChannelRecording(std::vector<float>(1000, 0.0f), 50.0f);
+    SyntheticAbf rec = singleChannelRecording(std::vector<float>(c.samples, 0.0f), 50.0f);
     rec.samplingSeq = {0, 1};
-    rec.samples.push_back(std::vector<float>(1000, 3.0f));
+    rec.samples.push_back(std::vector<float>(c.samples, 3.0f));
     rec.samples[0][10] = 32000 * 0.030517578f;  // near the top of the 16-bit range
+    if (c.real) rec.format = SampleFormat::float32;
+    rec.trailingBytes = 37;  // kept as they are
     ASSERT_TRUE(writeSyntheticAbf(source, rec));
     const std::string before = test::readFileBytes(source);
-    DetectParams p;
-    SampleLayout layout;
-    float dt = 0.0f;
-    std::string error;
-    ASSERT_TRUE(readSampleLayout(p, source, layout, dt, error, host)) << error;
+    RecordingOpenError why;
+    std::optional<Recording> a = Recording::open(source, why);
+    ASSERT_TRUE(a);
+    const SampleLayout layout = sampleLayoutOf(*a);
     EXPECT_EQ(layout.channels, 2);
-    EXPECT_EQ(layout.channelSamples, 1000);
-    EXPECT_FLOAT_EQ(dt, 0.05f);
-    std::string bytes;
-    ASSERT_TRUE(readWholeFile(source, bytes, error)) << error;
-    std::vector<float> added(1000, 0.0f);
-    added[5] = -1.0f;
-    added[10] = 100.0f;  // beyond the range: held at 32767 counts
-    addToChannel(bytes, layout, {0, added});
+    EXPECT_EQ(layout.channelSamples, c.samples);
+    EXPECT_FLOAT_EQ(a->sampleIntervalMs(), 0.05f);
+    // Patches in the first block, across the boundary of two blocks, and at the very end.
+    const size_t last = static_cast<size_t>(c.samples) - 1;
+    std::vector<ChannelPatch> patches;
+    patches.push_back({5, {-1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 100.0f}});  // 10: beyond the range
+    if (c.samples > 70000) patches.push_back({65530, std::vector<float>(12, 2.0f)});
+    patches.push_back({last - 1, {4.0f, 4.0f, 4.0f}});  // one past the end: left out
     const std::string copy = dir.file("copy.abf");
-    ASSERT_TRUE(writeWholeFile(copy, bytes, error)) << error;
+    std::string error;
+    ASSERT_TRUE(writePatchedCopy(*a, patches, copy, error)) << error;
     EXPECT_EQ(test::readFileBytes(source), before);
-    RecordingTrace a, b;
-    DetectParams two;
-    ASSERT_TRUE(readRecordingTrace(two, copy, true, false, b, error, host));
-    ASSERT_TRUE(readRecordingTrace(two, source, true, false, a, error, host));
-    ASSERT_EQ(a.current.size(), b.current.size());
-    // The decoded samples are the frame reader's.
-    EXPECT_EQ(decodeChannel(bytes, layout), b.current);
-    const float count = layout.adcScale;
-    EXPECT_NEAR(b.current[5] - a.current[5], -1.0f, count);
-    EXPECT_NEAR(b.current[10], 32767 * count, 1e-3);
-    for (size_t i = 0; i < a.current.size(); ++i) {
-        if (i == 5 || i == 10) continue;
-        ASSERT_EQ(a.current[i], b.current[i]) << i;
+    EXPECT_EQ(test::readFileBytes(copy).size(), before.size());
+    std::optional<Recording> b = Recording::open(copy, why);
+    ASSERT_TRUE(b);
+    const std::vector<float> was = channelOf(*a), now = channelOf(*b);
+    ASSERT_EQ(was.size(), now.size());
+    std::vector<float> added(was.size(), 0.0f);
+    for (const ChannelPatch& p : patches) {
+        for (size_t k = 0; k < p.values.size() && p.first + k < added.size(); ++k) {
+            added[p.first + k] += p.values[k];
+        }
     }
+    const float count = c.real ? 0.0f : layout.adcScale;  // the rounding of 16-bit data
+    for (size_t i = 0; i < was.size(); ++i) {
+        if (i == 10) continue;
+        ASSERT_NEAR(now[i] - was[i], added[i], 0.5f * count + 1e-5f) << c.name << " " << i;
+        if (added[i] == 0.0f) {
+            ASSERT_EQ(now[i], was[i]) << c.name << " " << i;
+        }
+    }
+    EXPECT_NEAR(now[10], c.real ? was[10] + 100.0f : 32767 * layout.adcScale, 1e-3) << c.name;
+    // The second channel is untouched: the copy differs from the source only in the first
+    // channel's samples that were added to.
+    const std::string bytes = test::readFileBytes(copy);
+    const int64_t width = c.real ? 4 : 2;
+    size_t differing = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == before[i]) continue;
+        const int64_t at = static_cast<int64_t>(i) - layout.dataStart;
+        ASSERT_GE(at, 0) << c.name;
+        ASSERT_LT(at % (2 * width), width) << c.name << " byte " << i;
+        ++differing;
+    }
+    EXPECT_GT(differing, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, InjectedCopy,
+                         ::testing::Values(CopyCase{"counts", 1000, false},
+                                           CopyCase{"reals", 1000, true},
+                                           CopyCase{"counts over blocks", 140000, false}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             std::replace(n.begin(), n.end(), ' ', '_');
+                             return n;
+                         });
 
 TEST(Matching, OneToOneInsideTheWindow) {
     struct Case {
