@@ -198,7 +198,7 @@ void writeResults(DetectParams& p, const Recording& recording, const FrameGeomet
         return;
     }
     report.outputFailed = !commitOutputGroup(group, ctx.host) || !written;
-    if (ctx.fileAnalysed) ctx.fileAnalysed(path, table, p, geometry, report.frames);
+    if (ctx.fileAnalysed) ctx.fileAnalysed(recording, table, p, geometry, report.frames);
 }
 
 // The run of an opened recording, from the time axis to the result files. Throws
