@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks the Debian package that scripts/package.sh made: its file list (dpkg-deb -c: the
-# expected files, all under /usr but not /usr/local, none world-writable, owned by root), its
-# control data (dpkg-deb -I: the runtime libraries among the dependencies, the version that
-# `morvelan --version` prints), stripped programs, and the validators: desktop-file-validate,
-# appstreamcli validate, man --warnings, and lintian (no errors; warnings only those listed in
-# packaging/lintian-accepted, each with its reason).
+# expected files, the user guide's pages and pictures among them, all under /usr but not
+# /usr/local, none world-writable, owned by root), its control data (dpkg-deb -I: the runtime
+# libraries among the dependencies, the version that `morvelan --version` prints), stripped
+# programs, and the validators: desktop-file-validate, appstreamcli validate, man --warnings,
+# and lintian (no errors; warnings only those listed in packaging/lintian-accepted, each with
+# its reason).
 # Usage: scripts/check-package.sh [build/morvelan_VERSION_ARCH.deb]
 set -euo pipefail
 given=${1:+$(realpath -e "$1")}
@@ -40,6 +41,15 @@ for f in /usr/bin/morvelan /usr/bin/morvelan-gui \
          /usr/share/metainfo/io.github.morvelan.morvelan.metainfo.xml \
          /usr/share/doc/morvelan/copyright /usr/share/doc/morvelan/changelog.gz; do
   grep -qxF "$f" "$work/paths" || fail "not in the package: $f"
+done
+# The user guide: every page, and every picture a page shows, placed as in the source.
+for page in docs/guide/*.md; do
+  f=/usr/share/doc/morvelan/guide/$(basename "$page")
+  grep -qxF "$f" "$work/paths" || fail "not in the package: $f"
+done
+for picture in $(grep -ho '](\.\./[^)]*\.png)' docs/guide/*.md | sed 's|^](\.\./||; s|)$||' | sort -u); do
+  grep -qxF "/usr/share/doc/morvelan/$picture" "$work/paths" ||
+    fail "not in the package: /usr/share/doc/morvelan/$picture"
 done
 outside=$(grep -v -e '^/usr$' -e '^/usr/' "$work/paths" || true)
 [ -z "$outside" ] || fail "outside /usr: $(tr '\n' ' ' <<<"$outside")"

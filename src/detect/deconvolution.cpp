@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/c_number.h"
+#include "base/numerics.h"
 #include "fourier/real_fft.h"
 #include "params/detect_params.h"
 
@@ -253,12 +254,6 @@ SampledTrace sampleTrace(BlockFilter& filter, const Blocks& b, int64_t samples,
     return t;
 }
 
-double medianOf(std::vector<float>& v) {
-    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
-
 std::vector<float> quietValues(const SampledTrace& t) {
     std::vector<float> out;
     for (std::size_t k = 0; k < t.blocks.size(); ++k) {
@@ -278,9 +273,9 @@ void markQuiet(SampledTrace& t, int reach) {
     for (int round = 0; round < kQuietRounds; ++round) {
         std::vector<float> v = quietValues(t);
         if (v.size() < 16) break;
-        const double centre = medianOf(v);
+        const double centre = upperMedian(v);
         for (float& x : v) x = static_cast<float>(std::abs(x - centre));
-        const double spread = medianOf(v) / 0.6745;
+        const double spread = upperMedian(v) / 0.6745;
         if (!(spread > 0.0)) break;
         if (round > 0 && std::abs(spread - lastSpread) <= 0.005 * lastSpread) break;
         lastSpread = spread;
@@ -384,7 +379,7 @@ GaussianFit traceNoise(BlockFilter& filter, const Blocks& b, int64_t samples,
     if (!allPoints) {
         // The deviations are centred on 0: the trace's own centre is that of its quiet points.
         std::vector<float> quiet = quietValues(t);
-        fit.mean = quiet.empty() ? 0.0 : medianOf(quiet);
+        fit.mean = quiet.empty() ? 0.0 : upperMedian(quiet);
     }
     return fit;
 }
@@ -432,11 +427,7 @@ std::vector<double> quietSpectrum(BlockFilter& filter, const Blocks& b, int64_t 
                                   const DeconvolutionSetup& setup, int segment, int& stretches) {
     RealFft fft(static_cast<std::size_t>(segment));
     std::vector<double> power(fft.bins(), 0.0);
-    std::vector<double> window(static_cast<std::size_t>(segment));
-    for (int i = 0; i < segment; ++i) {
-        window[static_cast<std::size_t>(i)] =
-            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * i / segment);
-    }
+    const std::vector<double> window = hannWindow(static_cast<std::size_t>(segment));
     const auto before =
         static_cast<int>(std::ceil(6.0 * setup.settings.decayTauMs / setup.sampleIntervalMs));
     stretches = 0;
@@ -507,8 +498,7 @@ void whitenResponse(BlockFilter& filter, const std::vector<double>& power, int s
         if (f >= 1.5 * band && f <= 6.0 * band) reference.push_back(p[k]);
     }
     if (reference.empty()) reference.push_back(p.back());
-    std::nth_element(reference.begin(), reference.begin() + reference.size() / 2, reference.end());
-    const double ref = reference[reference.size() / 2];
+    const double ref = upperMedian(reference);
     auto& response = filter.response();
     const double blockHz = 1000.0 / (dt * static_cast<double>(filter.fft().size()));
     for (std::size_t k = 0; k < response.size(); ++k) {

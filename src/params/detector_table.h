@@ -14,11 +14,11 @@ inline constexpr int kDetectorRows = 9;
 inline constexpr const char* kDetectorSection = "Deconvolution";
 inline constexpr const char* kDetectorPageName = "Deconvolution";
 
-// Fills `rows` over `params.detector`, each row's offset set as buildParamTable sets them.
+// Fills `rows` over `params.detector`, each row bound as buildParamTable binds them.
 void buildDetectorTable(DetectParams& params, ParamEntry (&rows)[kDetectorRows]);
 
-// The record the rows of `dialog`'s table are bound to (found from a row's value and offset), or
-// null when the table has no such row.
+// The record the rows of `dialog`'s table are bound to, or null when the table has no row bound
+// to a record.
 DetectParams* boundRecord(const DialogSpec& dialog);
 
 }  // namespace mv

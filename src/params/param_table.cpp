@@ -13,59 +13,52 @@ namespace {
 constexpr const char* kPageNames[kMaxPages] = {"Input",      "Detect", "Reject", "Inverted events",
                                                "Sweep Mode", "Output", "Scaling"};
 
-ParamEntry textRow(char* buffer, std::size_t size, const char* label, double lo, double hi) {
+// A row bound to `p` through `at`, the path to its variable.
+ParamEntry boundRow(DetectParams& p, ParamLocator at, uint32_t typeFlags, const char* label) {
     ParamEntry e;
-    e.value = buffer;
-    e.typeFlags = PT_TEXT | PT_RANGE;
+    e.value = at(p);
+    e.locate = at;
+    e.record = &p;
+    e.typeFlags = typeFlags;
     e.label = label;
+    return e;
+}
+
+ParamEntry textRow(DetectParams& p, ParamLocator at, std::size_t size, const char* label,
+                   double lo, double hi) {
+    ParamEntry e = boundRow(p, at, PT_TEXT | PT_RANGE, label);
     e.minValue = lo;
     e.maxValue = hi;
     e.textCapacity = size;
     return e;
 }
 
-ParamEntry yesNoRow(char& flag, const char* label, uint32_t extra = 0) {
-    ParamEntry e;
-    e.value = &flag;
-    e.typeFlags = PT_YESNO | extra;
-    e.label = label;
-    return e;
+ParamEntry yesNoRow(DetectParams& p, ParamLocator at, const char* label, uint32_t extra = 0) {
+    return boundRow(p, at, PT_YESNO | extra, label);
 }
 
-ParamEntry intRow(int32_t& v, const char* label, double lo, double hi) {
-    ParamEntry e;
-    e.value = &v;
-    e.typeFlags = PT_INT | PT_RANGE;
-    e.label = label;
+ParamEntry intRow(DetectParams& p, ParamLocator at, const char* label, double lo, double hi) {
+    ParamEntry e = boundRow(p, at, PT_INT | PT_RANGE, label);
     e.minValue = lo;
     e.maxValue = hi;
     return e;
 }
 
-ParamEntry realRow(float& v, const char* label, double lo, double hi, uint32_t extra = 0) {
-    ParamEntry e;
-    e.value = &v;
-    e.typeFlags = PT_REAL | PT_RANGE | extra;
-    e.label = label;
+ParamEntry realRow(DetectParams& p, ParamLocator at, const char* label, double lo, double hi,
+                   uint32_t extra = 0) {
+    ParamEntry e = boundRow(p, at, PT_REAL | PT_RANGE | extra, label);
     e.minValue = lo;
     e.maxValue = hi;
     return e;
 }
 
-ParamEntry freeRealRow(float& v, const char* label) {
-    ParamEntry e;
-    e.value = &v;
-    e.typeFlags = PT_REAL;
-    e.label = label;
-    return e;
+ParamEntry freeRealRow(DetectParams& p, ParamLocator at, const char* label) {
+    return boundRow(p, at, PT_REAL, label);
 }
 
-ParamEntry choiceRow(char& v, const char* choices, const char* label) {
-    ParamEntry e;
-    e.value = &v;
+ParamEntry choiceRow(DetectParams& p, ParamLocator at, const char* choices, const char* label) {
+    ParamEntry e = boundRow(p, at, PT_CHOICE, label);
     e.choices = choices;
-    e.typeFlags = PT_CHOICE;
-    e.label = label;
     return e;
 }
 
@@ -105,9 +98,10 @@ int tableRowCount(const PageLayout& pages) {
 }
 
 void bindParamTable(ParamEntry* table, int rows, DetectParams& record) {
-    auto* base = reinterpret_cast<unsigned char*>(&record);
     for (int i = 0; i < rows; ++i) {
-        if (table[i].offset >= 0) table[i].value = base + table[i].offset;
+        if (!table[i].locate) continue;
+        table[i].value = table[i].locate(record);
+        table[i].record = &record;
     }
 }
 
@@ -120,77 +114,76 @@ int findParamRow(const ParamEntry* table, int rows, const std::string& label) {
 
 int buildParamTable(DialogSpec& dialog, DetectParams& p, ParamEntry (&t)[kParamRows],
                     PageLayout& pages, Host& host) {
+// The path to a member of a record, for a row's locator.
+#define MV_AT(member) [](DetectParams& r) -> void* { return &r.member; }
     const ParamEntry rows[] = {
         // Input
-        textRow(p.frameList, sizeof p.frameList, "Frames", p.firstFrame, p.lastFrame),
-        yesNoRow(p.showAxes, "Axes"),
-        intRow(p.calPosition, "Cal. pos. (1..25)", 0, 25),
-        yesNoRow(p.sweepDisplay, "Enable Sweep Display"),
-        yesNoRow(p.showTraces, "Individual traces "),
-        yesNoRow(p.showEvents, "Individual events"),
-        yesNoRow(p.liveStats, "Enable live stats"),
-        yesNoRow(p.zeroLines, "Zero Lines?"),
-        intRow(p.frameLength, "Frame length (samples)", 64, 30000),
-        realRow(p.filterHz, "Filtering (Hz)", 0, 10000, PT_PAGE_END),
+        textRow(p, MV_AT(frameList), sizeof p.frameList, "Frames", p.firstFrame, p.lastFrame),
+        yesNoRow(p, MV_AT(showAxes), "Axes"),
+        intRow(p, MV_AT(calPosition), "Cal. pos. (1..25)", 0, 25),
+        yesNoRow(p, MV_AT(sweepDisplay), "Enable Sweep Display"),
+        yesNoRow(p, MV_AT(showTraces), "Individual traces "),
+        yesNoRow(p, MV_AT(showEvents), "Individual events"),
+        yesNoRow(p, MV_AT(liveStats), "Enable live stats"),
+        yesNoRow(p, MV_AT(zeroLines), "Zero Lines?"),
+        intRow(p, MV_AT(frameLength), "Frame length (samples)", 64, 30000),
+        realRow(p, MV_AT(filterHz), "Filtering (Hz)", 0, 10000, PT_PAGE_END),
         // Detect
-        realRow(p.diffWindowMs, "Differentiation window (ms)", 0.1, 200),
-        realRow(p.diffTrigger, "Diff. trigger ([+-]pa/ms)", -100, 100),
-        realRow(p.triggerDurationMs, "Duration of trigger (ms)", 0.1, 100),
-        realRow(p.startLevelPct, "% trig. level to mark event start", 0.1, 99.9),
-        realRow(p.peakSearchMs, "Search for peak over X time (ms)", 0.1, 100),
-        realRow(p.peakAverageMs, "Average peak over X time (ms)", 0.1, 20),
-        realRow(p.maxEventMs, "Max. PSC duration (ms, else: type I)", 0, 2000),
-        realRow(p.decayCompletePa, "PSC decay complete (pA) ", 0.01, 1000),
-        realRow(p.typeIDeadMs, "Dead time for type I (ms)", 0, 2000, PT_PAGE_END),
+        realRow(p, MV_AT(diffWindowMs), "Differentiation window (ms)", 0.1, 200),
+        realRow(p, MV_AT(diffTrigger), "Diff. trigger ([+-]pa/ms)", -100, 100),
+        realRow(p, MV_AT(triggerDurationMs), "Duration of trigger (ms)", 0.1, 100),
+        realRow(p, MV_AT(startLevelPct), "% trig. level to mark event start", 0.1, 99.9),
+        realRow(p, MV_AT(peakSearchMs), "Search for peak over X time (ms)", 0.1, 100),
+        realRow(p, MV_AT(peakAverageMs), "Average peak over X time (ms)", 0.1, 20),
+        realRow(p, MV_AT(maxEventMs), "Max. PSC duration (ms, else: type I)", 0, 2000),
+        realRow(p, MV_AT(decayCompletePa), "PSC decay complete (pA) ", 0.01, 1000),
+        realRow(p, MV_AT(typeIDeadMs), "Dead time for type I (ms)", 0, 2000, PT_PAGE_END),
         // Reject
-        realRow(p.baselineMs, "Type I or II baseline (ms)", 0.1, 20),
-        realRow(p.typeIIIBaselineMs, "Type III baseline (ms)", 0.1, 20),
-        realRow(p.minAmplitudePa, "Events must be larger than X pA", 0, 200),
-        realRow(p.halfWidthLimitMs, "Half width > (negative for <)", -200, 200, PT_PAGE_END),
+        realRow(p, MV_AT(baselineMs), "Type I or II baseline (ms)", 0.1, 20),
+        realRow(p, MV_AT(typeIIIBaselineMs), "Type III baseline (ms)", 0.1, 20),
+        realRow(p, MV_AT(minAmplitudePa), "Events must be larger than X pA", 0, 200),
+        realRow(p, MV_AT(halfWidthLimitMs), "Half width > (negative for <)", -200, 200, PT_PAGE_END),
         // Inverted events
-        realRow(p.invertedAmpPct, "Inverted amplitude (% of dtctd peak)", 0, 2000),
-        realRow(p.invertWithinMs, "dI/dt must invert within (ms)", 0, 200),
-        realRow(p.postRejectMs, "Post-rej when inverted within (ms)", 0, 2000),
-        realRow(p.preRejectMs, "Pre-rej when inverted within (ms)", 0, 2000),
-        realRow(p.blankThreshold, "Neg. trans. blank thresh. (pA/ms)", 0, 100),
-        realRow(p.blankBeforeMs, "Blank event Xms before trans.", 0, 500),
-        realRow(p.blankAfterMs, "Blank event Xms after trans.", 0, 500, PT_PAGE_END),
+        realRow(p, MV_AT(invertedAmpPct), "Inverted amplitude (% of dtctd peak)", 0, 2000),
+        realRow(p, MV_AT(invertWithinMs), "dI/dt must invert within (ms)", 0, 200),
+        realRow(p, MV_AT(postRejectMs), "Post-rej when inverted within (ms)", 0, 2000),
+        realRow(p, MV_AT(preRejectMs), "Pre-rej when inverted within (ms)", 0, 2000),
+        realRow(p, MV_AT(blankThreshold), "Neg. trans. blank thresh. (pA/ms)", 0, 100),
+        realRow(p, MV_AT(blankBeforeMs), "Blank event Xms before trans.", 0, 500),
+        realRow(p, MV_AT(blankAfterMs), "Blank event Xms after trans.", 0, 500, PT_PAGE_END),
         // Sweep Mode
-        yesNoRow(p.overrideFrameLength, "Override Frame Length (~gap free)?"),
-        yesNoRow(p.episodeSummary, "Output Episode Summary?"),
-        yesNoRow(p.rasterFile, "Output raster file?"),
-        yesNoRow(p.rasterWithEpisodes, "Output Rasters w/ Epis?"),
-        realRow(p.tauEstimateMs, "Estimated Tau d,w (ms)", 0, 20000),
-        realRow(p.ignorePeriodMs, "Period to Ignore (ms)", 0, 20000),
-        realRow(p.sweepTriggerDelayMs, "Trigger delay (ms)", 0, 20000),
-        realRow(p.directExcIgnoreMs, "Direct Exc. period to ignore (ms)", 0, 20000),
-        realRow(p.sweepTriggerDurationMs, "Trigger duration (ms)", 0, 20000, PT_PAGE_END),
+        yesNoRow(p, MV_AT(overrideFrameLength), "Override Frame Length (~gap free)?"),
+        yesNoRow(p, MV_AT(episodeSummary), "Output Episode Summary?"),
+        yesNoRow(p, MV_AT(rasterFile), "Output raster file?"),
+        yesNoRow(p, MV_AT(rasterWithEpisodes), "Output Rasters w/ Epis?"),
+        realRow(p, MV_AT(tauEstimateMs), "Estimated Tau d,w (ms)", 0, 20000),
+        realRow(p, MV_AT(ignorePeriodMs), "Period to Ignore (ms)", 0, 20000),
+        realRow(p, MV_AT(sweepTriggerDelayMs), "Trigger delay (ms)", 0, 20000),
+        realRow(p, MV_AT(directExcIgnoreMs), "Direct Exc. period to ignore (ms)", 0, 20000),
+        realRow(p, MV_AT(sweepTriggerDurationMs), "Trigger duration (ms)", 0, 20000, PT_PAGE_END),
         // Output
-        intRow(p.exportBlocks, "# of 256pt/blocks to export", 1, 32),
-        yesNoRow(p.exportType[0], "Export Type 1?"),
-        yesNoRow(p.exportType[1], "Export Type 2?"),
-        yesNoRow(p.exportType[2], "Export Type 3?"),
-        yesNoRow(p.exportScan, "Export Scan"),
-        yesNoRow(p.exportAscii, "Export ASCII"),
-        yesNoRow(p.exportSummary, "Export Summary"),
-        yesNoRow(p.autoShiftBaseline, "Auto Shift Baseline", PT_PAGE_END),
+        intRow(p, MV_AT(exportBlocks), "# of 256pt/blocks to export", 1, 32),
+        yesNoRow(p, MV_AT(exportType[0]), "Export Type 1?"),
+        yesNoRow(p, MV_AT(exportType[1]), "Export Type 2?"),
+        yesNoRow(p, MV_AT(exportType[2]), "Export Type 3?"),
+        yesNoRow(p, MV_AT(exportScan), "Export Scan"),
+        yesNoRow(p, MV_AT(exportAscii), "Export ASCII"),
+        yesNoRow(p, MV_AT(exportSummary), "Export Summary"),
+        yesNoRow(p, MV_AT(autoShiftBaseline), "Auto Shift Baseline", PT_PAGE_END),
         // Scaling
-        choiceRow(p.autoScaleMode, "AOTFS", "Automatic Vertical Scaling:All,One,Ten,Full,Same"),
-        freeRealRow(p.traceMax[0], "Maximum Current (pA)"),
-        freeRealRow(p.traceMin[0], "Minimum Current (pA)"),
-        freeRealRow(p.traceMax[1], "Maximum dI/dt (pA/ms)"),
-        freeRealRow(p.traceMin[1], "Minimum dI/dt (pA/ms)"),
+        choiceRow(p, MV_AT(autoScaleMode), "AOTFS", "Automatic Vertical Scaling:All,One,Ten,Full,Same"),
+        freeRealRow(p, MV_AT(traceMax[0]), "Maximum Current (pA)"),
+        freeRealRow(p, MV_AT(traceMin[0]), "Minimum Current (pA)"),
+        freeRealRow(p, MV_AT(traceMax[1]), "Maximum dI/dt (pA/ms)"),
+        freeRealRow(p, MV_AT(traceMin[1]), "Minimum dI/dt (pA/ms)"),
     };
+#undef MV_AT
     constexpr int n = static_cast<int>(sizeof rows / sizeof rows[0]);
     if (n > kParamRows) {
         exitBox(host, "Not enough room for dialog menu items");
         return 0;
     }
-    const auto* base = reinterpret_cast<const unsigned char*>(&p);
-    for (int i = 0; i < n; ++i) {
-        t[i] = rows[i];
-        t[i].offset = static_cast<const unsigned char*>(t[i].value) - base;
-    }
+    for (int i = 0; i < n; ++i) t[i] = rows[i];
 
     pages = PageLayout{};
     if (!splitPages(t, n, pages, host)) return 0;

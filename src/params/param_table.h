@@ -26,6 +26,10 @@ inline constexpr uint32_t PT_RANGE = 0x40;
 inline constexpr uint32_t PT_PAGE_END = 0x200;
 inline constexpr uint32_t PT_KIND_MASK = 0x3F;
 
+// How a row reaches its variable in a parameter record: a path from the record to the member,
+// checked by the compiler where the table is built, so that the row can be bound to any record.
+using ParamLocator = void* (*)(DetectParams&);
+
 struct ParamEntry {
     void* value = nullptr;  // the variable the row edits, in the record the table is bound to
     const char* choices = nullptr;  // option letters of a choice row, else null
@@ -34,7 +38,8 @@ struct ParamEntry {
     double maxValue = 0.0;        // enforced only with PT_RANGE
     double minValue = 0.0;
     std::size_t textCapacity = 0;  // buffer size of a text row's variable, including its zero
-    std::ptrdiff_t offset = -1;    // where that variable lies in any DetectParams (-1: none)
+    ParamLocator locate = nullptr;   // its variable in any record (none: not a record's)
+    DetectParams* record = nullptr;  // the record it is bound to
 };
 
 inline uint32_t rowKind(const ParamEntry& e) {
@@ -63,7 +68,7 @@ int buildParamTable(DialogSpec& dialog, DetectParams& params, ParamEntry (&table
                     PageLayout& pages, Host& host);
 
 // Binds the rows of `table` to `record`: each row's value then points at its variable in that
-// record. Rows are bound to the record buildParamTable was given; the dialog binds its own, the
+// record (found by the row's locator). Rows are bound to the record buildParamTable was given; the dialog binds its own, the
 // worker's copy is never reached through a table.
 void bindParamTable(ParamEntry* table, int rows, DetectParams& record);
 

@@ -4,18 +4,14 @@
 #include <cmath>
 #include <functional>
 
+#include "base/numerics.h"
+
 namespace mv {
 
 namespace {
 
 constexpr size_t kMaxSpreadSamples = 2000000;
 constexpr size_t kCurrentNoiseSamples = 200000;
-
-float medianOf(std::vector<float>& v) {
-    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
 
 // At most about kMaxSpreadSamples evenly spaced values where `mask` is 1 (all when empty).
 std::vector<float> pickSamples(const std::vector<float>& values, const std::vector<uint8_t>& mask) {
@@ -67,9 +63,9 @@ RobustSpread robustSpread(const std::vector<float>& values, const std::vector<ui
     std::vector<float> picked = pickSamples(values, mask);
     if (picked.empty()) return {};
     RobustSpread s;
-    s.median = medianOf(picked);
+    s.median = upperMedian(picked);
     for (float& v : picked) v = std::abs(v - s.median);
-    s.sd = static_cast<float>(kMadToSd * medianOf(picked));
+    s.sd = static_cast<float>(kMadToSd * upperMedian(picked));
     return s;
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "base/numerics.h"
 #include "fourier/real_fft.h"
 
 namespace mv {
@@ -30,12 +30,11 @@ size_t powerOfTwoFor(double sampleRateHz, double resolutionHz) {
 std::vector<double> averagePower(const std::vector<float>& x, const std::vector<size_t>& starts,
                                  size_t n) {
     RealFft fft(n);
+    const std::vector<double> hann = hannWindow(n);
     std::vector<float> window(n);
     double windowPower = 0.0;
     for (size_t i = 0; i < n; ++i) {
-        window[i] = static_cast<float>(
-            0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
-                                 static_cast<double>(n)));
+        window[i] = static_cast<float>(hann[i]);
         windowPower += static_cast<double>(window[i]) * window[i];
     }
     std::vector<double> power(fft.bins(), 0.0);
@@ -53,13 +52,6 @@ std::vector<double> averagePower(const std::vector<float>& x, const std::vector<
     const double scale = 1.0 / (windowPower * static_cast<double>(starts.size()));
     for (double& p : power) p *= scale;
     return power;
-}
-
-double medianOf(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
 }
 
 struct Line {
@@ -86,7 +78,7 @@ Line lineNear(const std::vector<double>& power, double binHz, double centreHz, d
         if (std::abs(static_cast<double>(k) * binHz - peakHz) > kLineHalfWidthHz)
             neighbours.push_back(power[k]);
     }
-    line.floor = medianOf(neighbours);
+    line.floor = upperMedian(neighbours);
     if (!(line.floor > 0.0)) return line;
     line.db = 10.0 * std::log10(power[line.peak] / line.floor);
     for (size_t k = bin(peakHz - 2 * binHz); k <= bin(peakHz + 2 * binHz); ++k)

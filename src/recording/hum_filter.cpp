@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "base/numerics.h"
 #include "fourier/real_fft.h"
 
 namespace mv {
@@ -149,11 +150,11 @@ MainsLine measureMainsLine(const HumWindowReader& read, int64_t sampleCount,
         stt += t * t;
     }
     const double slope = st / stt;
+    const std::vector<double> hann = hannWindow(n);
     auto samples = fft.samples();
     for (std::size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) - mid;
-        const double w = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * static_cast<double>(i) /
-                                              static_cast<double>(n));
+        const double w = hann[i];
         samples[i] = static_cast<float>((x[i] - mean - slope * t) * w);
     }
     fft.forward();
@@ -171,11 +172,7 @@ MainsLine measureMainsLine(const HumWindowReader& read, int64_t sampleCount,
     for (std::size_t k = binOf(40.0); k <= binOf(70.0) && k + 1 < spectrum.size(); ++k) {
         if (k + 3 < peak || k > peak + 3) around.push_back(power(k));
     }
-    double median = 0.0;
-    if (!around.empty()) {
-        std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
-        median = around[around.size() / 2];
-    }
+    const double median = upperMedian(around);
     if (!(power(peak) > 100.0 * median) || peak == 0 || peak + 1 >= spectrum.size()) {
         line.reason = "no mains hum line found between 45 and 65 Hz";
         return line;

@@ -8,7 +8,8 @@
 
 namespace mv {
 
-bool decideAutoscale(DetectParams& p, const Recording& recording) {
+bool decideAutoscale(RunState& run, const Recording& recording) {
+    DetectParams& p = run.params;
     bool due = true;
     if (p.autoScaleMode == 'F') {
         const float full =
@@ -36,8 +37,9 @@ int autoscaleFrameCount(const DetectParams& p, int listed) {
     return std::min(m, listed);
 }
 
-void autoscalePass(Host& host, DetectParams& p, const FrameGeometry& geometry, FrameSource& source,
+void autoscalePass(Host& host, RunState& run, const FrameGeometry& geometry, FrameSource& source,
                    const std::vector<int>& frames, ProgressState& progress) {
+    DetectParams& p = run.params;
     progress.phaseText = "Autoscaling";
     std::fill(std::begin(p.traceMax), std::end(p.traceMax), -1e30f);
     std::fill(std::begin(p.traceMin), std::end(p.traceMin), 1e30f);

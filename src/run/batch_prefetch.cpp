@@ -11,9 +11,11 @@
 
 namespace mv {
 
-std::vector<FramePass> expectedPasses(DetectParams p, const Recording& recording) {
+std::vector<FramePass> expectedPasses(const DetectParams& params, const Recording& recording) {
     // What the batch does before the run (each file of a batch is examined and scaled anew) and
-    // what the run decides before its passes, in the same order.
+    // what the run decides before its passes, in the same order, on a run state of its own.
+    RunState run = RunState::of(params);
+    DetectParams& p = run.params;
     p.fileInfoLoaded = 0;
     p.autoScaleMode = 'T';
     FrameGeometry geometry;
@@ -27,7 +29,7 @@ std::vector<FramePass> expectedPasses(DetectParams p, const Recording& recording
     clampTimeParameters(p, geometry.sampleIntervalMs);
     std::vector<FramePass> passes;
     if (frames.empty()) return passes;
-    if (decideAutoscale(p, recording)) {
+    if (decideAutoscale(run, recording)) {
         const int m = autoscaleFrameCount(p, static_cast<int>(frames.size()));
         passes.push_back(FramePass{&recording, geometry, framePreparationOf(p),
                                    std::vector<int>(frames.begin(), frames.begin() + m), true});

@@ -18,7 +18,7 @@ namespace mv {
 // frame geometry and frame list, the time parameters clamped to its sample interval, the
 // autoscale pass when one is due, then the detection pass. Empty when it has no frames. Only a
 // guess: the run takes the passes over only when they prepare exactly what it asks for.
-std::vector<FramePass> expectedPasses(DetectParams params, const Recording& recording);
+std::vector<FramePass> expectedPasses(const DetectParams& params, const Recording& recording);
 
 // The batch's next recording, opened ahead (the open's failure is left for the run to report).
 struct NextRecording {

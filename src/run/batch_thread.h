@@ -18,7 +18,7 @@
 //   returned, but not from a signal handler (they lock): a handler sets `progress.interrupted`
 //   and the controller calls requestStop() when it sees it.
 // - The host's methods and the context's callbacks (frameShown, afterFile) run on the worker.
-// - join() returns the outcome and what the run decided (run/run_decisions.h).
+// - join() returns the outcome and what the run decided (run/run_state.h).
 #pragma once
 
 #include <chrono>
@@ -31,13 +31,13 @@
 #include "params/detect_params.h"
 #include "run/batch_worker.h"
 #include "run/run_context.h"
-#include "run/run_decisions.h"
+#include "run/run_state.h"
 
 namespace mv {
 
 struct BatchResult {
     BatchOutcome outcome;
-    RunDecisions decisions;
+    RunState decisions;
 };
 
 class BatchThread {

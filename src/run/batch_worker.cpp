@@ -17,8 +17,9 @@ namespace {
 // The file's recording, opened once: examined first (frame length and list from the header)
 // unless that was done when it was chosen. One opened ahead is examined here, as it would be
 // when opened now.
-std::unique_ptr<Recording> openForRun(DetectParams& params, const std::string& path, Host& host,
+std::unique_ptr<Recording> openForRun(RunState& run, const std::string& path, Host& host,
                                       NextRecording& next, std::optional<FramePreparer>& preparer) {
+    DetectParams& params = run.params;
     std::unique_ptr<Recording> ahead = preparer ? next.take(path) : nullptr;
     if (ahead && !params.fileInfoLoaded) {
         FrameGeometry geometry;
@@ -59,7 +60,7 @@ int runBatch(const BatchSelection& selection, const DetectParams& params, const 
     ProgressState& progress = ctx.progress;
     DetectionState detection;
     // What the runs decide carries from file to file; the record itself is only read.
-    RunDecisions decisions = RunDecisions::of(params);
+    RunState decisions = RunState::of(params);
     int result = 1;
     out.resultNames = ResultNames{selection.outputDirectory, {}, 0};
     // The recording opened ahead outlives the preparer, whose thread may be reading it.
@@ -75,15 +76,15 @@ int runBatch(const BatchSelection& selection, const DetectParams& params, const 
             break;
         }
         ctx.host.showRecording(path, false);
-        DetectParams fileParams = params;
-        decisions.applyTo(fileParams);
+        // This file's run starts from the record with what the runs before it decided.
+        RunState run = RunState::of(params);
+        decisions.applyTo(run.params);
+        run.live = liveSwitchesOf(run.params);
         if (!selection.singleFile) {
-            fileParams.fileInfoLoaded = 0;
-            fileParams.autoScaleMode = 'T';
+            run.params.fileInfoLoaded = 0;
+            run.params.autoScaleMode = 'T';
         }
-        std::unique_ptr<Recording> recording =
-            openForRun(fileParams, path, ctx.host, next, preparer);
-        decisions = RunDecisions::of(fileParams);
+        std::unique_ptr<Recording> recording = openForRun(run, path, ctx.host, next, preparer);
         if (preparer) {
             // When this file's detection starts, the next one is opened and its first frames
             // prepared.
@@ -104,9 +105,10 @@ int runBatch(const BatchSelection& selection, const DetectParams& params, const 
 
         FileOutcome file;
         file.path = path;
-        file.result = recording ? RunFile(std::as_const(fileParams), *recording, runContext,
-                                          detection, decisions, &file.report, &out.resultNames)
+        file.result = recording ? RunFile(run, *recording, runContext, detection, &file.report,
+                                          &out.resultNames)
                                 : 0;
+        decisions = run;
         if (preparer && recording) preparer->forget(recording.get());
         recording.reset();
         result = file.result;

@@ -10,8 +10,8 @@
 #include "output/result_names.h"
 #include "params/detect_params.h"
 #include "run/run_context.h"
-#include "run/run_decisions.h"
 #include "run/run_file.h"
+#include "run/run_state.h"
 
 namespace mv {
 
@@ -53,8 +53,8 @@ struct BatchOutcome {
     int result = 1;            // the result of the last run (1 or 0; 1 for an empty selection)
     // The names the batch's result files were given (kept apart from one another).
     ResultNames resultNames;
-    // What the runs decided, as the last one left it (the record's own values without a run).
-    RunDecisions decisions;
+    // What the runs decided: the last one's run state (the record's own without a run).
+    RunState decisions;
 };
 
 // The threads a batch runs with for the setting `requested`: 1 or 2 as asked (more counts as
@@ -72,7 +72,7 @@ using AfterFile = std::function<void(const FileOutcome&)>;
 int runBatch(const BatchSelection& selection, const DetectParams& params, const RunContext& context,
              BatchOutcome* outcome = nullptr, const AfterFile& afterFile = {});
 
-// As above, the decisions then written into `params` (RunDecisions::writeBackTo).
+// As above, the decisions then written into `params` (RunState::writeBackTo).
 int runBatch(const BatchSelection& selection, DetectParams& params, const RunContext& context,
              BatchOutcome* outcome = nullptr, const AfterFile& afterFile = {});
 

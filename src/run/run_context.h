@@ -20,15 +20,17 @@ namespace mv {
 // `frameNumber` counts from 1. The console saves the frame's picture here.
 using FrameShown = std::function<void(const std::string& path, int frameNumber)>;
 
-// Called on the worker thread when the frame loop of `path` has run to its end (not cancelled),
-// after its result files: the events stored, the parameters the run used (time parameters
-// clamped), the recording's frames and the number of frames analysed. The console's summaries
-// take the events here.
+// Called on the worker thread when the frame loop of `recording` has run to its end (not
+// cancelled), after its result files: the events stored, the parameters the run used (time
+// parameters clamped), the recording's frames and the number of frames analysed. The summaries
+// take the events here and read what they need of the recording through the run's, open until
+// the hook returns.
 struct EventTable;
 struct FrameGeometry;
+class Recording;
 using FileAnalysed =
-    std::function<void(const std::string& path, const EventTable& table, const DetectParams& params,
-                       const FrameGeometry& geometry, int frames)>;
+    std::function<void(const Recording& recording, const EventTable& table,
+                       const DetectParams& params, const FrameGeometry& geometry, int frames)>;
 
 class FramePreparer;
 

@@ -66,8 +66,7 @@ void reportNonCurrent(const Recording& recording, Host& host) {
 // the step point between frames; a cancel ends the loop.
 struct RunFrames final : FrameHooks {
     const RunContext& ctx;
-    DetectParams& p;
-    LiveSwitches& live;
+    RunState& run;
     const Recording& recording;
     const FrameGeometry& geometry;
     const std::vector<double>& timeAxis;
@@ -77,13 +76,11 @@ struct RunFrames final : FrameHooks {
     ProgressReporter& reporter;
     bool shown = false;
 
-    RunFrames(const RunContext& context, DetectParams& params, LiveSwitches& switches,
-              const Recording& r, const FrameGeometry& g, const std::vector<double>& axis,
+    RunFrames(const RunContext& context, RunState& state, const Recording& r, const FrameGeometry& g, const std::vector<double>& axis,
               const EventTable& t, RunReport& rep, FrameSource& s,
               ProgressReporter& progressReporter)
         : ctx(context),
-          p(params),
-          live(switches),
+          run(state),
           recording(r),
           geometry(g),
           timeAxis(axis),
@@ -97,9 +94,9 @@ struct RunFrames final : FrameHooks {
         return &source.next(filtered);
     }
     void beforeDetection(int, int, const FrameTraces& traces) override {
-        applyLiveSwitches(p, live);
-        shown = live.sweepDisplay;
-        drawFrame(ctx.plot, p, geometry, traces, timeAxis, recording.units(), 1);
+        applyLiveSwitches(run.params, run.live);
+        shown = run.live.sweepDisplay;
+        drawFrame(ctx.plot, run.params, geometry, traces, timeAxis, recording.units(), 1);
     }
     bool afterDetection(int i, int frame, const FrameTraces&) override {
         if (shown) {
@@ -109,7 +106,7 @@ struct RunFrames final : FrameHooks {
         }
         ++report.frames;
         reporter.step(i, [&] {
-            const ReviewMode mode = live.review;
+            const ReviewMode mode = run.live.review;
             const char* prefix = mode == ReviewMode::bySweep   ? "Trace Mode: "
                                  : mode == ReviewMode::byEvent ? "Episode Mode: "
                                                                : "";
@@ -118,14 +115,15 @@ struct RunFrames final : FrameHooks {
                           table.count());
             return std::string(status);
         });
-        if (StepControl(ctx.host, live.review == ReviewMode::bySweep, live, ctx.progress) != 0)
+        if (StepControl(ctx.host, run.live.review == ReviewMode::bySweep, run.live,
+                        ctx.progress) != 0)
             reporter.redrawNext();
         return !cancelRequested(ctx.progress);
     }
 };
 
 // The frame loop. Returns true when it ran to the end, false when cancelled.
-bool detectionPass(DetectParams& p, LiveSwitches& live, const Recording& recording,
+bool detectionPass(RunState& run, const Recording& recording,
                    const FrameGeometry& geometry, const std::vector<int>& frames,
                    const std::vector<double>& timeAxis, const RunContext& ctx,
                    RecordingDetection& detection, RunReport& report) {
@@ -136,19 +134,20 @@ bool detectionPass(DetectParams& p, LiveSwitches& live, const Recording& recordi
     ctx.host.layoutControlButtons(progress);
     progress.percent = 0;
     ctx.host.drawProgress(progress);
-    setReviewMode(p, live.review);  // a file with both rows on reviews by sweep
-    ctx.host.reviewModeChanged(live.review);
+    setReviewMode(run.params, run.live.review);  // a file with both rows on reviews by sweep
+    ctx.host.reviewModeChanged(run.live.review);
 
     FrameSource source(ctx.preparer,
-                       FramePass{&recording, geometry, framePreparationOf(p), frames, false},
+                       FramePass{&recording, geometry, framePreparationOf(run.params), frames,
+                                 false},
                        detection.traces());
     // Settled for this file now: the batch may queue the next recording's first frames.
-    if (ctx.preparer) ctx.preparer->detectionStarting(p);
+    if (ctx.preparer) ctx.preparer->detectionStarting(run.params);
     ProgressReporter reporter(ctx.host, progress, static_cast<int>(frames.size()));
-    RunFrames hooks(ctx, p, live, recording, geometry, timeAxis, detection.table(), report, source,
+    RunFrames hooks(ctx, run, recording, geometry, timeAxis, detection.table(), report, source,
                     reporter);
     const bool completed = detection.detectFrames(frames, hooks);
-    applyLiveSwitches(p, live);
+    applyLiveSwitches(run.params, run.live);
     if (progress.interrupted.load()) progress.lastButton.store(ControlButton::cancel);
     return completed;
 }
@@ -165,7 +164,7 @@ std::string eventTableOf(const ResultNames& names, const std::string& path) {
 // interruption at any point of the writing leaves the recording's previous results as they were.
 // A file that could not be written is reported where it failed; the others are put in place
 // (the run is not marked done).
-void writeResults(DetectParams& p, const Recording& recording, const FrameGeometry& geometry,
+void writeResults(const DetectParams& p, const Recording& recording, const FrameGeometry& geometry,
                   const RunContext& ctx, const EventTable& table, RunReport& report,
                   ResultNames* names) {
     ProgressState& progress = ctx.progress;
@@ -198,30 +197,31 @@ void writeResults(DetectParams& p, const Recording& recording, const FrameGeomet
         return;
     }
     report.outputFailed = !commitOutputGroup(group, ctx.host) || !written;
-    if (ctx.fileAnalysed) ctx.fileAnalysed(path, table, p, geometry, report.frames);
+    if (ctx.fileAnalysed) ctx.fileAnalysed(recording, table, p, geometry, report.frames);
 }
 
 // The run of an opened recording, from the time axis to the result files. Throws
 // std::bad_alloc when a buffer cannot be had.
-void runOpened(DetectParams& p, LiveSwitches& live, const Recording& recording,
-               const FrameGeometry& geometry, const RunContext& ctx, DetectionState& state,
-               RunReport& report, ResultNames* names) {
+void runOpened(RunState& run, const Recording& recording, const FrameGeometry& geometry,
+               const RunContext& ctx, DetectionState& state, RunReport& report,
+               ResultNames* names) {
+    const DetectParams& p = run.params;
     ProgressState& progress = ctx.progress;
     PlotContext& plot = ctx.plot;
     std::vector<double> timeAxis;
     fillTimeAxis(timeAxis, recording.header(), geometry.readSamples);
-    RecordingDetection detection(p, live, recording, geometry, state, ctx.host, ctx.marks,
+    RecordingDetection detection(p, run.live, recording, geometry, state, ctx.host, ctx.marks,
                                  progress);
 
     // The whole list once: an open range is completed in the parameter text, as the count call
     // does, and the frames are not re-parsed for every frame.
     const std::vector<int> frames = frameListEntries(
-        p.frameList, 1, geometry.frameCount > 0 ? geometry.frameCount : 1, ctx.host);
+        run.params.frameList, 1, geometry.frameCount > 0 ? geometry.frameCount : 1, ctx.host);
 
-    clampTimeParameters(p, geometry.sampleIntervalMs);
+    clampTimeParameters(run.params, geometry.sampleIntervalMs);
     layoutPlot(plot);
     plot.axesOn = p.showAxes == 'Y' ? 1 : 0;
-    const bool passDue = decideAutoscale(p, recording);
+    const bool passDue = decideAutoscale(run, recording);
     // Once per file: a mains frequency that cannot be followed is said before the frames use
     // what stands in for it.
     const HumChoice hum = humChoice(p, recording);
@@ -236,7 +236,7 @@ void runOpened(DetectParams& p, LiveSwitches& live, const Recording& recording,
                            FramePass{&recording, geometry, framePreparationOf(p),
                                      std::vector<int>(frames.begin(), frames.begin() + m), true},
                            detection.traces());
-        autoscalePass(ctx.host, p, geometry, source, frames, progress);
+        autoscalePass(ctx.host, run, geometry, source, frames, progress);
     }
     if (usesDeconvolution(p.detector)) {
         progress.phaseText = "Deconvolving";
@@ -245,7 +245,7 @@ void runOpened(DetectParams& p, LiveSwitches& live, const Recording& recording,
     // The preparer's thread waits for the detection pass meanwhile: it may read ahead.
     detection.findTemplateEvents(ctx.host, ctx.preparer != nullptr);
     const bool completed =
-        detectionPass(p, live, recording, geometry, frames, timeAxis, ctx, detection, report);
+        detectionPass(run, recording, geometry, frames, timeAxis, ctx, detection, report);
     progress.stepping.store(0);
     ctx.host.layoutControlButtons(progress);
 
@@ -257,23 +257,18 @@ void runOpened(DetectParams& p, LiveSwitches& live, const Recording& recording,
 
 }  // namespace
 
-int RunFile(const DetectParams& params, const Recording& recording, const RunContext& ctx,
-            DetectionState& detection, RunDecisions& decisions, RunReport* reportOut,
-            ResultNames* names) {
-    // The run's own parameters: the record's, with the time parameters clamped, the limits
-    // scaled and the switches worked as the file goes; what it decided is handed back.
-    DetectParams p = params;
-    LiveSwitches live = liveSwitchesOf(p);
+int RunFile(RunState& run, const Recording& recording, const RunContext& ctx,
+            DetectionState& detection, RunReport* reportOut, ResultNames* names) {
     RunReport report;
     int result = 1;
     try {
         FrameGeometry geometry;
-        if (!frameGeometryFor(recording, p, geometry, ctx.host, "Error opening file\n")) {
+        if (!frameGeometryFor(recording, run.params, geometry, ctx.host, "Error opening file\n")) {
             result = 0;
         } else {
             reportNonFinite(recording, ctx.host);
             reportNonCurrent(recording, ctx.host);
-            runOpened(p, live, recording, geometry, ctx, detection, report, names);
+            runOpened(run, recording, geometry, ctx, detection, report, names);
         }
     } catch (const std::bad_alloc&) {
         // Nothing of this file was written; the batch goes on with the next.
@@ -281,18 +276,16 @@ int RunFile(const DetectParams& params, const Recording& recording, const RunCon
         errorBox(ctx.host, "Could not allocate memory for sweeps: " + recording.path());
         result = 0;
     }
-    applyLiveSwitches(p, live);
-    decisions = RunDecisions::of(p);
+    applyLiveSwitches(run.params, run.live);
     if (reportOut) *reportOut = report;
     return result;
 }
 
 int RunFile(DetectParams& params, const Recording& recording, const RunContext& ctx,
             DetectionState& detection, RunReport* report, ResultNames* names) {
-    RunDecisions decisions;
-    const int result =
-        RunFile(std::as_const(params), recording, ctx, detection, decisions, report, names);
-    decisions.writeBackTo(params);
+    RunState run = RunState::of(params);
+    const int result = RunFile(run, recording, ctx, detection, report, names);
+    run.writeBackTo(params);
     return result;
 }
 

@@ -11,7 +11,7 @@
 #include "params/detect_params.h"
 #include "recording/recording.h"
 #include "run/run_context.h"
-#include "run/run_decisions.h"
+#include "run/run_state.h"
 
 namespace mv {
 
@@ -25,22 +25,22 @@ struct RunReport {
     int events = 0;             // events stored
 };
 
-// Runs `recording` with the parameters in `params` in `context`, cut into frames as the
-// parameters say (frameGeometry; the frame list as the header examination left it);
+// Runs `recording` on the run state `run` in `context`: with its record, cut into frames as the
+// record says (frameGeometry; the frame list as the header examination left it);
 // `detection` is the batch's detection state. Samples that are not finite are reported once, as
 // a warning with their count and first position. The result files go where `names` (the batch's
 // result names) says, beside the data file without it. Returns 1 when the file was processed,
 // also when cancelled, and 0 when it has no frames for these parameters or its buffers could not
 // be allocated. Memory is fixed per file (about 4 MB of event storage plus the traces); a frame
 // allocates nothing.
-// `params` are only read: what the run decides on its own copy (time parameters clamped,
-// scaling mode and limits, the display and review switches as the user left them) comes back in
-// `decisions`, whatever the result.
-int RunFile(const DetectParams& params, const Recording& recording, const RunContext& context,
-            DetectionState& detection, RunDecisions& decisions, RunReport* report = nullptr,
-            ResultNames* names = nullptr);
+// What the run decides on its own (time parameters clamped, scaling mode and limits, the display
+// and review switches as the user left them) is left in `run`, whatever the result; the
+// program's parameter record is not reached.
+int RunFile(RunState& run, const Recording& recording, const RunContext& context,
+            DetectionState& detection, RunReport* report = nullptr, ResultNames* names = nullptr);
 
-// As above, the decisions written into `params` (RunDecisions::writeBackTo).
+// As above on a run state of `params`, written back into them after the run
+// (RunState::writeBackTo): what a program that adopts every decision does.
 int RunFile(DetectParams& params, const Recording& recording, const RunContext& context,
             DetectionState& detection, RunReport* report = nullptr, ResultNames* names = nullptr);
 

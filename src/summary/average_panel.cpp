@@ -2,6 +2,7 @@
 // residual of the fit, with the fit's verdict in the corner away from the peak.
 #include <algorithm>
 
+#include "base/numerics.h"
 #include "summary/panel_frame.h"
 #include "summary/summary_panels.h"
 
@@ -22,11 +23,7 @@ void drawAveragePanel(PlotContext& plot, const PanelBox& box, const AverageSumma
         hi = std::max({hi, a.mean[k], k < a.fit.size() ? a.fit[k] : 0.0f});
     }
     std::vector<float> sds = a.sd;
-    float typical = 0.0f;
-    if (!sds.empty()) {
-        std::nth_element(sds.begin(), sds.begin() + static_cast<long>(sds.size() / 2), sds.end());
-        typical = sds[sds.size() / 2];
-    }
+    const float typical = upperMedian(sds);
     lo -= 1.5f * typical;
     hi += 1.5f * typical;
     panelAxes(plot, box, a.timeMs.front(), a.timeMs.back(), xTitle, lo, hi, yTitle);

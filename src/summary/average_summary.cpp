@@ -82,11 +82,11 @@ AverageSummary summariseAverage(const EventShapeFit& shape, float dt) {
     return a;
 }
 
-AverageSummary averageOfRecording(const RecordingEvents& r) {
+AverageSummary averageOfRecording(const RecordingEvents& r, const Recording& recording) {
     const float dt = r.sampleIntervalMs;
-    if (!r.layoutKnown || !(dt > 0.0f)) {
+    if (!(dt > 0.0f)) {
         AverageSummary a;
-        a.verdict = "no average: the recording could not be read again";
+        a.verdict = "no average: the recording has no sample interval";
         return a;
     }
     std::vector<DetectedEvent> events;
@@ -101,26 +101,13 @@ AverageSummary averageOfRecording(const RecordingEvents& r) {
     options.realignRounds = 0;
     options.alignOnHalfRise = true;
     const std::vector<int64_t> positions = evenlySpread(
-        isolatedTypeIPositions(events, dt, r.layout.channelSamples, options.quietBeforeMs),
+        isolatedTypeIPositions(events, dt, recording.sampleCount(), options.quietBeforeMs),
         kMaxSummaryAveraged);
     // Room for the average's window and the realignment of a slow rise as well.
     const auto before = static_cast<int64_t>(std::lround(3.0 * kAverageBeforeMs / dt));
     const auto after = static_cast<int64_t>(std::lround(1.2 * kAverageAfterMs / dt));
-    // Events gathered without their recording open it here.
-    std::shared_ptr<const Recording> samples = r.samples;
-    if (!samples) {
-        RecordingOpenError why;
-        if (std::optional<Recording> opened = Recording::open(r.recording, why)) {
-            samples = std::make_shared<const Recording>(std::move(*opened));
-        }
-    }
-    if (!samples) {
-        AverageSummary a;
-        a.verdict = "no average: " + r.recording + ": cannot be read again for the average event";
-        return a;
-    }
     StretchSource source;
-    source.read(*samples, positions, before, after);
+    source.read(recording, positions, before, after);
     return summariseAverage(averageEvent(source, dt, events, eventSign(r), options), dt);
 }
 

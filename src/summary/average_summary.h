@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quality/average_event.h"
+#include "recording/recording.h"
 #include "summary/recording_events.h"
 
 namespace mv {
@@ -36,8 +37,8 @@ struct AverageSummary {
 // From the shared averaging's result; `dt` the sample interval (ms).
 AverageSummary summariseAverage(const EventShapeFit& shape, float dt);
 
-// Reads the stretches of `r`'s isolated Type I events from its file and averages them. A file
-// that can no longer be read gives an empty average whose verdict says so.
-AverageSummary averageOfRecording(const RecordingEvents& r);
+// Reads the stretches of `r`'s isolated Type I events through `recording`, the opened recording
+// the events were found in, and averages them. Throws std::bad_alloc when a stretch cannot be had.
+AverageSummary averageOfRecording(const RecordingEvents& r, const Recording& recording);
 
 }  // namespace mv

@@ -1,5 +1,6 @@
 #include "summary/batch_cells.h"
 
+#include <new>
 #include <utility>
 
 #include "platform/atomic_file.h"
@@ -7,9 +8,16 @@
 namespace mv {
 
 FileAnalysed BatchCells::fileAnalysed() {
-    return [this](const std::string& path, const EventTable& table, const DetectParams& params,
+    return [this](const Recording& recording, const EventTable& table, const DetectParams& params,
                   const FrameGeometry& geometry, int frames) {
-        pending_ = recordingEventsOf(path, table, params, geometry, frames, host_);
+        Pending p{recordingEventsOf(recording, table, params, geometry, frames), {}};
+        try {
+            p.average = averageOfRecording(p.events, recording);
+        } catch (const std::bad_alloc&) {
+            // The results are written by now: only the average is missing.
+            p.average.verdict = "no average: not enough memory for the events' stretches";
+        }
+        pending_ = std::move(p);
     };
 }
 
@@ -18,13 +26,12 @@ const CellRow& BatchCells::afterFile(const FileOutcome& file, const std::string&
     CellRow row;
     if (file.result == 0) {
         row = failedCellRow(file.path, "failed: " + (reason.empty() ? "not analysed" : reason));
-    } else if (file.report.cancelled || !pending_ || pending_->recording != file.path) {
+    } else if (file.report.cancelled || !pending_ || pending_->events.recording != file.path) {
         row = failedCellRow(file.path, "cancelled");
     } else {
-        const AverageSummary average = averageOfRecording(*pending_);
-        row = cellRowOf(*pending_, average);
+        row = cellRowOf(pending_->events, pending_->average);
         if (file.report.outputFailed) row.status = "ok; a result file could not be written";
-        if (analysed) analysed(*pending_, average, row);
+        if (analysed) analysed(pending_->events, pending_->average, row);
     }
     pending_.reset();
     rows_.push_back(std::move(row));

@@ -27,9 +27,8 @@ class BatchCells {
     using Analysed =
         std::function<void(const RecordingEvents&, const AverageSummary&, CellRow& row)>;
 
-    explicit BatchCells(Host& host) : host_(host) {}
-
-    // The run's hook: keeps the events of the file just analysed.
+    // The run's hook: keeps the events of the file just analysed and their average event, read
+    // through the run's recording while it is open.
     FileAnalysed fileAnalysed();
     // After each file: its row. `reason` says why a file that failed did so (empty: unknown).
     const CellRow& afterFile(const FileOutcome& file, const std::string& reason,
@@ -41,8 +40,11 @@ class BatchCells {
     const std::vector<CellRow>& rows() const { return rows_; }
 
   private:
-    Host& host_;
-    std::optional<RecordingEvents> pending_;
+    struct Pending {
+        RecordingEvents events;
+        AverageSummary average;
+    };
+    std::optional<Pending> pending_;
     std::vector<CellRow> rows_;
 };
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/c_number.h"
+#include "base/numerics.h"
 #include "summary/distributions.h"
 
 namespace mv {
@@ -50,15 +51,15 @@ CellRow cellRowOf(const RecordingEvents& r, const AverageSummary& average) {
         amplitudes.push_back(e.amplitudePa);
     }
     row.frequencyHz = row.durationS > 0.0 ? row.events / row.durationS : kNan;
-    row.medianAmplitudePa = medianOf(amplitudes);
+    row.medianAmplitudePa = finiteMedian(amplitudes);
     row.meanAmplitudePa = meanOf(amplitudes);
-    row.medianRiseMs = medianOf(measured(r, &SummaryEvent::riseTimeMs));
-    row.medianHalfWidthMs = medianOf(measured(r, &SummaryEvent::halfWidthMs));
+    row.medianRiseMs = finiteMedian(measured(r, &SummaryEvent::riseTimeMs));
+    row.medianHalfWidthMs = finiteMedian(measured(r, &SummaryEvent::halfWidthMs));
     std::vector<double> charges;
     for (const SummaryEvent& e : r.events) {
         if (e.chargePaMs != -1.0f) charges.push_back(e.chargePaMs);
     }
-    row.medianChargeFc = medianOf(charges);
+    row.medianChargeFc = finiteMedian(charges);
     row.averaged = average.averaged;
     row.decayTauMs = average.fitted ? average.decayTauMs : kNan;
     row.riseTauMs = average.fitted ? average.riseTauMs : kNan;

@@ -108,14 +108,6 @@ FrequencyOverTime frequencyOverTime(const RecordingEvents& r, double binS) {
     return f;
 }
 
-double medianOf(std::vector<double> values) {
-    std::erase_if(values, [](double x) { return !std::isfinite(x); });
-    if (values.empty()) return kNan;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
 double meanOf(const std::vector<double>& values) {
     double sum = 0.0;
     size_t n = 0;

@@ -43,8 +43,7 @@ struct FrequencyOverTime {
 };
 FrequencyOverTime frequencyOverTime(const RecordingEvents& r, double binS);
 
-// The median of the values (nan for none); the mean likewise.
-double medianOf(std::vector<double> values);
+// The mean of the finite values (nan for none); their median is finiteMedian (base/numerics.h).
 double meanOf(const std::vector<double>& values);
 
 }  // namespace mv

@@ -1,43 +1,33 @@
 #include "summary/recording_events.h"
 
 #include <algorithm>
-#include <optional>
-#include <utility>
 
 #include "detect/event_row.h"
 #include "detect/event_table.h"
 #include "params/detect_params.h"
-#include "platform/host.h"
 #include "recording/frame_geometry.h"
+#include "recording/recording.h"
 
 namespace mv {
 
-RecordingEvents recordingEventsOf(const std::string& path, const EventTable& table,
+RecordingEvents recordingEventsOf(const Recording& recording, const EventTable& table,
                                   const DetectParams& params, const FrameGeometry& geometry,
-                                  int frames, Host& host) {
+                                  int frames) {
     RecordingEvents r;
-    r.recording = path;
+    r.recording = recording.path();
     r.triggerLevel = params.diffTrigger;
     r.rejectedTriggers = table.rejectedTriggers;
     r.sampleIntervalMs = geometry.sampleIntervalMs;
-    r.durationMs = static_cast<double>(frames) * geometry.frameSamples * geometry.sampleIntervalMs;
+    // The last frame may reach past the recorded samples.
+    r.durationMs = std::min(
+        static_cast<double>(frames) * geometry.frameSamples * geometry.sampleIntervalMs,
+        static_cast<double>(recording.sampleCount()) * geometry.sampleIntervalMs);
     const int n = table.count();
     r.events.reserve(static_cast<size_t>(std::max(n, 0)));
     for (int i = 1; i <= n; ++i) {
         const EventRow w = rowOf(table, i);
         r.events.push_back(
             {w.timeMs, w.amplitudePa, w.riseTimeMs, w.halfWidthMs, w.chargePaMs, w.type});
-    }
-    DetectParams examined = params;
-    FrameGeometry opened;
-    std::optional<Recording> recording = examineRecording(examined, path, host, &opened);
-    if (recording) {
-        r.samples = std::make_shared<const Recording>(std::move(*recording));
-        r.layout = sampleLayoutOf(*r.samples);
-        r.layoutKnown = true;
-        const float dt = opened.sampleIntervalMs;
-        // The last frame may reach past the recorded samples.
-        r.durationMs = std::min(r.durationMs, static_cast<double>(r.layout.channelSamples) * dt);
     }
     return r;
 }

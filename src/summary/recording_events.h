@@ -2,19 +2,15 @@
 // store by one small function, so that the rest of this layer depends on no core record.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
-
-#include "recording/sample_layout.h"
-#include "recording/recording.h"
 
 namespace mv {
 
 struct EventTable;
 struct DetectParams;
 struct FrameGeometry;
-struct Host;
+class Recording;
 
 struct SummaryEvent {
     double timeMs = 0.0;       // trigger time from the start of the recording
@@ -31,20 +27,14 @@ struct RecordingEvents {
     float triggerLevel = 0.0f;  // pA/ms, signed
     int rejectedTriggers = 0;   // events the rejection rules removed
     float sampleIntervalMs = 0.0f;
-    SampleLayout layout;  // where the samples lie, for the average event
-    bool layoutKnown = false;
-    // The recording the average event reads its samples through (opened once; none when it no
-    // longer opens). Shared by the copies of these events.
-    std::shared_ptr<const Recording> samples;
     std::vector<SummaryEvent> events;  // in time order
 };
 
-// The stored events of a finished run of `path` (`frames` frames of `geometry` analysed with
-// `params`); the recording opened once more for its samples and their layout (`host` hears of a
-// file that no longer opens).
-RecordingEvents recordingEventsOf(const std::string& path, const EventTable& table,
+// The stored events of a finished run of the opened `recording` (`frames` frames of `geometry`
+// analysed with `params`).
+RecordingEvents recordingEventsOf(const Recording& recording, const EventTable& table,
                                   const DetectParams& params, const FrameGeometry& geometry,
-                                  int frames, Host& host);
+                                  int frames);
 
 // The direction of the events: that of most amplitudes, or of the trigger when there are none.
 int eventSign(const RecordingEvents& r);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "recording/sample_layout.h"
-
 namespace mv {
 
 RecordingEvents reviewedRecording(const ReviewSession& session) {
@@ -13,16 +11,10 @@ RecordingEvents reviewedRecording(const ReviewSession& session) {
     const FrameGeometry& g = replay.geometry();
     r.triggerLevel = replay.params().diffTrigger;
     r.sampleIntervalMs = g.sampleIntervalMs;
-    r.durationMs =
-        static_cast<double>(replay.frames().size()) * g.frameSamples * g.sampleIntervalMs;
-    // The recording the review holds open, for as long as the session lasts (these events go
-    // with the session's views).
-    r.samples =
-        std::shared_ptr<const Recording>(std::shared_ptr<const Recording>(), &replay.recording());
-    r.layout = sampleLayoutOf(replay.recording());
-    r.layoutKnown = true;
-    r.durationMs =
-        std::min(r.durationMs, static_cast<double>(r.layout.channelSamples) * g.sampleIntervalMs);
+    // The last frame may reach past the recorded samples.
+    r.durationMs = std::min(
+        static_cast<double>(replay.frames().size()) * g.frameSamples * g.sampleIntervalMs,
+        static_cast<double>(replay.recording().sampleCount()) * g.sampleIntervalMs);
     return r;
 }
 

@@ -9,9 +9,9 @@
 
 namespace mv {
 
-// The recording of `session` without events: path, analysed duration, trigger level, sample
-// interval and the sample layout (read from the file's header; layoutKnown false when it no
-// longer opens).
+// The recording of `session` without events: path, analysed duration, trigger level and sample
+// interval. Its average event reads through the recording the session holds open
+// (`session.replay->recording()`).
 RecordingEvents reviewedRecording(const ReviewSession& session);
 
 // `base` with the kept and added events of `model` in time order; `modelIndex` gets each one's

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "params/detect_params.h"
+#include "params/detector_table.h"
 #include "params/dialog_descriptor.h"
 #include "params/param_files.h"
 #include "support/test_host.h"
@@ -87,10 +88,16 @@ TEST(ParamTable, RowsBindToAnotherRecordWithoutTouchingTheFirst) {
     EXPECT_EQ(copy.traceMax[1], 42.0f);
     EXPECT_EQ(copy.exportType[1], 'Y');
     EXPECT_NE(b.params.traceMax[1], 42.0f);
+    // Every row now points into the copy, at the variable its locator names there.
+    const auto* first = reinterpret_cast<const unsigned char*>(&copy);
     for (int i = 0; i < kParamRows; ++i) {
+        ASSERT_NE(b.table[i].locate, nullptr) << i;
+        EXPECT_EQ(b.table[i].value, b.table[i].locate(copy)) << i;
+        EXPECT_EQ(b.table[i].record, &copy) << i;
         const auto* at = static_cast<const unsigned char*>(b.table[i].value);
-        EXPECT_EQ(at - reinterpret_cast<const unsigned char*>(&copy), b.table[i].offset) << i;
+        EXPECT_TRUE(at >= first && at < first + sizeof copy) << i;
     }
+    EXPECT_EQ(boundRecord(b.dialog), &copy);
 }
 
 TEST(ParamTable, LabelsAreUniqueAndEveryRowHasOneKind) {

@@ -72,7 +72,7 @@ struct ReviewFixture : ::testing::Test {
         if (!setting.empty()) harness.set(setting);
         RecordingHost host;
         RunContext ctx = harness.context(host);
-        ctx.fileAnalysed = [&](const std::string&, const EventTable& table,
+        ctx.fileAnalysed = [&](const Recording&, const EventTable& table,
                                const DetectParams& params, const FrameGeometry&, int) {
             runTable = table;
             runParams = params;

@@ -66,7 +66,7 @@ TEST_P(BatchThreadTest, TheWorkerRunsOnItsOwnCopyAndTheProgramAdoptsTheRunsDecis
     EXPECT_STREQ(run.params.frameList, "1..10");
     EXPECT_EQ(run.params.lastFrame, 10);
     EXPECT_EQ(run.params.autoScaleMode, 'S');
-    EXPECT_EQ(run.params.traceMax[0], done.decisions.traceMax[0]);
+    EXPECT_EQ(run.params.traceMax[0], done.decisions.params.traceMax[0]);
     EXPECT_LT(run.params.traceMin[0], run.params.traceMax[0]);
     EXPECT_EQ(run.params.peakAverageMs, 0.05f);  // one sample interval
     // What the run does not decide stays the program's.

@@ -177,11 +177,11 @@ TEST_P(BatchTest, TheRecordIsOnlyReadAndWhatTheRunsDecidedComesBackInTheOutcome)
     EXPECT_EQ(record.peakAverageMs, 0.0f);
     EXPECT_EQ(record.showEvents, 'Y');
     // ...and what the runs decided: the last file's frames, its scaling, the clamped times.
-    EXPECT_STREQ(outcome.decisions.frameList, "1..3");
-    EXPECT_EQ(outcome.decisions.lastFrame, 3);
-    EXPECT_EQ(outcome.decisions.autoScaleMode, 'S');
-    EXPECT_EQ(outcome.decisions.peakAverageMs, 0.05f);  // one sample interval
-    EXPECT_EQ(outcome.decisions.review, ReviewMode::byEvent);
+    EXPECT_STREQ(outcome.decisions.params.frameList, "1..3");
+    EXPECT_EQ(outcome.decisions.params.lastFrame, 3);
+    EXPECT_EQ(outcome.decisions.params.autoScaleMode, 'S');
+    EXPECT_EQ(outcome.decisions.params.peakAverageMs, 0.05f);  // one sample interval
+    EXPECT_EQ(outcome.decisions.live.review, ReviewMode::byEvent);
 }
 
 TEST_P(BatchTest, ASingleChosenFileKeepsWhatWasSetAfterItWasOpened) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "quality/recording_analysis.h"
@@ -16,22 +17,25 @@
 namespace mv {
 namespace {
 
-// The events of `a` with the file's sample layout, as the run's hook would give them.
-RecordingEvents eventsOf(const std::string& path, const DetectParams& p,
+// The average event of `a`'s events, read through the recording opened once, as the run's hook
+// gives them.
+AverageSummary averageOf(const std::string& path, const DetectParams& p,
                          const RecordingAnalysis& a) {
+    RecordingOpenError why;
+    const std::optional<Recording> recording = Recording::open(path, why);
+    if (!recording) {
+        ADD_FAILURE() << path << " does not open";
+        return {};
+    }
     RecordingEvents r;
     r.recording = path;
     r.sampleIntervalMs = a.sampleIntervalMs;
     r.triggerLevel = p.diffTrigger;
-    RecordingOpenError why;
-    const std::optional<Recording> opened = Recording::open(path, why);
-    r.layoutKnown = opened.has_value();
-    if (opened) r.layout = sampleLayoutOf(*opened);
-    r.durationMs = static_cast<double>(r.layout.channelSamples) * a.sampleIntervalMs;
+    r.durationMs = static_cast<double>(recording->sampleCount()) * a.sampleIntervalMs;
     for (const DetectedEvent& e : a.events) {
         r.events.push_back({e.timeMs, e.amplitudePa, e.riseTimeMs, -1.0f, -1.0f, e.type});
     }
-    return r;
+    return averageOfRecording(r, *recording);
 }
 
 struct TrainCase {
@@ -58,7 +62,7 @@ TEST_P(AverageOfTrain, FitFindsTheTrainsTimeConstants) {
     RecordingAnalysis a;
     std::string error;
     ASSERT_TRUE(analyseRecording(p, path, a, error, host)) << error;
-    const AverageSummary avg = averageOfRecording(eventsOf(path, p, a));
+    const AverageSummary avg = averageOf(path, p, a);
     ASSERT_TRUE(avg.fitted) << avg.verdict;
     EXPECT_GE(avg.averaged, 100);
     EXPECT_NEAR(avg.riseTauMs, 0.4, 0.04) << avg.verdict;
@@ -102,7 +106,7 @@ TEST(AverageOfTrain, FewEventsAreAveragedButNotFitted) {
     ASSERT_TRUE(analyseRecording(p, path, a, error, host)) << error;
     ASSERT_GT(a.events.size(), 0u);
     ASSERT_LT(a.events.size(), 10u);
-    const AverageSummary avg = averageOfRecording(eventsOf(path, p, a));
+    const AverageSummary avg = averageOf(path, p, a);
     EXPECT_FALSE(avg.fitted);
     EXPECT_GT(avg.averaged, 0);
     EXPECT_FALSE(avg.mean.empty());

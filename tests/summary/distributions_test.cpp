@@ -108,10 +108,7 @@ TEST(FrequencyOverTime, BinsCountEveryEventAndTheLastShortBinItsOwnLength) {
     EXPECT_TRUE(frequencyOverTime(eventsAt({}, 0.0), 10.0).rateHz.empty());
 }
 
-TEST(Medians, OfMeasuredValuesOnly) {
-    EXPECT_DOUBLE_EQ(medianOf({3.0, 1.0, 2.0}), 2.0);
-    EXPECT_DOUBLE_EQ(medianOf({4.0, 1.0, 2.0, 3.0}), 2.5);
-    EXPECT_TRUE(std::isnan(medianOf({})));
+TEST(Means, OfMeasuredValuesOnly) {
     EXPECT_DOUBLE_EQ(meanOf({1.0, 2.0, 6.0}), 3.0);
     EXPECT_TRUE(std::isnan(meanOf({})));
 }

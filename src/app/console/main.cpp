@@ -353,8 +353,7 @@ std::vector<std::string> filesOfBatch(const CommandLine& line) {
 // The summaries asked for, made on the main thread (which the Qt application object behind the
 // canvas needs). False, said, when they cannot be drawn.
 bool prepareSummaries(const CommandLine& line, const std::vector<std::string>& batchFiles,
-                      mv::ConsoleHost& console, Batch& batch,
-                      std::optional<mv::BatchSummaries>& summaries) {
+                      Batch& batch, std::optional<mv::BatchSummaries>& summaries) {
     const mv::SummaryOptions& options = line.summaryOptions;
     if (!options.requested()) return true;
     if (options.plots && !mv::startGuiApplication()) {
@@ -365,8 +364,7 @@ bool prepareSummaries(const CommandLine& line, const std::vector<std::string>& b
         std::fprintf(stderr,
                      "morvelan: --plots-format svg: this build has no SVG writer; PNG only\n");
     }
-    summaries.emplace(options, line.demoDir.empty() ? line.outputDirectory : "", console,
-                      batchFiles);
+    summaries.emplace(options, line.demoDir.empty() ? line.outputDirectory : "", batchFiles);
     batch.summaries = &*summaries;
     return true;
 }
@@ -479,7 +477,7 @@ int main(int argc, char** argv) {
                 nullptr, {},
                 nullptr, mv::batchThreads(line.threads > 0 ? line.threads : program.shell.threads)};
     std::optional<mv::BatchSummaries> summaries;
-    if (!prepareSummaries(line, batchFiles, console, batch, summaries)) return kExitFailed;
+    if (!prepareSummaries(line, batchFiles, batch, summaries)) return kExitFailed;
     if (!line.demoDir.empty()) return runDemo(program, batch, line.demoDir, line.quiet);
     if (const int rc = applyRunParameters(program, line); rc != kExitOk) return rc;
     if (line.quality.requested()) {

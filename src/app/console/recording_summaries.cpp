@@ -49,10 +49,9 @@ void addSummaryOptions(CLI::App& app, SummaryOptions& options) {
 }
 
 BatchSummaries::BatchSummaries(const SummaryOptions& options, std::string outputDirectory,
-                               Host& host, const std::vector<std::string>& files)
+                               const std::vector<std::string>& files)
     : options_(options),
       outputDirectory_(std::move(outputDirectory)),
-      cells_(host),
       kept_(keptFilesOfBatch(files, outputDirectory_)),
       sheetsKept_(keptFilesOfBatch(files, outputDirectory_, false)) {
     if (options_.plots) canvas_ = std::make_unique<RasterCanvas>(kSheetWidth, kSheetHeight);

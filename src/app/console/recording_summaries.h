@@ -22,7 +22,6 @@
 
 namespace mv {
 
-struct Host;
 struct RasterCanvas;
 
 struct SummaryOptions {
@@ -42,7 +41,7 @@ class BatchSummaries {
   public:
     // `files`: the batch's recordings, whose files and results (batch_outputs.h) no summary may
     // replace; each file's results as given are added.
-    BatchSummaries(const SummaryOptions& options, std::string outputDirectory, Host& host,
+    BatchSummaries(const SummaryOptions& options, std::string outputDirectory,
                    const std::vector<std::string>& files = {});
     ~BatchSummaries();
     BatchSummaries(const BatchSummaries&) = delete;

@@ -71,7 +71,7 @@ void MainWindow::go() {
     progress.lastButton.store(ControlButton::none);
     // The batch table's rows are made on the worker after each file, so that a stopped batch
     // keeps the rows of the files done.
-    cells_ = std::make_unique<BatchCells>(*host_);
+    cells_ = std::make_unique<BatchCells>();
     problemsSeen_ = 0;
     const RunContext context{*host_, progress, program_.plot, *marks_, {}, cells_->fileAnalysed()};
     BatchSelection selection;

@@ -117,7 +117,8 @@ const SummaryData& ReviewPlots::data() {
 
 void ReviewPlots::compute() {
     const RecordingEvents events = withKeptEvents(base_, session_.model, kept_);
-    shown_ = summaryDataOf(events, averageOfRecording(events), bin_->value());
+    shown_ = summaryDataOf(events, averageOfRecording(events, session_.replay->recording()),
+                           bin_->value());
     stale_ = false;
 }
 
