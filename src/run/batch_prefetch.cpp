@@ -39,7 +39,7 @@ std::vector<FramePass> expectedPasses(DetectParams p, const Recording& recording
 void NextRecording::open(const std::string& nextPath, const DetectParams& params,
                          FramePreparer& preparer) {
     RecordingOpenError error;
-    std::optional<Recording> opened = Recording::open(nextPath, error);
+    std::optional<Recording> opened = Recording::open(nextPath, error, {params.series});
     path = nextPath;
     if (recording) preparer.forget(recording.get());
     recording.reset();
