@@ -62,6 +62,13 @@ bool readSampleLayout(const DetectParams& inEffect, const std::string& path, Sam
     DetectParams p = inEffect;
     const std::optional<AnalysisRecording> opened = openForAnalysis(p, path, error, host);
     if (!opened) return false;
+    // The check plants events into the file's own bytes, which only an ABF file lays out as
+    // plain samples.
+    if (!opened->recording.format().analysed.empty()) {
+        error = path + ": the injection check reads ABF files only (this is " +
+                opened->recording.format().name + ")";
+        return false;
+    }
     layout = sampleLayoutOf(opened->recording);
     sampleIntervalMs = opened->geometry.sampleIntervalMs;
     return true;
