@@ -4,7 +4,9 @@ and into an Axon text file; the console batch runs on the ABF and on each copy, 
 file of a copy must equal the ABF's byte for byte once the recording's own name is taken out.
 
 The text copy carries no digitizer step: its scan file counts whole pA, so of its results the
-scan file alone is left out of the comparison.
+scan file alone is left out of the comparison. The copies hold the analysed channel alone, so a
+recording of several channels (or whose analysed channel is not ADC 0) differs in the parameter
+copy's [Recording] facts "Channel" and "Channels": CI converts single-channel recordings.
 
   conversion_test.py MORVELAN RECORDING_DUMP TESTDATA_DIR FILE.abf...
 """
@@ -88,6 +90,7 @@ def main():
                                                                    sorted(wanted)))
                     failures += 1
                     continue
+                before = failures
                 for n in wanted:
                     if got[n] != wanted[n]:
                         at = first_difference(got[n], wanted[n])
@@ -95,8 +98,9 @@ def main():
                             abf, kind, n, at, got[n][max(0, at - 40):at + 40],
                             wanted[n][max(0, at - 40):at + 40]))
                         failures += 1
-                print("%s %s: %d result files equal%s" % (
-                    abf, kind, len(wanted), " (scan file left out)" if left_out else ""))
+                if failures == before:
+                    print("%s %s: %d result files equal%s" % (
+                        abf, kind, len(wanted), " (scan file left out)" if left_out else ""))
     return 1 if failures else 0
 
 
