@@ -144,6 +144,8 @@ struct Series {
     std::string unit;
     double toPa = 1.0;
     double rate = 0.0;
+    std::size_t elementBytes = 0;
+    hsize_t chunk = 0;  // samples per chunk; 0 when not chunked
     double sweepNumber = -1.0;
     bool hasSweepNumber = false;
     bool hasElectrode = false;
@@ -297,7 +299,7 @@ bool readSeries(hid_t file, const std::string& name, const std::string& type, Se
     }
     Id dataType;
     hsize_t chunk = 0;
-    std::size_t elementBytes = 0;
+    std::size_t elementBytes = 0;  // of one stored sample
     {
         Id probe(H5Dopen2(g, "data", H5P_DEFAULT), H5Dclose);
         dataType = Id(H5Dget_type(probe.get()), H5Tclose);
@@ -318,15 +320,9 @@ bool readSeries(hid_t file, const std::string& name, const std::string& type, Se
     }
     elementBytes = H5Tget_size(dataType.get());
     s.int16Data = c == H5T_INTEGER && elementBytes == 2 && H5Tget_sign(dataType.get()) == H5T_SGN_2;
-    // The chunk cache holds what two frame reads (one per thread of a run) touch at once.
-    const std::size_t frameBytes =
-        static_cast<std::size_t>(kAbfMaxContinuousFrame + 4096) * std::max<std::size_t>(elementBytes, 1);
-    const std::size_t chunkBytes = static_cast<std::size_t>(chunk) * elementBytes;
-    const std::size_t cacheBytes =
-        std::clamp<std::size_t>(2 * (frameBytes + 2 * chunkBytes), 1u << 20, 64u << 20);
-    Id access(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose);
-    H5Pset_chunk_cache(access.get(), 10007, cacheBytes, 1.0);
-    s.data = Id(H5Dopen2(g, "data", access.get()), H5Dclose);
+    s.elementBytes = elementBytes;
+    s.chunk = chunk;
+    s.data = Id(H5Dopen2(g, "data", H5P_DEFAULT), H5Dclose);
     if (!s.data.valid()) return reason = who + " whose data cannot be opened", false;
     hid_t d = s.data.get();
     if (!readStringAttribute(d, "unit", s.unit)) {
@@ -375,6 +371,31 @@ bool sameShape(const Series& a, const Series& b, std::string& reason) {
         return true;
     }
     return false;
+}
+
+// Opens the data of every sweep again with a chunk cache: all of them together hold what two
+// frame reads (one per thread of a run) touch at once, at most 64 MB, however many sweeps there
+// are, so that memory does not grow with the recording.
+bool sizeChunkCaches(std::vector<Series>& sweeps, std::string& reason) {
+    const Series& first = sweeps.front();
+    const std::size_t frameBytes =
+        static_cast<std::size_t>(kAbfMaxContinuousFrame + 4096) * first.elementBytes;
+    const std::size_t chunkBytes = static_cast<std::size_t>(first.chunk) * first.elementBytes;
+    const std::size_t total =
+        std::clamp<std::size_t>(2 * (frameBytes + 2 * chunkBytes), 1u << 20, 64u << 20);
+    const std::size_t each = std::max<std::size_t>(total / sweeps.size(), 4096);
+    Id access(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose);
+    if (!access.valid() || H5Pset_chunk_cache(access.get(), 521, each, 1.0) < 0) {
+        return reason = "cannot be read (no chunk cache)", false;
+    }
+    for (Series& s : sweeps) {
+        s.data = Id(H5Dopen2(s.group.get(), "data", access.get()), H5Dclose);
+        if (!s.data.valid()) {
+            return reason = "has a series " + quoted(s.name) + " whose data cannot be opened",
+                   false;
+        }
+    }
+    return true;
 }
 
 class NwbSource final : public StoredSamples {
@@ -524,6 +545,7 @@ bool openNwb(const std::string& path, const std::string& series, OpenedSource& o
     for (std::size_t k = 1; k < sweeps.size(); ++k) {
         if (!sameShape(sweeps.front(), sweeps[k], reason)) return false;
     }
+    if (!sizeChunkCaches(sweeps, reason)) return false;
     const Series& first = sweeps.front();
     out = OpenedSource{};
     reason = fillPlainHeader(out.header, first.length, static_cast<int64_t>(sweeps.size()),
