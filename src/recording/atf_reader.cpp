@@ -76,11 +76,18 @@ std::string_view unitOf(std::string_view title) {
 double currentFactor(std::string_view unit) {
     if (unit == "pA") return 1.0;
     if (unit == "nA") return 1e3;
-    if (unit == "uA" || unit == "\xC2\xB5" "A") return 1e6;
+    if (unit == "uA" || unit ==
+                            "\xC2\xB5"
+                            "A")
+        return 1e6;
     if (unit == "mA") return 1e9;
     if (unit == "A") return 1e12;
     if (unit == "fA") return 1e-3;
-    if (unit == "mV" || unit == "V" || unit == "uV" || unit == "\xC2\xB5" "V") return 0.0;
+    if (unit == "mV" || unit == "V" || unit == "uV" ||
+        unit ==
+            "\xC2\xB5"
+            "V")
+        return 0.0;
     return -1.0;
 }
 
@@ -88,7 +95,10 @@ double currentFactor(std::string_view unit) {
 double timeFactor(std::string_view unit) {
     if (unit.empty() || unit == "s") return 1e6;
     if (unit == "ms") return 1e3;
-    if (unit == "us" || unit == "\xC2\xB5" "s") return 1.0;
+    if (unit == "us" || unit ==
+                            "\xC2\xB5"
+                            "s")
+        return 1.0;
     return 0.0;
 }
 
@@ -110,11 +120,12 @@ bool parseAtf(std::string_view text, AtfTable& table, std::string& reason) {
         return reason = "is not an Axon text file (no \"ATF\" first line)", false;
     }
     std::string_view version = fields.size() > 1 ? unquoted(fields[1]) : std::string_view{};
-    if (fields.size() == 1 && unquoted(fields[0]).size() > 3) version = trimmed(unquoted(fields[0]).substr(3));
+    if (fields.size() == 1 && unquoted(fields[0]).size() > 3)
+        version = trimmed(unquoted(fields[0]).substr(3));
     double versionNumber = 0.0;
     if (!parseNumber(version, versionNumber) || versionNumber < 1.0 || versionNumber >= 2.0) {
-        return reason = "is an Axon text file of version " + quote(version) +
-                        " (version 1.0 is read)",
+        return reason =
+                   "is an Axon text file of version " + quote(version) + " (version 1.0 is read)",
                false;
     }
     if (!lines.next(line)) return reason = "ends after its first line", false;
@@ -133,15 +144,15 @@ bool parseAtf(std::string_view text, AtfTable& table, std::string& reason) {
     std::vector<std::string> signals;
     for (int64_t r = 0; r < records; ++r) {
         if (!lines.next(line)) {
-            return reason = "ends inside its " + std::to_string(records) + " header records",
-                   false;
+            return reason = "ends inside its " + std::to_string(records) + " header records", false;
         }
         splitFields(line, fields);
         if (!fields.empty() && unquoted(fields[0]).starts_with("Signals=")) {
             signals.clear();
             std::string_view first = unquoted(fields[0]).substr(8);
             if (!first.empty()) signals.emplace_back(first);
-            for (std::size_t k = 1; k < fields.size(); ++k) signals.emplace_back(unquoted(fields[k]));
+            for (std::size_t k = 1; k < fields.size(); ++k)
+                signals.emplace_back(unquoted(fields[k]));
         }
     }
     if (!lines.next(line)) return reason = "ends before its column titles", false;
@@ -154,8 +165,7 @@ bool parseAtf(std::string_view text, AtfTable& table, std::string& reason) {
                false;
     }
     if (!std::string_view(titles[0]).starts_with("Time")) {
-        return reason = "has no time column (its first column is " + quote(titles[0]) + ")",
-               false;
+        return reason = "has no time column (its first column is " + quote(titles[0]) + ")", false;
     }
     const double toUs = timeFactor(unitOf(titles[0]));
     if (toUs == 0.0) {
@@ -210,8 +220,8 @@ bool parseAtf(std::string_view text, AtfTable& table, std::string& reason) {
                 reason = "writes a decimal comma on line " + std::to_string(lines.number) + " (" +
                          quote(f) + "): numbers need a decimal point";
             } else if (f.empty()) {
-                reason = "has an empty value on line " + std::to_string(lines.number) +
-                         " (ragged rows)";
+                reason =
+                    "has an empty value on line " + std::to_string(lines.number) + " (ragged rows)";
             } else {
                 reason = "has a value that is not a number on line " +
                          std::to_string(lines.number) + " (" + quote(f) + ")";

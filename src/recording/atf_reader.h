@@ -24,9 +24,9 @@ struct AtfTable {
     int64_t rows = 0;            // samples per sweep
     int64_t sweeps = 0;
     double intervalUs = 0.0;
-    std::string unit;        // as the title names it
+    std::string unit;  // as the title names it
     double unitToPa = 1.0;
-    std::string analysed;    // the analysed columns' titles
+    std::string analysed;  // the analysed columns' titles
 };
 
 // Reads an ATF text. Returns true, or false with the reason in `reason` (a phrase that follows

@@ -285,9 +285,9 @@ bool readSeries(hid_t file, const std::string& name, const std::string& type, Se
         unsigned flags = 0, config = 0;
         std::size_t values = 0;
         char filterName[64] = {};
-        const H5Z_filter_t id = H5Pget_filter2(created.get(), static_cast<unsigned>(k), &flags,
-                                               &values, nullptr, sizeof filterName, filterName,
-                                               &config);
+        const H5Z_filter_t id =
+            H5Pget_filter2(created.get(), static_cast<unsigned>(k), &flags, &values, nullptr,
+                           sizeof filterName, filterName, &config);
         unsigned info = 0;
         if (id < 0 || H5Zfilter_avail(id) <= 0 || H5Zget_filter_info(id, &info) < 0 ||
             !(info & H5Z_FILTER_CONFIG_DECODE_ENABLED)) {
@@ -422,8 +422,8 @@ class NwbSource final : public StoredSamples {
             Id fileSpace(H5Dget_space(s.data.get()), H5Sclose);
             Id memory(H5Screate_simple(1, &n, nullptr), H5Sclose);
             if (!fileSpace.valid() || !memory.valid() ||
-                H5Sselect_hyperslab(fileSpace.get(), H5S_SELECT_SET, &from, nullptr, &n,
-                                    nullptr) < 0 ||
+                H5Sselect_hyperslab(fileSpace.get(), H5S_SELECT_SET, &from, nullptr, &n, nullptr) <
+                    0 ||
                 H5Dread(s.data.get(), int16_ ? H5T_NATIVE_INT16 : H5T_NATIVE_DOUBLE, memory.get(),
                         fileSpace.get(), H5P_DEFAULT, scratch.data()) < 0) {
                 break;
@@ -510,7 +510,8 @@ bool openNwb(const std::string& path, const std::string& series, OpenedSource& o
         std::vector<const TypedName*> clamp, current;
         for (const TypedName& t : all) {
             if (t.type == "VoltageClampSeries") clamp.push_back(&t);
-            if (t.type == "CurrentClampSeries" || t.type == "IZeroClampSeries") current.push_back(&t);
+            if (t.type == "CurrentClampSeries" || t.type == "IZeroClampSeries")
+                current.push_back(&t);
         }
         if (clamp.empty()) {
             if (!current.empty()) {
@@ -527,9 +528,8 @@ bool openNwb(const std::string& path, const std::string& series, OpenedSource& o
             // The sweeps of the first series: those recorded through the same electrode.
             if (!sweeps.empty()) {
                 const Series& head = sweeps.front();
-                const bool same =
-                    head.hasElectrode == s.hasElectrode &&
-                    (!s.hasElectrode || head.electrode == s.electrode);
+                const bool same = head.hasElectrode == s.hasElectrode &&
+                                  (!s.hasElectrode || head.electrode == s.electrode);
                 if (!same) continue;
             }
             sweeps.push_back(std::move(s));
@@ -572,8 +572,8 @@ bool openNwb(const std::string& path, const std::string& series, OpenedSource& o
     out.format.name = version.empty() ? "NWB" : "NWB " + version;
     out.format.analysed = first.name;
     if (sweeps.size() > 1) {
-        out.format.analysed += " .. " + sweeps.back().name + " (" +
-                               std::to_string(sweeps.size()) + " series)";
+        out.format.analysed +=
+            " .. " + sweeps.back().name + " (" + std::to_string(sweeps.size()) + " series)";
     }
     out.format.storedUnit = first.unit;
     out.format.unitToPa = first.toPa;

@@ -53,9 +53,8 @@ bool startsAsAtf(const unsigned char* head, std::size_t size) {
     if (size >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) at = 3;
     if (size >= at + 1 && head[at] == '"') ++at;
     return size >= at + 3 && std::memcmp(head + at, "ATF", 3) == 0 &&
-           (size == at + 3 || head[at + 3] == '\t' || head[at + 3] == ' ' ||
-            head[at + 3] == '"' || head[at + 3] == ',' || head[at + 3] == '\r' ||
-            head[at + 3] == '\n');
+           (size == at + 3 || head[at + 3] == '\t' || head[at + 3] == ' ' || head[at + 3] == '"' ||
+            head[at + 3] == ',' || head[at + 3] == '\r' || head[at + 3] == '\n');
 }
 
 }  // namespace mv

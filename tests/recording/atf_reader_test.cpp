@@ -49,11 +49,16 @@ TEST(ParseAtf, TakesTheFirstSignalsColumnsOnly) {
         std::vector<float> samples;
     } cases[] = {
         {"ATF\t1.0\n1\t5\n\"Signals=\"\t\"IN 0\"\t\"IN 1\"\t\"IN 0\"\t\"IN 1\"\n"
-         "\"Time (ms)\"\t\"Trace #1 (pA)\"\t\"Trace #1 (mV)\"\t\"Trace #2 (pA)\"\t\"Trace #2 (mV)\"\n"
+         "\"Time (ms)\"\t\"Trace #1 (pA)\"\t\"Trace #1 (mV)\"\t\"Trace #2 (pA)\"\t\"Trace #2 "
+         "(mV)\"\n"
          "0\t1\t-60\t3\t-60\n0.1\t2\t-60\t4\t-60\n",
-         2, 100.0, {1, 2, 3, 4}},
-        {"ATF 1.0\n0,3\n\"Time (s)\",\"IN 0 (pA)\",\"IN 1 (mV)\"\n0,7.5,1\n0.001,-7.5,1\n", 1,
-         1000.0, {7.5f, -7.5f}},
+         2,
+         100.0,
+         {1, 2, 3, 4}},
+        {"ATF 1.0\n0,3\n\"Time (s)\",\"IN 0 (pA)\",\"IN 1 (mV)\"\n0,7.5,1\n0.001,-7.5,1\n",
+         1,
+         1000.0,
+         {7.5f, -7.5f}},
     };
     for (const auto& c : cases) {
         AtfTable t;
@@ -116,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadAtf{"MissingColumn", "ATF\t1.0\n0\t3\n\"Time (s)\"\t\"IN 0 (pA)\"\n0\t1\t2\n",
                "has 2 column titles but announces 3 columns (a column is missing)"},
         BadAtf{"RaggedRow", kHead + "0\t1\n0.1\n", "has 1 values on line 5 where it has 2"},
-        BadAtf{"EmptyValue", kHead + "0\t1\n0.1\t\t\n", "has an empty value on line 5 (ragged rows)"},
+        BadAtf{"EmptyValue", kHead + "0\t1\n0.1\t\t\n",
+               "has an empty value on line 5 (ragged rows)"},
         BadAtf{"DecimalComma", kHead + "0\t1,5\n", "writes a decimal comma on line 4 (\"1,5\")"},
         BadAtf{"NotANumber", kHead + "0\tabc\n", "has a value that is not a number on line 4"},
         BadAtf{"NoRows", kHead, "holds no samples"},

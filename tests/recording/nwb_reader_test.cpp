@@ -28,7 +28,8 @@ using test::writeNwb;
 
 std::vector<int16_t> countsRamp(int n, int step = 1) {
     std::vector<int16_t> v(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = static_cast<int16_t>(i * step - 100);
+    for (int i = 0; i < n; ++i)
+        v[static_cast<std::size_t>(i)] = static_cast<int16_t>(i * step - 100);
     return v;
 }
 
@@ -182,8 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                    s.unit = "volts";
                    return std::vector<SeriesSpec>{s};
                },
-               true, "",
-               "has a series \"VoltageClampSeries\" in volts: a current-clamp recording"},
+               true, "", "has a series \"VoltageClampSeries\" in volts: a current-clamp recording"},
         BadNwb{"FilterTheLibraryLacks",
                [] {
                    SeriesSpec s = plain();
@@ -223,7 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
                    return std::vector<SeriesSpec>{a, b};
                },
                true, "", "has series \"a\" and \"b\" at different rates"},
-        BadNwb{"MixedLengths", [] { return std::vector<SeriesSpec>{plain("a"), plain("b", 99)}; },
+        BadNwb{"MixedLengths",
+               [] {
+                   return std::vector<SeriesSpec>{plain("a"), plain("b", 99)};
+               },
                true, "", "has series \"a\" and \"b\" of different lengths (100, 99 samples)"},
         BadNwb{"UnknownSeries", [] { return std::vector<SeriesSpec>{plain("a")}; }, true, "x",
                "holds no series \"x\" under /acquisition (it holds: a)"},

@@ -39,8 +39,8 @@ void writeSeries(hid_t acquisition, const SeriesSpec& s) {
     const hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
     if (s.chunk > 0) H5Pset_chunk(dcpl, 1, &s.chunk);
     if (s.filter != H5Z_FILTER_NONE) H5Pset_filter(dcpl, s.filter, H5Z_FLAG_OPTIONAL, 0, nullptr);
-    const hid_t d = H5Dcreate2(g, "data", ints ? H5T_STD_I16LE : H5T_IEEE_F32LE, space,
-                               H5P_DEFAULT, dcpl, H5P_DEFAULT);
+    const hid_t d = H5Dcreate2(g, "data", ints ? H5T_STD_I16LE : H5T_IEEE_F32LE, space, H5P_DEFAULT,
+                               dcpl, H5P_DEFAULT);
     if (n > 0) {
         H5Dwrite(d, ints ? H5T_NATIVE_INT16 : H5T_NATIVE_FLOAT, H5S_ALL, H5S_ALL, H5P_DEFAULT,
                  ints ? static_cast<const void*>(s.counts.data()) : s.reals.data());
@@ -68,8 +68,8 @@ void writeSeries(hid_t acquisition, const SeriesSpec& s) {
     if (!s.timestamps.empty()) {
         const hsize_t m = s.timestamps.size();
         const hid_t ts = H5Screate_simple(1, &m, nullptr);
-        const hid_t t = H5Dcreate2(g, "timestamps", H5T_IEEE_F64LE, ts, H5P_DEFAULT, H5P_DEFAULT,
-                                   H5P_DEFAULT);
+        const hid_t t =
+            H5Dcreate2(g, "timestamps", H5T_IEEE_F64LE, ts, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
         H5Dwrite(t, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, s.timestamps.data());
         H5Dclose(t);
         H5Sclose(ts);

@@ -22,8 +22,8 @@ struct SeriesSpec {
     double resolution = -1.0;
     double rate = 20000.0;  // <= 0: starting_time without rate; NaN: no starting_time
     std::vector<double> timestamps;
-    int sweepNumber = -1;   // attribute written when >= 0
-    hsize_t chunk = 0;      // chunked data when > 0
+    int sweepNumber = -1;  // attribute written when >= 0
+    hsize_t chunk = 0;     // chunked data when > 0
     H5Z_filter_t filter = H5Z_FILTER_NONE;
 };
 
