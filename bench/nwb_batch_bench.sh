@@ -35,22 +35,27 @@ rm -f "$work"/dump.*
 printf '%-6s %4s %9s %9s %10s %6s\n' copy run "wall (s)" "cpu (s)" "peak (MB)" load
 for run in $(seq "$runs"); do
     for copy in abf nwb; do
-        find "$work/$copy" -type f ! -name "rec.$copy" -delete
+        # The same folder for both, so that the files name the same paths.
+        rm -rf "$work/out" "$work/out-$copy"
+        mkdir -p "$work/out"
         load=$(cut -d' ' -f1 /proc/loadavg)
         /usr/bin/time -o "$work/time" -f '%e %U %S %M' \
-            "$build/morvelan" --quiet "$work/$copy/rec.$copy"
+            "$build/morvelan" --quiet --outdir "$work/out" --set "Enable Sweep Display=0" \
+            --set "Export ASCII=1" --set "Export Summary=1" --set "Export Scan=1" \
+            "$work/$copy/rec.$copy"
+        mv "$work/out" "$work/out-$copy"
         read -r wall user sys peak < "$work/time"
         awk -v c="$copy" -v r="$run" -v w="$wall" -v u="$user" -v s="$sys" -v p="$peak" \
             -v l="$load" 'BEGIN { printf "%-6s %4d %9.2f %9.2f %10.1f %6s\n", c, r, w, u + s, p / 1024, l }'
     done
 done
-for f in "$work/abf"/*; do
+for f in "$work/out-abf"/*; do
     name=$(basename "$f")
-    [ "$name" = rec.abf ] && continue
     if ! cmp -s <(sed "s#$work/abf/rec.abf#REC#g; s#rec.abf#REC#g" "$f") \
-        <(sed "s#$work/nwb/rec.nwb#REC#g; s#rec.nwb#REC#g" "$work/nwb/$name"); then
+        <(sed "s#$work/nwb/rec.nwb#REC#g; s#rec.nwb#REC#g" "$work/out-nwb/$name"); then
         echo "results differ: $name" >&2
         exit 1
     fi
 done
-echo "result files equal apart from the recording's name"
+echo "$(ls "$work/out-abf" | wc -l) result files equal apart from the recording's name; \
+$(( $(wc -l < "$work/out-abf/REC.PRN") - 2 )) events"
