@@ -14,10 +14,10 @@ namespace mv {
 
 // What the reader decided about a file, for --info and the messages.
 struct RecordingFormat {
-    std::string name;         // "ABF 1.83", "ABF 2", "ATF 1.0", "NWB 2"
-    std::string analysed;     // the series or columns analysed; empty for ABF
-    std::string storedUnit;   // the unit as the file names it
-    double unitToPa = 1.0;    // stored unit -> pA
+    std::string name;        // "ABF 1", "ABF 2", "ATF 1.0", "NWB 2.6.0"
+    std::string analysed;    // the series or columns analysed; empty for ABF
+    std::string storedUnit;  // the unit as the file names it
+    double unitToPa = 1.0;   // stored unit -> pA
 };
 
 class StoredSamples {
