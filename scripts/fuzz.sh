@@ -10,12 +10,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 review_seconds=${2:-20}
+atf_seconds=${3:-20}
 scripts/install-deps.sh --fuzz
 cxx=$(command -v clang++-14 || command -v clang++)
 cc=$(command -v clang-14 || command -v clang)
 CXX=$cxx CC=$cc cmake -S . -B build-fuzz -G Ninja -DMORVELAN_FUZZ=ON -DMORVELAN_BENCH=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target abf_reader_fuzz review_readers_fuzz
+cmake --build build-fuzz -j "$(nproc)" --target abf_reader_fuzz review_readers_fuzz atf_reader_fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Runs one target over its corpus; a failing input is printed and fails the script.
@@ -38,3 +39,4 @@ run_target() {
 }
 run_target abf_reader_fuzz "$seconds" fuzz/corpus
 run_target review_readers_fuzz "$review_seconds" fuzz/corpus_review
+run_target atf_reader_fuzz "$atf_seconds" fuzz/corpus_atf

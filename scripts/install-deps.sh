@@ -9,7 +9,7 @@
 # --fuzz clang and its libFuzzer runtime for scripts/fuzz.sh.
 set -euo pipefail
 packages=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-          libfftw3-dev qt6-base-dev qt6-svg-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth locales-all
+          libfftw3-dev libhdf5-dev python3-h5py python3-numpy qt6-base-dev qt6-svg-dev qt6-qpa-plugins fonts-dejavu-core xvfb xauth locales-all
           desktop-file-utils librsvg2-bin man-db appstream openbox xdotool x11-utils imagemagick)
 case "${1:-}" in
   --package) packages+=(dpkg-dev file) ;;

@@ -23,7 +23,7 @@ std::size_t fileNameStart(const std::string& path) {
 }
 
 bool isDataFileName(const std::string& name) {
-    for (const char* ending : {".abf", ".ABF", ".dat", ".DAT"}) {
+    for (const char* ending : {".abf", ".ABF", ".dat", ".DAT", ".nwb", ".NWB", ".atf", ".ATF"}) {
         if (name.ends_with(ending)) return true;
     }
     return false;

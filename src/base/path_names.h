@@ -16,8 +16,8 @@ std::string afterLastSeparator(const std::string& path);
 // The part of `path` before its last separator; empty, with `*found` false, when it has none.
 std::string beforeLastSeparator(const std::string& path, bool* found = nullptr);
 
-// True when `name` ends as a recording's name does: ".abf" or ".dat", all lower or all upper
-// case (a name such as "cell.abf.bak" is not one).
+// True when `name` ends as a recording's name does: ".abf", ".dat", ".nwb" or ".atf", all lower
+// or all upper case (a name such as "cell.abf.bak" is not one).
 bool isDataFileName(const std::string& name);
 
 // Index of the first character of the file name component of `path` (after the last '/' or '\').

@@ -8,6 +8,8 @@
 // both at once (the shell disables the editing commands while a run goes on).
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include "params/detector_settings.h"
@@ -78,6 +80,10 @@ struct DetectParams {
     int32_t heldFrameLength = 0;
     // Its own file section, not a row of the parameter table.
     DetectorSettings detector;
+    // The NWB series to analyse in every file of the run (--series, the desktop's choice at
+    // Open); empty: the file's first voltage-clamp series with its sweeps. Never written to a
+    // file.
+    std::string series;
 };
 
 inline bool isYes(char flag) {

@@ -75,14 +75,20 @@ int outputProblem(const std::string& path) {
 
 namespace {
 
-// Whether the file begins with an Axon Binary File's signature ("ABF " or "ABF2").
+// Whether the file begins as a recording the program reads: an Axon Binary File's signature
+// ("ABF " or "ABF2"), an HDF5 file's (NWB), or an Axon text file's "ATF" first line.
 bool isRecordingFile(const std::string& path) {
-    char head[4] = {};
+    char head[8] = {};
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    const bool read = std::fread(head, 1, sizeof head, f) == sizeof head;
+    const std::size_t read = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    return read && (std::memcmp(head, "ABF ", 4) == 0 || std::memcmp(head, "ABF2", 4) == 0);
+    static constexpr char kHdf5[8] = {'\x89', 'H', 'D', 'F', '\r', '\n', '\x1a', '\n'};
+    const std::size_t bom = read >= 3 && std::memcmp(head, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    return (read >= 4 && (std::memcmp(head, "ABF ", 4) == 0 || std::memcmp(head, "ABF2", 4) == 0)) ||
+           (read == 8 && std::memcmp(head, kHdf5, 8) == 0) ||
+           (read >= bom + 3 && std::memcmp(head + bom, "ATF", 3) == 0) ||
+           (read >= bom + 4 && std::memcmp(head + bom, "\"ATF", 4) == 0);
 }
 
 }  // namespace

@@ -64,6 +64,19 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
     out.seed = options.seed;
     RecordingAnalysis original;
     if (!analyseRecording(inEffect, path, original, error, host)) return false;
+    RecordingOpenError why;
+    std::optional<Recording> recording = Recording::open(path, why);
+    if (!recording) {
+        error = "cannot read " + path;
+        return false;
+    }
+    // The check plants events into the file's own bytes, which only an ABF file lays out as
+    // plain samples.
+    if (!recording->format().analysed.empty()) {
+        error = path + ": the injection check reads ABF files only (this is " +
+                recording->format().name + ")";
+        return false;
+    }
     DetectParams stored = inEffect;  // the samples as the file holds them
     stored.detector.humRemoval = 'N';
     TraceSample sample;
@@ -97,12 +110,6 @@ bool validateRecording(const DetectParams& inEffect, const std::string& path,
     quiet = {};
     if (!(out.noiseSdPa > 0.0f) || !std::isfinite(out.noiseSdPa)) {
         error = path + ": the recording is flat: its quiet stretches hold no noise to measure";
-        return false;
-    }
-    RecordingOpenError why;
-    std::optional<Recording> recording = Recording::open(path, why);
-    if (!recording) {
-        error = "cannot read " + path;
         return false;
     }
     // The direction of the detected events, or of the trigger when there are none.

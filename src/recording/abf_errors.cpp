@@ -74,6 +74,10 @@ const char* abfProblemText(int error) {
             return "has a data section whose sample count disagrees with its size";
         case kAbfErrTooManySamples:
             return "holds more than 2147483647 samples";
+        case kAbfErrAtf:
+            return "is not a readable Axon text file";
+        case kAbfErrNwb:
+            return "is not a readable NWB file";
         default:
             return nullptr;
     }

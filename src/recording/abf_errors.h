@@ -43,7 +43,10 @@ enum AbfError : int {
     kAbfErrDataSampleSize,   // data record size other than the sample size of nDataFormat
     kAbfErrDataCount,        // data entry count negative or more than the file holds
     kAbfErrTooManySamples,   // more samples than a 32-bit count holds
-    kAbfErrLast = kAbfErrTooManySamples,
+    // Other formats; the reader's own reason goes with the number (RecordingOpenError).
+    kAbfErrAtf,  // an Axon text file that cannot be read
+    kAbfErrNwb,  // an NWB (HDF5) file that cannot be read
+    kAbfErrLast = kAbfErrNwb,
 };
 
 // What is wrong with the file for `error` ("cannot be opened for reading"), or null when the

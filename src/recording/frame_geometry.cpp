@@ -11,6 +11,11 @@ namespace mv {
 void reportOpenFailure(Host& host, const char* message, const RecordingOpenError& error,
                        const std::string& path) {
     FileProblem problem{FileProblem::Kind::error, path, ""};
+    if (!error.reason.empty()) {
+        problem.reason = error.reason;
+        host.showFileProblem("Error", std::string(message) + path + " " + error.reason, problem);
+        return;
+    }
     if (const char* text = abfProblemText(error.error)) {
         problem.reason = text;
         if ((error.error == kAbfErrOpen || error.error == kAbfErrDataFile) &&
@@ -66,13 +71,14 @@ bool frameGeometryFor(const Recording& recording, const DetectParams& params, Fr
     const int error =
         frameGeometry(recording, userFrameLength(params), isYes(params.overrideFrameLength), out);
     if (error == kAbfOk) return true;
-    reportOpenFailure(host, message, {error, 0}, recording.path());
+    reportOpenFailure(host, message, {error, 0, {}}, recording.path());
     return false;
 }
 
-std::optional<Recording> openRecording(const std::string& path, Host& host, const char* message) {
+std::optional<Recording> openRecording(const std::string& path, Host& host, const char* message,
+                                       const RecordingChoice& choice) {
     RecordingOpenError error;
-    std::optional<Recording> recording = Recording::open(path, error);
+    std::optional<Recording> recording = Recording::open(path, error, choice);
     if (!recording) reportOpenFailure(host, message, error, path);
     return recording;
 }
@@ -97,7 +103,7 @@ void adoptFrameGeometry(DetectParams& params, const FrameGeometry& geometry) {
 std::optional<Recording> examineRecording(DetectParams& params, const std::string& path, Host& host,
                                           FrameGeometry* geometry) {
     static constexpr const char* kMessage = "Error opening file in GetInfo\n";
-    std::optional<Recording> recording = openRecording(path, host, kMessage);
+    std::optional<Recording> recording = openRecording(path, host, kMessage, {params.series});
     FrameGeometry g;
     if (!recording || !frameGeometryFor(*recording, params, g, host, kMessage)) {
         return std::nullopt;

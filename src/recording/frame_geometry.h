@@ -44,9 +44,10 @@ int frameGeometry(const Recording& recording, int32_t frameLength, bool override
 bool frameGeometryFor(const Recording& recording, const DetectParams& params, FrameGeometry& out,
                       Host& host, const char* message);
 
-// Opens `path`; on failure shows `message` ("Error opening file\n") with the reason through
-// `host` and returns nothing.
-std::optional<Recording> openRecording(const std::string& path, Host& host, const char* message);
+// Opens `path` (the NWB series of `choice`); on failure shows `message` ("Error opening
+// file\n") with the reason through `host` and returns nothing.
+std::optional<Recording> openRecording(const std::string& path, Host& host, const char* message,
+                                       const RecordingChoice& choice = {});
 
 // The frame length the user asked for: `frameLength`, unless a recording holds it at a length
 // of its own (an episodic recording's sweep length) that the user has not changed since.

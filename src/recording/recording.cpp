@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "recording/abf_reader.h"
+#include "recording/atf_reader.h"
+#include "recording/nwb_reader.h"
 
 namespace mv {
 
@@ -57,8 +59,34 @@ bool allFinite(const float* values, int count) {
 
 }  // namespace
 
-std::optional<Recording> Recording::open(const std::string& path, RecordingOpenError& error) {
+std::optional<Recording> Recording::open(const std::string& path, RecordingOpenError& error,
+                                         const RecordingChoice& choice) {
     error = {};
+    unsigned char head[8] = {};
+    std::size_t headBytes = 0;
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        headBytes = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+    }
+    const bool hdf5 = startsAsHdf5(head, headBytes);
+    if (hdf5 || startsAsAtf(head, headBytes)) {
+        OpenedSource opened;
+        const bool ok = hdf5 ? openNwb(path, choice.series, opened, error.reason)
+                             : openAtf(path, opened, error.reason);
+        if (!ok) {
+            error.error = hdf5 ? kAbfErrNwb : kAbfErrAtf;
+            return std::nullopt;
+        }
+        Recording r;
+        r.path_ = path;
+        r.header_ = opened.header;
+        r.adcScale_ = opened.adcScale;
+        r.adcShift_ = opened.adcShift;
+        r.format_ = std::move(opened.format);
+        r.source_ = std::move(opened.source);
+        setUnitLabels(r.units_, r.header_.sADCUnits[0]);
+        return r;
+    }
     AbfHeader h;
     abfInitHeader(h);
     AbfHandle handle;
@@ -77,6 +105,8 @@ std::optional<Recording> Recording::open(const std::string& path, RecordingOpenE
     r.header_ = h;
     abfAdcToUserFactors(h, r.analysedChannel(), r.adcScale_, r.adcShift_);
     setUnitLabels(r.units_, h.sADCUnits[r.analysedChannel()]);
+    r.format_.name = h.abf2Version[0] != 0 ? "ABF 2" : "ABF 1";
+    r.format_.storedUnit = r.units_.text[0];
     return r;
 }
 
@@ -88,6 +118,8 @@ Recording::Recording(Recording&& other) noexcept
       adcScale_(other.adcScale_),
       adcShift_(other.adcShift_),
       units_(other.units_),
+      format_(std::move(other.format_)),
+      source_(std::move(other.source_)),
       mains_(std::move(other.mains_)) {}
 
 Recording& Recording::operator=(Recording&& other) noexcept {
@@ -100,6 +132,8 @@ Recording& Recording::operator=(Recording&& other) noexcept {
         adcScale_ = other.adcScale_;
         adcShift_ = other.adcShift_;
         units_ = other.units_;
+        format_ = std::move(other.format_);
+        source_ = std::move(other.source_);
         mains_ = std::move(other.mains_);
     }
     return *this;
@@ -176,8 +210,17 @@ float Recording::countScale() const {
 
 int Recording::readRaw(int64_t first, int count, float* out, std::vector<unsigned char>& buffer,
                        bool scaled) const {
-    if (fd_ < 0 || count <= 0) return 0;
+    if (count <= 0) return 0;
     const bool int16Data = !realSamples();
+    if (source_) {
+        const int got = source_->read(first, count, out, buffer);
+        if (int16Data && scaled) {
+            for (int k = 0; k < got; ++k) out[k] = out[k] * adcScale_ + adcShift_;
+        }
+        if (!int16Data && !allFinite(out, got)) replaceNonFinite(first, out, got);
+        return got;
+    }
+    if (fd_ < 0) return 0;
     const float scale = int16Data && scaled ? adcScale_ : 1.0f;
     const float shift = int16Data && scaled ? adcShift_ : 0.0f;
     const int scanBytes = header_.nADCNumChannels * abfSampleBytes(header_);
@@ -232,16 +275,7 @@ float Recording::finiteNear(int64_t position) const {
     std::vector<unsigned char> buffer;
     constexpr int kStep = 4096;
     std::vector<float> values(kStep);
-    const int scanBytes = header_.nADCNumChannels * abfSampleBytes(header_);
-    buffer.resize(static_cast<std::size_t>(kStep) * scanBytes);
-    auto readPlain = [&](int64_t from, int n) {
-        const std::size_t bytes =
-            readAt(fd_, buffer.data(), static_cast<std::size_t>(n) * scanBytes,
-                   abfDataStart(header_) + from * scanBytes);
-        const int got = static_cast<int>(bytes / static_cast<std::size_t>(scanBytes));
-        convertScans(buffer.data(), got, scanBytes, false, 1.0f, 0.0f, values.data());
-        return got;
-    };
+    auto readPlain = [&](int64_t from, int n) { return readStored(from, n, values.data(), buffer); };
     for (int64_t end = position + 1; end > 0;) {
         const int64_t from = std::max<int64_t>(0, end - kStep);
         const int got = readPlain(from, static_cast<int>(end - from));
@@ -318,21 +352,31 @@ void Recording::readCountWindow(int64_t first, int count, int16_t* out,
     }
 }
 
+// Stored real samples [from, from + count) as they are, non-finite ones included.
+int Recording::readStored(int64_t from, int count, float* out,
+                          std::vector<unsigned char>& buffer) const {
+    if (source_) return source_->read(from, count, out, buffer);
+    if (fd_ < 0) return 0;
+    const int scanBytes = header_.nADCNumChannels * abfSampleBytes(header_);
+    const std::size_t wanted = static_cast<std::size_t>(count) * scanBytes;
+    if (buffer.size() < wanted) buffer.resize(wanted);
+    const std::size_t bytes =
+        readAt(fd_, buffer.data(), wanted, abfDataStart(header_) + from * scanBytes);
+    const int got = static_cast<int>(bytes / static_cast<std::size_t>(scanBytes));
+    convertScans(buffer.data(), got, scanBytes, false, 1.0f, 0.0f, out);
+    return got;
+}
+
 NonFiniteSamples Recording::findNonFinite() const {
     NonFiniteSamples found;
-    if (!realSamples() || fd_ < 0) return found;
+    if (!realSamples() || (fd_ < 0 && !source_)) return found;
     const int64_t total = sampleCount();
-    const int scanBytes = header_.nADCNumChannels * abfSampleBytes(header_);
     constexpr int kStep = 65536;
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(kStep) * scanBytes);
+    std::vector<unsigned char> buffer;
     std::vector<float> values(kStep);
     for (int64_t from = 0; from < total; from += kStep) {
         const int n = static_cast<int>(std::min<int64_t>(kStep, total - from));
-        const std::size_t bytes =
-            readAt(fd_, buffer.data(), static_cast<std::size_t>(n) * scanBytes,
-                   abfDataStart(header_) + from * scanBytes);
-        const int got = static_cast<int>(bytes / static_cast<std::size_t>(scanBytes));
-        convertScans(buffer.data(), got, scanBytes, false, 1.0f, 0.0f, values.data());
+        const int got = readStored(from, n, values.data(), buffer);
         if (!allFinite(values.data(), got)) {
             for (int j = 0; j < got; ++j) {
                 if (std::isfinite(values[static_cast<std::size_t>(j)])) continue;

@@ -23,15 +23,24 @@
 
 #include "recording/abf_header.h"
 #include "recording/hum_filter.h"
+#include "recording/stored_samples.h"
 #include "recording/unit_labels.h"
 
 namespace mv {
 
 // Why a recording could not be opened: an AbfError number, and the system's errno where the
-// file itself could not be opened (0 otherwise).
+// file itself could not be opened (0 otherwise). The readers of other formats than ABF give
+// their reason as text (a phrase after the file's name), which is then said instead.
 struct RecordingOpenError {
     int error = 0;
     int systemError = 0;
+    std::string reason;
+};
+
+// Choices made when opening: the NWB series to analyse (empty: the first voltage-clamp series
+// with the series recorded with it as its sweeps).
+struct RecordingChoice {
+    std::string series;
 };
 
 // Where a recording holds samples that are not finite.
@@ -42,9 +51,11 @@ struct NonFiniteSamples {
 
 class Recording {
   public:
-    // Opens `path` and reads and checks its header. On failure returns nothing with the reason
-    // in `error`; the file is not left open.
-    static std::optional<Recording> open(const std::string& path, RecordingOpenError& error);
+    // Opens `path` and reads and checks its header. The format is told by the file's first
+    // bytes: an HDF5 signature (NWB 2), an "ATF" first line (Axon text), else ABF. On failure
+    // returns nothing with the reason in `error`; the file is not left open.
+    static std::optional<Recording> open(const std::string& path, RecordingOpenError& error,
+                                         const RecordingChoice& choice = {});
 
     Recording(Recording&& other) noexcept;
     Recording& operator=(Recording&& other) noexcept;
@@ -55,6 +66,8 @@ class Recording {
     const std::string& path() const { return path_; }
     // The whole header as the reader filled it (the ABF 1.x fields, whatever the version).
     const AbfHeader& header() const { return header_; }
+    // The format read and what was decided about it (series or columns analysed, unit).
+    const RecordingFormat& format() const { return format_; }
 
     int channelCount() const { return header_.nADCNumChannels; }
     int analysedChannel() const { return header_.nADCSamplingSeq[0]; }  // physical ADC number
@@ -116,6 +129,7 @@ class Recording {
                 bool scaled) const;
     void replaceNonFinite(int64_t first, float* out, int count) const;
     float finiteNear(int64_t position) const;
+    int readStored(int64_t from, int count, float* out, std::vector<unsigned char>& buffer) const;
 
     std::FILE* file_ = nullptr;
     int fd_ = -1;
@@ -124,6 +138,9 @@ class Recording {
     float adcScale_ = 1.0f;
     float adcShift_ = 0.0f;
     UnitLabels units_;
+    RecordingFormat format_;
+    // The samples of a recording in another format than ABF (file_ is then null).
+    std::shared_ptr<const StoredSamples> source_;
     struct MainsCache {
         std::mutex mutex;
         std::optional<MainsLine> line;

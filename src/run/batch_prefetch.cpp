@@ -41,7 +41,7 @@ std::vector<FramePass> expectedPasses(const DetectParams& params, const Recordin
 void NextRecording::open(const std::string& nextPath, const DetectParams& params,
                          FramePreparer& preparer) {
     RecordingOpenError error;
-    std::optional<Recording> opened = Recording::open(nextPath, error);
+    std::optional<Recording> opened = Recording::open(nextPath, error, {params.series});
     path = nextPath;
     if (recording) preparer.forget(recording.get());
     recording.reset();

@@ -32,7 +32,7 @@ std::unique_ptr<Recording> openForRun(RunState& run, const std::string& path, Ho
     }
     if (ahead) return ahead;
     std::optional<Recording> opened = params.fileInfoLoaded
-                                          ? openRecording(path, host, "Error opening file\n")
+                                          ? openRecording(path, host, "Error opening file\n", {params.series})
                                           : examineRecording(params, path, host);
     return opened ? std::make_unique<Recording>(std::move(*opened)) : nullptr;
 }

@@ -292,7 +292,7 @@ int RunFile(DetectParams& params, const Recording& recording, const RunContext& 
 int RunFile(DetectParams& params, const std::string& path, const RunContext& ctx,
             DetectionState& detection, RunReport* reportOut, ResultNames* names) {
     const std::optional<Recording> recording =
-        openRecording(path, ctx.host, "Error opening file\n");
+        openRecording(path, ctx.host, "Error opening file\n", {params.series});
     if (!recording) {
         if (reportOut) *reportOut = RunReport{};
         return 0;

@@ -61,10 +61,19 @@ bool describeRecording(const DetectParams& params, const std::string& path, std:
                                                         : "continuous";
     text.clear();
     appendLine(text, "file: %s", path.c_str());
-    if (h.abf2Version[0] != 0) {
+    const RecordingFormat& format = recording->format();
+    appendLine(text, "format: %s", format.name.c_str());
+    if (!format.analysed.empty()) {
+        // Another format than ABF: what was analysed and how its unit became pA.
+        appendLine(text, "analysed: %s", format.analysed.c_str());
+        appendLine(text, "sweeps: %d", recording->episodic() ? recording->sweepCount() : 1);
+        appendLine(text, "stored unit: %s (times %s to pA)", format.storedUnit.c_str(),
+                   printG(format.unitToPa, 6).c_str());
+    }
+    if (format.analysed.empty() && h.abf2Version[0] != 0) {
         appendLine(text, "file version: %d.%d.%d.%d (ABF 2)", h.abf2Version[0], h.abf2Version[1],
                    h.abf2Version[2], h.abf2Version[3]);
-    } else {
+    } else if (format.analysed.empty()) {
         appendLine(text, "file version: %s",
                    printF(static_cast<double>(h.fFileVersionNumber), 2).c_str());
     }

@@ -43,6 +43,7 @@ TEST(InfoOption, DescribesEachFile) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "file: " + path +
                          "\n"
+                         "format: ABF 1\n"
                          "file version: 1.83\n"
                          "header bytes: 6144\n"
                          "operation mode: 5 (episodic)\n"
@@ -77,6 +78,7 @@ TEST(InfoOption, DescribesAnAbf2File) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "file: " + path +
                          "\n"
+                         "format: ABF 2\n"
                          "file version: 2.6.0.0 (ABF 2)\n"
                          "header bytes: 512\n"
                          "operation mode: 3 (gap-free)\n"

@@ -65,7 +65,8 @@ TEST(IsDataFileName, TheOpenDialogsNames) {
         bool accepted;
     } cases[] = {{"cell.abf", true},    {"CELL.ABF", true},   {"cell.dat", true},
                  {"/d/CELL.DAT", true}, {"x.abf.bak", false}, {"notes.txt", false},
-                 {"abf", false}};
+                 {"abf", false},        {"cell.nwb", true},   {"CELL.ATF", true},
+                 {"cell.h5", false},    {"cell.Nwb", false}};
     const QString filter = QString::fromLatin1(kDataFileFilter);
     const QStringList patterns =
         filter.mid(filter.indexOf('(') + 1).chopped(1).split(' ', Qt::SkipEmptyParts);

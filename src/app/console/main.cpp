@@ -280,6 +280,7 @@ struct CommandLine {
     std::string pictureSize = "1200x800";
     std::string detector;
     std::string hum;
+    std::string series;
     mv::QualityOptions quality;
     mv::SummaryOptions summaryOptions;
 };
@@ -288,7 +289,8 @@ struct CommandLine {
 void addOptions(CLI::App& app, CommandLine& line) {
     app.set_version_flag("--version",
                          std::string("morvelan ") + MORVELAN_VERSION + "\n" + mv::kLicenceNotice);
-    app.add_option("files", line.files, "ABF recordings to analyse")->type_name("FILE.abf");
+    app.add_option("files", line.files, "Recordings to analyse (ABF, NWB 2, ATF)")
+        ->type_name("FILE.abf");
     app.add_option("--params", line.paramsFile,
                    "Read the [Parameters] section of a parameter file (after the settings file)")
         ->type_name("FILE");
@@ -339,6 +341,11 @@ void addOptions(CLI::App& app, CommandLine& line) {
                    "[Deconvolution]")
         ->check(CLI::IsMember({"50", "60", "auto", "off"}))
         ->type_name("50|60|auto|off");
+    app.add_option("--series", line.series,
+                   "The series of an NWB file to analyse, alone (default: the first "
+                   "VoltageClampSeries under /acquisition, with the series of the same electrode "
+                   "as its sweeps)")
+        ->type_name("NAME");
     mv::addQualityOptions(app, line.quality);
     mv::addSummaryOptions(app, line.summaryOptions);
     app.footer(mv::consoleHelpFooter());
@@ -369,8 +376,8 @@ bool prepareSummaries(const CommandLine& line, const std::vector<std::string>& b
     return true;
 }
 
-// The parameters of this run: the parameter file, then --set, --detector and --hum (never
-// written back). Returns kExitOk, or the exit status of a mistake said.
+// The parameters of this run: the parameter file, then --set, --detector, --hum and --series
+// (never written back). Returns kExitOk, or the exit status of a mistake said.
 int applyRunParameters(mv::Program& program, const CommandLine& line) {
     if (!line.paramsFile.empty()) {
         std::string error;
@@ -391,6 +398,7 @@ int applyRunParameters(mv::Program& program, const CommandLine& line) {
                           : line.detector == "deconvolution" ? mv::kDetectDeconvolution
                                                              : mv::kDetectDerivative;
     }
+    program.params.series = line.series;
     if (!line.hum.empty()) {
         detector.humRemoval = line.hum == "off" ? 'N' : 'Y';
         if (line.hum != "off")
@@ -469,8 +477,10 @@ int main(int argc, char** argv) {
     // Settings file first (created on first use); command-line choices apply to this run only
     // and are never written back.
     mv::startUp(program, program.startHost);
-    if (!line.infoFiles.empty())
+    if (!line.infoFiles.empty()) {
+        program.params.series = line.series;
         return mv::printRecordingInfo(program.params, line.infoFiles, stdout, stderr);
+    }
     mv::ConsoleHost console(stderr, isatty(STDERR_FILENO) != 0, line.quiet);
     mv::BatchThread thread;
     Batch batch{console, thread,

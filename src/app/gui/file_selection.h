@@ -34,6 +34,6 @@ FileSelection selectionFromChoice(const std::vector<std::string>& chosen,
                                   std::string& dataDirectory);
 
 // The open dialog's filter: the names isDataFileName (base/path_names.h) accepts.
-inline constexpr const char* kDataFileFilter = "Axon data Files (*.abf *.ABF *.dat *.DAT)";
+inline constexpr const char* kDataFileFilter = "Axon data Files (*.abf *.ABF *.dat *.DAT *.nwb *.NWB *.atf *.ATF)";
 
 }  // namespace mv

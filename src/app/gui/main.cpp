@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
             "Without files: the main window (File > Open chooses recordings, Go runs them).\n"
             "With files: runs them as one batch, then ends (the main window shows when the\n"
             "live display is on). Exit status: 0 when every file was analysed, 1 when any\n"
-            "failed or was cancelled, 2 when the first name is not a recording (.abf, .dat).\n"
+            "failed or was cancelled, 2 when the first name is not a recording (.abf, .dat, .nwb, .atf).\n"
             "Options:\n"
             "  --review FILE.abf  Review the results of FILE.abf: browse its events, accept,\n"
             "              reject and add events, save the result files again\n"

@@ -6,6 +6,7 @@
 #include "params/param_table.h"
 #include "platform/host.h"
 #include "recording/frame_geometry.h"
+#include "recording/nwb_reader.h"
 #include "shell/examine_file.h"
 
 namespace mv {
@@ -39,6 +40,17 @@ void MainWindow::startFromCommandLine(const std::vector<std::string>& files,
     QTimer::singleShot(0, this, [this] { exitProgram(2); });
 }
 
+// The series to analyse in the NWB files chosen: asked of the first that holds several.
+std::string MainWindow::nwbSeriesChoice(const std::vector<std::string>& chosen) {
+    for (const std::string& path : chosen) {
+        std::string reason;
+        const std::vector<std::string> series = nwbVoltageClampSeries(path, reason);
+        if (series.size() >= 2) return chooseSeries(this, path, series);
+        if (!series.empty()) return {};
+    }
+    return {};
+}
+
 void MainWindow::open() {
     ShellState& shell = program_.shell;
     shell.dataDirectory = nearestExistingDirectory(shell.dataDirectory);
@@ -46,7 +58,10 @@ void MainWindow::open() {
     const std::vector<std::string> chosen =
         chooseFiles(this, QString::fromStdString(shell.dataDirectory));
     selection_ = selectionFromChoice(chosen, shell.dataDirectory);
-    if (!chosen.empty()) program_.params.fileInfoLoaded = 0;
+    if (!chosen.empty()) {
+        program_.params.fileInfoLoaded = 0;
+        program_.params.series = nwbSeriesChoice(chosen);
+    }
     // Told first, so that a problem with the header is said against this file.
     showChosen();
     if (selection_.singleFile &&

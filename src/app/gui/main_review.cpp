@@ -56,7 +56,7 @@ std::optional<std::pair<std::string, std::string>> askForReview(QWidget* parent,
                                                                 const QString& directory) {
     const QString recording =
         QFileDialog::getOpenFileName(parent, QObject::tr("Review Results"), directory,
-                                     QObject::tr("Axon data Files (*.abf *.ABF *.dat *.DAT)"));
+                                     QObject::tr("Axon data Files (*.abf *.ABF *.dat *.DAT *.nwb *.NWB *.atf *.ATF)"));
     if (recording.isEmpty()) return std::nullopt;
     std::string folder;
     const std::string table = reviewPaths(recording.toStdString(), "").eventTable;

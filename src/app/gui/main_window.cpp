@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -37,6 +38,24 @@ std::vector<std::string> chooseDataFiles(QWidget* parent, const QString& directo
     return out;
 }
 
+std::string chooseNwbSeries(QWidget* parent, const std::string& path,
+                            const std::vector<std::string>& series) {
+    QStringList items;
+    items << QObject::tr("%1 with its sweeps (all of its electrode)")
+                 .arg(QString::fromStdString(series.front()));
+    for (const std::string& name : series) {
+        items << QObject::tr("%1 alone").arg(QString::fromStdString(name));
+    }
+    bool ok = false;
+    const QString file = QString::fromStdString(path).section(QLatin1Char('/'), -1);
+    const QString chosen = QInputDialog::getItem(
+        parent, QObject::tr("Series"),
+        QObject::tr("%1 holds %2 voltage-clamp series. Analyse:").arg(file).arg(series.size()),
+        items, 0, false, &ok);
+    const int index = ok ? static_cast<int>(items.indexOf(chosen)) : 0;
+    return index <= 0 ? std::string() : series[static_cast<std::size_t>(index - 1)];
+}
+
 std::string chooseCellsPath(QWidget* parent, const QString& directory) {
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Save Batch Table"),
                                         directory + QStringLiteral("/cells.tsv"),
@@ -60,6 +79,7 @@ std::string askForResultsFolder(QWidget* parent, const QString& folder, const QS
 
 MainWindow::MainWindow(GuiProgram& program)
     : chooseFiles(chooseDataFiles),
+      chooseSeries(chooseNwbSeries),
       dialogServices(&standardServices_),
       exitProgram([](int code) { QCoreApplication::exit(code); }),
       chooseResultsFolder(askForResultsFolder),

@@ -89,6 +89,12 @@ class MainWindow : public QMainWindow {
 
     // The open dialog: the chosen full paths, empty when cancelled. Replaceable (tests).
     std::function<std::vector<std::string>(QWidget*, const QString& directory)> chooseFiles;
+    // Which series of the NWB file `path` to analyse, of the voltage-clamp series it holds (two
+    // or more): a name, or empty for the default (the first with its sweeps). Replaceable
+    // (tests).
+    std::function<std::string(QWidget*, const std::string& path,
+                              const std::vector<std::string>& series)>
+        chooseSeries;
     // The Edit command's parameter dialog. Replaceable (tests).
     std::function<EditOutcome(QWidget*, const GuiDialog&)> editDialog;
     // Boxes, beeps and file choosers of the generated dialogs. Replaceable (tests).
@@ -135,6 +141,7 @@ class MainWindow : public QMainWindow {
   private:
     void buildMenus();
     void open();
+    std::string nwbSeriesChoice(const std::vector<std::string>& chosen);
     void go();
     void edit();
     void parameterFileCommand(int command);
@@ -215,6 +222,10 @@ std::string askForResultsFolder(QWidget* parent, const QString& folder, const QS
 
 // The open dialog of the program: several files, "Axon data Files", starting in `directory`.
 std::vector<std::string> chooseDataFiles(QWidget* parent, const QString& directory);
+// The choice of an NWB file's series: the first with its sweeps (the default, given back as an
+// empty name), or one series alone; empty when cancelled.
+std::string chooseNwbSeries(QWidget* parent, const std::string& path,
+                            const std::vector<std::string>& series);
 // The save dialog of Save Batch Table...: a .tsv file, starting in `directory`.
 std::string chooseCellsPath(QWidget* parent, const QString& directory);
 

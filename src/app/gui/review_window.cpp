@@ -519,7 +519,7 @@ ReviewWindow* chooseAndReview(QWidget* parent, const QString& directory,
                               const DetectParams& inEffect) {
     const QString recording =
         QFileDialog::getOpenFileName(parent, QObject::tr("Review Results"), directory,
-                                     QObject::tr("Axon data Files (*.abf *.ABF *.dat *.DAT)"));
+                                     QObject::tr("Axon data Files (*.abf *.ABF *.dat *.DAT *.nwb *.NWB *.atf *.ATF)"));
     if (recording.isEmpty()) return nullptr;
     std::string folder;
     const ReviewPaths beside = reviewPaths(recording.toStdString(), "");
