@@ -22,8 +22,9 @@ ParamEntry row(void* value, uint32_t kind, const char* label, double lo = 0.0, d
 void buildDetectorTable(DetectParams& p, ParamEntry (&rows)[kDetectorRows]) {
     DetectorSettings& d = p.detector;
     ParamEntry method =
-        row(&d.method, PT_CHOICE, "Detector:Derivative,Template deconvolution,Both");
-    method.choices = "DTB";
+        row(&d.method, PT_CHOICE,
+            "Detector:Derivative,Template deconvolution,Both,Template fit,All three");
+    method.choices = "DTBFA";
     const ParamEntry all[kDetectorRows] = {
         method,
         row(&d.riseTauMs, PT_REAL | PT_RANGE, "Template rise tau (ms)", 0.01, 100),
@@ -34,6 +35,7 @@ void buildDetectorTable(DetectParams& p, ParamEntry (&rows)[kDetectorRows]) {
         row(&d.whitening, PT_YESNO, "Whiten from quiet stretches?"),
         row(&d.humRemoval, PT_YESNO, "Remove mains hum?"),
         row(&d.mainsHz, PT_REAL | PT_RANGE, "Mains frequency (Hz, 0: measure)", 0, 65),
+        row(&d.fitThresholdSd, PT_REAL | PT_RANGE, "Template fit threshold (SD)", 1, 100),
     };
     const auto* base = reinterpret_cast<const unsigned char*>(&p);
     for (int i = 0; i < kDetectorRows; ++i) {

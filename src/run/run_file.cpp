@@ -238,8 +238,9 @@ void runOpened(DetectParams& p, LiveSwitches& live, const Recording& recording,
                            detection.traces());
         autoscalePass(ctx.host, p, geometry, source, frames, progress);
     }
-    if (usesDeconvolution(p.detector)) {
-        progress.phaseText = "Deconvolving";
+    if (usesDeconvolution(p.detector) || usesTemplateFit(p.detector)) {
+        progress.phaseText =
+            usesDeconvolution(p.detector) ? "Deconvolving" : "Fitting the template";
         ctx.host.drawProgress(progress);
     }
     detection.findTemplateEvents(ctx.host);
