@@ -10,7 +10,9 @@
 // saves for the scored recording, with nothing else set (the default template). Prints a
 // Markdown table.
 //
-//   deconvolution_table [SECONDS] [SEEDS] [SNR]   default 60 s, 2 seeds per cell, every SNR
+//   deconvolution_table [SECONDS] [SEEDS] [SNR [METHOD [NOISE]]]
+//     default 60 s, 2 seeds per cell, every SNR (also for 0), every method (else those whose name
+//     begins with METHOD, and the suggested one), every noise (else "white", "coloured", "harsh")
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +50,16 @@ const Method kMethods[] = {
     {"deconvolution, whitened", kDetectDeconvolution, 0.4f, 4.0f, 'Y', 'N'},
     {"deconvolution, hum removed", kDetectDeconvolution, 0.4f, 4.0f, 'N', 'Y'},
     {"deconvolution, hum removed, whitened", kDetectDeconvolution, 0.4f, 4.0f, 'Y', 'Y'},
+    {"template fit", kDetectTemplateFit, 0.4f, 4.0f, 'N', 'N'},
+    {"template fit, template 50 % slow", kDetectTemplateFit, 0.6f, 6.0f, 'N', 'N'},
+    {"template fit, hum removed", kDetectTemplateFit, 0.4f, 4.0f, 'N', 'Y'},
 };
+
+// The threshold of the method `p` runs, in SDs of its trace's noise.
+void setThreshold(DetectParams& p, float sd) {
+    (p.detector.method == kDetectTemplateFit ? p.detector.fitThresholdSd : p.detector.thresholdSd) =
+        sd;
+}
 
 const char* kNoiseNames[] = {"white", "coloured", "harsh"};
 
@@ -93,11 +104,11 @@ double falsePerMinute(DetectParams p, const std::string& noisePath, double secon
 // The lowest threshold (0.25 SD steps from 3 to 10) with at most 1 detection a minute.
 float chooseThreshold(DetectParams p, const std::string& noisePath, double seconds, Host& host) {
     float lo = 3.0f, hi = 10.0f;  // lo may be too low, hi is assumed enough
-    p.detector.thresholdSd = lo;
+    setThreshold(p, lo);
     if (falsePerMinute(p, noisePath, seconds, host) <= 1.0) return lo;
     while (hi - lo > 0.25f) {
         const float mid = lo + 0.25f * static_cast<float>(static_cast<int>((hi - lo) / 0.5f));
-        p.detector.thresholdSd = mid;
+        setThreshold(p, mid);
         (falsePerMinute(p, noisePath, seconds, host) <= 1.0 ? hi : lo) = mid;
     }
     return hi;
@@ -129,20 +140,25 @@ int main(int argc, char** argv) {
     std::printf(
         "| noise | SNR | method | threshold | recall | precision | F1 |\n"
         "|---|---|---|---|---|---|---|\n");
+    const std::string only = argc > 4 ? argv[4] : "";
+    auto wanted = [&only](const Method& m) { return std::string(m.name).rfind(only, 0) == 0; };
     for (int noise = 0; noise < 3; ++noise) {
+        if (argc > 5 && std::string(argv[5]) != kNoiseNames[noise]) continue;
         // Thresholds from 120 s of noise alone (seed apart from the scored ones).
         const double noiseSeconds = 120.0;
         const std::string noisePath =
             writeTrain(dir.file("noise.abf"), noiseSeconds, 3.0, 999, noise, 0.0, nullptr);
         std::vector<float> thresholds;
         for (const Method& m : kMethods) {
-            thresholds.push_back(m.detector == kDetectDerivative
+            thresholds.push_back(m.detector == kDetectDerivative || !wanted(m)
                                      ? 0.0f
                                      : chooseThreshold(paramsFor(m, -1.0f, 20.0f, 1.0f), noisePath,
                                                        noiseSeconds, host));
         }
         for (const double snr : {1.5, 2.0, 3.0}) {
-            if (argc > 3 && mv::readDouble(argv[3]) != snr) continue;
+            if (argc > 3 && mv::readDouble(argv[3]) != 0.0 && mv::readDouble(argv[3]) != snr) {
+                continue;
+            }
             std::vector<MatchCounts> totals(std::size(kMethods));
             MatchCounts chosen;
             std::string chosenName = "?", chosenThreshold = "?";
@@ -165,12 +181,13 @@ int main(int argc, char** argv) {
                     }
                 }
                 for (std::size_t k = 0; k < std::size(kMethods); ++k) {
+                    if (!wanted(kMethods[k])) continue;
                     const TriggerSuggestion& sug = suggestions[kMethods[k].hum == 'Y' ? 1 : 0];
                     // The events are inward by construction: a polarity the suggestion got
                     // wrong in heavy noise is not what is measured here.
                     DetectParams p = paramsFor(kMethods[k], -std::abs(sug.proposal.diffTrigger),
                                                sug.proposal.startLevelPct, sug.durationMs);
-                    p.detector.thresholdSd = thresholds[k] > 0.0f ? thresholds[k] : 4.5f;
+                    setThreshold(p, thresholds[k] > 0.0f ? thresholds[k] : 4.5f);
                     RecordingAnalysis a;
                     analyseRecording(p, path, a, error, host);
                     std::vector<double> det;
@@ -202,6 +219,7 @@ int main(int argc, char** argv) {
                 }
             }
             for (std::size_t k = 0; k < std::size(kMethods); ++k) {
+                if (!wanted(kMethods[k])) continue;
                 const MatchCounts& t = totals[k];
                 const double recall = t.known ? static_cast<double>(t.found) / t.known : 0.0;
                 const double precision =

@@ -48,6 +48,8 @@ const Method kMethods[] = {
     {"deconvolution, whitened", kDetectDeconvolution, 'Y', false},
     {"deconvolution, own template", kDetectDeconvolution, 'N', true},
     {"deconvolution, own template, whitened", kDetectDeconvolution, 'Y', true},
+    {"template fit", kDetectTemplateFit, 'N', false},
+    {"template fit, own template", kDetectTemplateFit, 'N', true},
     {"suggested", 0, 0, false},
 };
 
@@ -131,9 +133,10 @@ int main(int argc, char** argv) {
             std::string name = m.name;
             if (m.detector == 0) {
                 name += std::string(" (") +
-                        (p.detector.method == kDetectDerivative ? "derivative"
-                         : isYes(p.detector.whitening)          ? "deconvolution, whitened"
-                                                                : "deconvolution") +
+                        (p.detector.method == kDetectDerivative    ? "derivative"
+                         : p.detector.method == kDetectTemplateFit ? "template fit"
+                         : isYes(p.detector.whitening)             ? "deconvolution, whitened"
+                                                                   : "deconvolution") +
                         ")";
             }
             results.push_back(r);

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <set>
+#include <span>
+#include <string>
 
 #include "base/c_number.h"
 #include "base/numerics.h"
+#include "detect/template_fit.h"
 #include "fourier/real_fft.h"
 #include "params/detect_params.h"
 
@@ -28,6 +32,8 @@ constexpr double kMinQuietShare = 0.05;    // of the sampled trace, for the nois
 constexpr double kMinQuietRunMs = 30.0;    // quiet runs shorter than this are not measured
 constexpr float kFalseLevelFromSd = 2.0f;  // levels the false detections are counted at
 constexpr float kFalseLevelToSd = 7.0f;
+constexpr double kFitProminence = 1.0;  // of the threshold's height above the criterion's centre
+constexpr float kFitShadow = 0.12f;     // of the height of a higher peak within reach
 
 bool positive(double v) {
     return std::isfinite(v) && v > 0.0;
@@ -116,7 +122,12 @@ class BlockFilter {
             spectrum[k] = {a * c - b * d, a * d + b * c};
         }
         fft_.inverse();
+        if (fit_) fit_->apply(fft_.samples());
     }
+
+    // With a fit, each block gives the fit's criterion instead of the filtered current.
+    void setFit(std::unique_ptr<FitCriterion> fit) { fit_ = std::move(fit); }
+    FitCriterion* fit() { return fit_.get(); }
 
     // The largest |sample| (trend removed) of the blocks run so far: 0 for a flat recording.
     float largest() const { return largest_; }
@@ -180,6 +191,7 @@ class BlockFilter {
     RealFft fft_;
     std::vector<float> input_;
     std::vector<std::complex<float>> response_;
+    std::unique_ptr<FitCriterion> fit_;
 };
 
 // Gaussian band limit (-3 dB at bandHz, as the program's low-pass), the drift high-pass, and the
@@ -219,6 +231,52 @@ std::vector<float> setDeconvolutionResponse(BlockFilter& filter, const Deconvolu
         response[k] = {static_cast<float>(r.real()), static_cast<float>(r.imag())};
     }
     return shape;
+}
+
+// The fit's blocks: only the drift below kHighPassHz taken out (the fit finds its own offset,
+// and every frequency the events have counts), whitening multiplied in later.
+void setFitResponse(BlockFilter& filter, const DeconvolutionSetup& setup) {
+    const double hz = 1000.0 / (setup.sampleIntervalMs * static_cast<double>(filter.fft().size()));
+    auto& response = filter.response();
+    for (std::size_t k = 0; k < response.size(); ++k) {
+        const double f = hz * static_cast<double>(k);
+        response[k] = {
+            static_cast<float>(1.0 - std::exp(-f * f / (2.0 * kHighPassHz * kHighPassHz))), 0.0f};
+    }
+}
+
+// Passes the template (baseline, then the event) through the block's response, as the data
+// go, and gives the fit the window of it. False when nothing of it is left.
+bool setFitTemplate(BlockFilter& filter, const Blocks& blocks, const DeconvolutionSetup& setup) {
+    const FitWindow window = fitWindow(setup);
+    RealFft& fft = filter.fft();
+    auto x = fft.samples();
+    std::fill(x.begin(), x.end(), 0.0f);
+    const DetectorSettings& d = setup.settings;
+    const int sub = std::max(1, setup.subSamples);
+    const auto onset = static_cast<std::size_t>(blocks.margin);
+    for (std::size_t i = 0; onset + i < x.size(); ++i) {
+        double sum = 0.0;
+        for (int j = 0; j < sub; ++j) {
+            sum += templateValue(
+                (static_cast<double>(i) + static_cast<double>(j) / sub) * setup.sampleIntervalMs,
+                d.riseTauMs, d.decayTauMs);
+        }
+        x[onset + i] = static_cast<float>(sum / sub);
+    }
+    fft.forward();
+    auto spectrum = fft.spectrum();
+    for (std::size_t k = 0; k < spectrum.size(); ++k) spectrum[k] *= filter.response()[k];
+    fft.inverse();
+    std::vector<float> whitened(static_cast<std::size_t>(window.length));
+    for (int i = 0; i < window.length; ++i) {
+        whitened[static_cast<std::size_t>(i)] =
+            x[onset - static_cast<std::size_t>(window.baseline) + static_cast<std::size_t>(i)];
+    }
+    auto fit = std::make_unique<FitCriterion>(blocks.length, window);
+    if (!fit->setTemplate(whitened)) return false;
+    filter.setFit(std::move(fit));
+    return true;
 }
 
 // Evenly spread blocks, at most `limit`.
@@ -306,6 +364,12 @@ void markQuiet(SampledTrace& t, int reach) {
 // long).
 int excursionReach(const DeconvolutionSetup& setup, int step) {
     const DetectorSettings& d = setup.settings;
+    if (setup.trace == DetectionTrace::fitCriterion) {
+        // The criterion feels an event from a window's length before its onset, and its tail
+        // for a few decays after.
+        const double ms = fitWindow(setup).length * setup.sampleIntervalMs + 4.0 * d.decayTauMs;
+        return static_cast<int>(std::ceil(ms / (setup.sampleIntervalMs * step)));
+    }
     const double bandSigmaMs = 132.505 / std::max(static_cast<double>(d.bandHz), 1.0);
     const double ms = 4.0 * bandSigmaMs + 2.0 * d.decayTauMs;
     return static_cast<int>(std::ceil(ms / (setup.sampleIntervalMs * step)));
@@ -364,8 +428,12 @@ GaussianFit traceNoise(BlockFilter& filter, const Blocks& b, int64_t samples,
     markQuiet(t, excursionReach(setup, t.step));
     const double pointMs = setup.sampleIntervalMs * t.step;
     const double bandSigmaMs = 132.505 / std::max(static_cast<double>(setup.settings.bandHz), 1.0);
-    // A Gaussian band limit of spread s correlates white noise over 2 sqrt(pi) s.
-    const double correlated = 2.0 * std::sqrt(std::numbers::pi) * bandSigmaMs / pointMs;
+    // A Gaussian band limit of spread s correlates white noise over 2 sqrt(pi) s. The fit's
+    // criterion correlates neighbours through the template less its mean, whose sum is 0: a run's
+    // mean takes nothing of its noise beyond a point's share.
+    const double correlated = setup.trace == DetectionTrace::fitCriterion
+                                  ? 1.0
+                                  : 2.0 * std::sqrt(std::numbers::pi) * bandSigmaMs / pointMs;
     const auto minRun = static_cast<int>(std::ceil(kMinQuietRunMs / pointMs));
     std::vector<float> values = quietDeviations(t, minRun, correlated);
     std::size_t total = 0;
@@ -389,16 +457,53 @@ struct Candidate {
     float height;
 };
 
-// Local maxima of the kept part of the block just filtered above `threshold`.
+// What a peak of the fit's criterion must have to be an event: its own rise above the lowest
+// point between it and any higher point within `reach` samples (`prominence`), and a height
+// above `centre` at least `shadow` times that of the highest point within reach. The criterion is
+// scale over its error: on a large event's tail what a template that does not fit leaves gives
+// bumps of a few SDs whatever the event's size, which the second rule drops.
+struct PeakRule {
+    float prominence = 0.0f;  // 0: any local maximum above the threshold
+    int reach = 0;
+    float shadow = 0.0f;
+    float centre = 0.0f;
+};
+
+bool standsOut(std::span<const float> y, int k, const PeakRule& rule) {
+    const float top = y[static_cast<std::size_t>(k)];
+    float highest = top;
+    float lows[2] = {top, top};
+    for (int side = 0; side < 2; ++side) {
+        const int direction = side == 0 ? -1 : 1;
+        bool higherSeen = false;
+        for (int j = k + direction, steps = 0;
+             j >= 0 && j < static_cast<int>(y.size()) && steps < rule.reach;
+             j += direction, ++steps) {
+            const float v = y[static_cast<std::size_t>(j)];
+            highest = std::max(highest, v);
+            if (v > top) higherSeen = true;
+            if (!higherSeen) lows[side] = std::min(lows[side], v);
+        }
+    }
+    const float prominence = top - std::max(lows[0], lows[1]);
+    return prominence >= rule.prominence &&
+           top - rule.centre >= rule.shadow * (highest - rule.centre);
+}
+
+// Local maxima of the kept part of the block just filtered above `threshold` (that stand out as
+// `rule` asks).
 void collectPeaks(BlockFilter& filter, const Blocks& b, int64_t block, int64_t samples,
-                  double threshold, std::vector<Candidate>& out) {
+                  double threshold, std::vector<Candidate>& out, const PeakRule& rule = {}) {
     const auto y = filter.fft().samples();
     const auto thr = static_cast<float>(threshold);
     for (int i = b.margin; i < b.margin + b.kept; ++i) {
         const int64_t position = b.start(block) + (i - b.margin);
         if (position >= samples) break;
         const auto k = static_cast<std::size_t>(i);
-        if (y[k] > thr && y[k] >= y[k - 1] && y[k] > y[k + 1]) out.push_back({position, y[k]});
+        if (y[k] > thr && y[k] >= y[k - 1] && y[k] > y[k + 1] &&
+            (rule.prominence <= 0.0f || standsOut(y, i, rule))) {
+            out.push_back({position, y[k]});
+        }
     }
 }
 
@@ -664,19 +769,32 @@ bool prepareFilter(BlockFilter& filter, const Blocks& blocks, int64_t sampleCoun
                    SampledTrace& trace) {
     const double dt = setup.sampleIntervalMs;
     const DetectorSettings& d = setup.settings;
-    const std::vector<float> shape = setDeconvolutionResponse(filter, setup);
-    filter.normalise(shape);
+    const bool fit = setup.trace == DetectionTrace::fitCriterion;
+    const char* const what = fit ? "the template fit's criterion" : "the deconvolved trace";
+    std::vector<float> shape;
+    if (fit) {
+        setFitResponse(filter, setup);
+        if (!setFitTemplate(filter, blocks, setup)) {
+            out.notes.push_back("the template leaves nothing to fit");
+            return false;
+        }
+    } else {
+        shape = setDeconvolutionResponse(filter, setup);
+        filter.normalise(shape);
+    }
+    const double thresholdSd = fit ? d.fitThresholdSd : d.thresholdSd;
     const std::vector<int64_t> sampled = sampledBlocks(blocks, kNoiseBlocks);
     bool allPoints = false;
     GaussianFit noise = traceNoise(filter, blocks, sampleCount, sampled, setup, allPoints, trace);
     if (!(noise.sd > 0.0) || !(filter.largest() > 1e-4f)) {
-        out.notes.push_back("the deconvolved trace has no noise to measure (a flat recording)");
+        out.notes.push_back(std::string(what) + " has no noise to measure (a flat recording)");
         return false;
     }
-    if (isYes(d.whitening)) {
+    // The fit is whitened whenever quiet stretches allow: that is what it is for.
+    if (fit || isYes(d.whitening)) {
         const int segment = static_cast<int>(
             powerOfTwoAtLeast(static_cast<std::size_t>(kQuietSegmentS * 1000.0 / dt)));
-        const double threshold = noise.mean + d.thresholdSd * noise.sd;
+        const double threshold = noise.mean + thresholdSd * noise.sd;
         const std::vector<double> power = quietSpectrum(
             filter, blocks, sampleCount, sampled, threshold, setup, segment, out.quietStretches);
         if (power.empty()) {
@@ -685,20 +803,29 @@ bool prepareFilter(BlockFilter& filter, const Blocks& blocks, int64_t sampleCoun
                                 " ms for the noise spectrum; not whitened");
         } else {
             whitenResponse(filter, power, segment, setup);
-            filter.normalise(shape);
+            if (fit) {
+                if (!setFitTemplate(filter, blocks, setup)) {
+                    out.notes.push_back("the template leaves nothing to fit");
+                    return false;
+                }
+            } else {
+                filter.normalise(shape);
+            }
+            if (fit) filter.fit()->resetNoise();
             noise = traceNoise(filter, blocks, sampleCount, sampled, setup, allPoints, trace);
             out.whitened = true;
         }
     }
     if (allPoints) {
-        out.notes.push_back(
-            "no quiet stretch for the deconvolved trace's noise (events throughout); its noise "
-            "was taken from the lower half of all its points, which events widen");
+        out.notes.push_back("no quiet stretch for " + std::string(what) +
+                            "'s noise (events throughout); its noise was taken from the lower "
+                            "half of all its points, which events widen");
     }
+    if (fit) out.criterionPerPa = filter.fit()->criterionPerPa();
     out.noiseFromAllPoints = allPoints;
     out.noiseMean = noise.mean;
     out.noiseSd = noise.sd;
-    out.threshold = noise.mean + d.thresholdSd * noise.sd;
+    out.threshold = noise.mean + thresholdSd * noise.sd;
     return true;
 }
 
@@ -713,9 +840,18 @@ DeconvolutionOutcome findTemplateEvents(const SampleWindowReader& read, int64_t 
     SampledTrace trace;
     if (!prepareFilter(filter, blocks, sampleCount, setup, out, trace)) return out;
     std::vector<Candidate> candidates;
+    // The fit's criterion stays high while its window slides down an event's tail: a peak there
+    // must rise well clear of that plateau to be an event of its own.
+    PeakRule rule;
+    if (setup.trace == DetectionTrace::fitCriterion) {
+        rule.prominence = static_cast<float>(kFitProminence * (out.threshold - out.noiseMean));
+        rule.reach = 2 * fitWindow(setup).length;
+        rule.shadow = kFitShadow;
+        rule.centre = static_cast<float>(out.noiseMean);
+    }
     for (int64_t block = 0; block < blocks.count; ++block) {
         filter.run(block);
-        collectPeaks(filter, blocks, block, sampleCount, out.threshold, candidates);
+        collectPeaks(filter, blocks, block, sampleCount, out.threshold, candidates, rule);
     }
     const auto gap =
         std::max<int64_t>(1, std::llround(setup.settings.minGapMs / setup.sampleIntervalMs));

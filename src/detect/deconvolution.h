@@ -26,6 +26,10 @@ namespace mv {
 // recording repeat its nearest sample (Recording::readWindow does exactly that).
 using SampleWindowReader = std::function<void(int64_t first, int count, float* out)>;
 
+// What each block of the detector gives: the deconvolved current, or the criterion of the
+// prewhitened template fit (template_fit.h).
+enum class DetectionTrace { deconvolved, fitCriterion };
+
 struct DeconvolutionSetup {
     double sampleIntervalMs = 0.05;
     int sign = -1;  // direction of the events: -1 inward (falling), +1 rising
@@ -33,6 +37,7 @@ struct DeconvolutionSetup {
     // Each sample the reader gives is the mean of this many of the recording's: the template is
     // averaged over as many points within its sample interval to match.
     int subSamples = 1;
+    DetectionTrace trace = DetectionTrace::deconvolved;
 };
 
 struct DeconvolutionOutcome {
@@ -45,7 +50,10 @@ struct DeconvolutionOutcome {
     bool noiseFromAllPoints =
         false;  // no quiet stretch: the noise from all points (a note says so)
     bool whitened = false;
-    int quietStretches = 0;          // stretches the noise spectrum came from
+    int quietStretches = 0;  // stretches the noise spectrum came from
+    // The template fit: the criterion an event of the template's shape and 1 pA reaches in this
+    // recording's noise (0 for the deconvolution, whose trace reads in pA already).
+    double criterionPerPa = 0.0;
     std::vector<std::string> notes;  // what could not be done as asked, and what was done instead
 };
 

@@ -63,8 +63,9 @@ EventShapeMark shapeMark(const EventWork& ev, const SampleCounts& n) {
 // Merges the frame's template events into the derivative triggers of `list` (which may be
 // empty), both increasing. A template event 3 ms before to 1 ms after a trigger is that
 // trigger's (the slope crosses the level after the onset); the others are added at their place.
-void mergeTemplateEvents(const std::vector<int>& events, int frameSamples, float dt,
-                         TriggerList& list, std::array<char, kMaxTriggers>& foundBy) {
+// `methods` holds each event's methods (bits), or is null when the deconvolution found them all.
+void mergeTemplateEvents(const std::vector<int>& events, const char* methods, int frameSamples,
+                         float dt, TriggerList& list, std::array<char, kMaxTriggers>& foundBy) {
     const auto before = static_cast<int>(std::lround(1.0 / dt));
     const auto after = static_cast<int>(std::lround(3.0 / dt));
     std::array<int32_t, kMaxTriggers> merged;
@@ -78,14 +79,14 @@ void mergeTemplateEvents(const std::vector<int>& events, int frameSamples, float
             const int p = list.position[j++];
             char who = kFoundByDerivative;
             if (e < events.size() && events[e] >= p - after && events[e] <= p + before) {
-                who = kFoundByBoth;
+                who = methods ? static_cast<char>(kFoundByDerivative | methods[e]) : kFoundByBoth;
                 ++e;
             }
             merged[n] = p;
             by[n++] = who;
         } else {
-            merged[n] = events[e++];
-            by[n++] = kFoundByTemplate;
+            by[n] = methods ? methods[e] : kFoundByTemplate;
+            merged[n++] = events[e++];
         }
     }
     // A second template event within one trigger's reach may lie before it: keep the order.
@@ -244,7 +245,9 @@ void detectFrame(const DetectParams& params, LiveSwitches& live, const FrameGeom
     }
     if (feed && feed->events) {
         templateEventsOfFrame(*feed->events, frameNumber, frameSamples, feed->next, feed->frame);
-        mergeTemplateEvents(feed->frame, frameSamples, x.dt, list, foundBy);
+        const std::vector<char>& methods = feed->events->foundBy;
+        mergeTemplateEvents(feed->frame, methods.empty() ? nullptr : methods.data() + feed->next,
+                            frameSamples, x.dt, list, foundBy);
         run.foundBy = foundBy.data();
     }
     if (DetectMarks* m = run.display(); m && state.runningBaseline < 1e29f) {

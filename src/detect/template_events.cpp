@@ -6,6 +6,7 @@
 
 #include "base/c_number.h"
 #include "detect/read_ahead.h"
+#include "detect/template_fit.h"
 #include "recording/frame_traces.h"
 #include "recording/hum_removal.h"
 
@@ -75,6 +76,53 @@ DeconvolutionNoise measureRecordingDeconvolutionNoise(const Recording& recording
     return overDecimated(recording, params, step, measureDeconvolutionNoise);
 }
 
+DeconvolutionOutcome findRecordingFitEvents(const Recording& recording,
+                                            const DetectParams& params) {
+    int step = 1;
+    DeconvolutionOutcome found = overDecimated(recording, params, step, findTemplateFitEvents);
+    for (int64_t& p : found.positions) p = p * step + step / 2;
+    return found;
+}
+
+DeconvolutionNoise measureRecordingFitNoise(const Recording& recording,
+                                            const DetectParams& params) {
+    int step = 1;
+    return overDecimated(recording, params, step, measureTemplateFitNoise);
+}
+
+std::string fitThresholdText(const DeconvolutionOutcome& found, float thresholdSd) {
+    std::string text = "template fit threshold " + printF(found.threshold, 3) + " (" +
+                       printF(thresholdSd, 2) + " SD of the criterion's noise of " +
+                       printF(found.noiseSd, 3) + ", measured " +
+                       (found.noiseFromAllPoints ? "on all its points" : "where no event is") + ")";
+    if (found.whitened) {
+        text += ", whitened from " + std::to_string(found.quietStretches) + " quiet stretches of " +
+                printF(kQuietSegmentMs / 1000.0, 1) + " s";
+    }
+    return text;
+}
+
+void mergeMethods(const std::vector<int64_t>& a, char byA, const std::vector<int64_t>& b, char byB,
+                  int64_t near, std::vector<int64_t>& positions, std::vector<char>& foundBy) {
+    positions.clear();
+    foundBy.clear();
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (j >= b.size() || (i < a.size() && a[i] <= b[j] - near)) {
+            positions.push_back(a[i++]);
+            foundBy.push_back(byA);
+        } else if (i >= a.size() || b[j] < a[i] - near) {
+            positions.push_back(b[j++]);
+            foundBy.push_back(byB);
+        } else {
+            // Within reach of each other: one event, at a's place.
+            positions.push_back(a[i++]);
+            foundBy.push_back(static_cast<char>(byA | byB));
+            ++j;
+        }
+    }
+}
+
 std::string deconvolutionThresholdText(const DeconvolutionOutcome& found, float thresholdSd) {
     std::string text = "deconvolution threshold " + printF(found.threshold, 3) + " pA (" +
                        printF(thresholdSd, 2) + " SD of the deconvolved trace's noise of " +
@@ -87,23 +135,65 @@ std::string deconvolutionThresholdText(const DeconvolutionOutcome& found, float 
     return text;
 }
 
-bool templateEventsForRun(const DetectParams& p, const Recording& recording, Host& host,
-                          TemplateEvents& out, bool readAhead) {
-    if (!usesDeconvolution(p.detector)) return false;
-    DeconvolutionOutcome found = findRecordingTemplateEvents(recording, p, readAhead);
+namespace {
+
+// The notes of one method's outcome as warnings naming the file; the last, when nothing usable
+// came of it, says the derivative trigger is used instead (when no other method runs).
+void warnNotes(const DeconvolutionOutcome& found, const Recording& recording, Host& host,
+               bool fallBack) {
     for (std::size_t i = 0; i < found.notes.size(); ++i) {
         std::string reason = found.notes[i];
-        if (!found.usable && i + 1 == found.notes.size()) {
+        if (!found.usable && fallBack && i + 1 == found.notes.size()) {
             reason += "; the derivative trigger was used instead";
         }
         fileWarningBox(host, recording.path() + ": " + reason,
                        {FileProblem::Kind::warning, recording.path(), reason});
     }
-    if (!found.usable) return false;
-    out.thresholdText = deconvolutionThresholdText(found, p.detector.thresholdSd);
-    host.fileNote(recording.path(), out.thresholdText);
-    out.positions = std::move(found.positions);
-    out.derivativeToo = p.detector.method == kDetectBoth;
+}
+
+}  // namespace
+
+bool templateEventsForRun(const DetectParams& p, const Recording& recording, Host& host,
+                          TemplateEvents& out, bool readAhead) {
+    const bool deconvolution = usesDeconvolution(p.detector);
+    const bool fit = usesTemplateFit(p.detector);
+    if (!deconvolution && !fit) return false;
+    DeconvolutionOutcome byDeconvolution, byFit;
+    if (deconvolution) {
+        byDeconvolution = findRecordingTemplateEvents(recording, p, readAhead);
+        warnNotes(byDeconvolution, recording, host, !fit);
+    }
+    if (fit) {
+        byFit = findRecordingFitEvents(recording, p);
+        warnNotes(byFit, recording, host, !deconvolution || !byDeconvolution.usable);
+    }
+    const bool withDeconvolution = deconvolution && byDeconvolution.usable;
+    const bool withFit = fit && byFit.usable;
+    if (!withDeconvolution && !withFit) return false;
+    std::string text;
+    if (withDeconvolution) {
+        text = deconvolutionThresholdText(byDeconvolution, p.detector.thresholdSd);
+        host.fileNote(recording.path(), text);
+    }
+    if (withFit) {
+        const std::string line = fitThresholdText(byFit, p.detector.fitThresholdSd);
+        host.fileNote(recording.path(), line);
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    out.thresholdText = text;
+    out.derivativeToo = usesDerivative(p.detector);
+    out.foundBy.clear();
+    if (withDeconvolution && withFit) {
+        // 2 ms either way: both stand near the onset.
+        const auto near = static_cast<int64_t>(std::lround(2.0 / recording.sampleIntervalMs()));
+        mergeMethods(byDeconvolution.positions, kFoundByTemplate, byFit.positions, kFoundByFit,
+                     std::max<int64_t>(near, 1), out.positions, out.foundBy);
+    } else if (withFit) {
+        out.positions = std::move(byFit.positions);
+        out.foundBy.assign(out.positions.size(), kFoundByFit);
+    } else {
+        out.positions = std::move(byDeconvolution.positions);
+    }
     return true;
 }
 

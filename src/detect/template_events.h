@@ -17,14 +17,19 @@ namespace mv {
 inline constexpr char kFoundByDerivative = 1;
 inline constexpr char kFoundByTemplate = 2;
 inline constexpr char kFoundByBoth = 3;
+inline constexpr char kFoundByFit = 4;  // the template fit (a bit: 5, 6, 7 with the others)
 
 // The events found by deconvolution for the run of one recording, in channel sample positions
 // (increasing). With `derivativeToo` the derivative trigger runs as well and both lists are
 // merged frame by frame.
 struct TemplateEvents {
     std::vector<int64_t> positions;
+    // The methods that found each (kFoundByTemplate, kFoundByFit or both), or empty when the
+    // deconvolution found them all.
+    std::vector<char> foundBy;
     bool derivativeToo = false;
-    // The threshold the recording's run used, as its output and the methods table say it.
+    // The thresholds the recording's run used, as its output and the methods table say them
+    // (one line per method).
     std::string thresholdText;
 };
 
@@ -61,6 +66,19 @@ DeconvolutionOutcome findRecordingTemplateEvents(const Recording& recording,
 DeconvolutionNoise measureRecordingDeconvolutionNoise(const Recording& recording,
                                                       const DetectParams& params);
 
+// The same for the prewhitened template fit (template_fit.h), on the same decimated trace.
+DeconvolutionOutcome findRecordingFitEvents(const Recording& recording, const DetectParams& params);
+DeconvolutionNoise measureRecordingFitNoise(const Recording& recording, const DetectParams& params);
+
+// "template fit threshold 5.02 (4.50 SD of the criterion's noise of 1.05, measured where no
+// event is), whitened from N quiet stretches of 0.2 s".
+std::string fitThresholdText(const DeconvolutionOutcome& found, float thresholdSd);
+
+// Two methods' events as one list: an event of `b` within `near` samples of one of `a` is that
+// event's (found by both: the bits or'ed), the others are added at their place.
+void mergeMethods(const std::vector<int64_t>& a, char byA, const std::vector<int64_t>& b, char byB,
+                  int64_t near, std::vector<int64_t>& positions, std::vector<char>& foundBy);
+
 // The events of the deconvolution detector for a run with `params`, when they ask for them.
 // What it could not do as asked is a warning through `host` naming the file and what was done
 // instead; false when the derivative trigger alone is to be used (not asked for, or nothing
@@ -69,7 +87,8 @@ bool templateEventsForRun(const DetectParams& params, const Recording& recording
                           TemplateEvents& out, bool readAhead = false);
 
 // The frame positions (0 .. frameSamples + 2047) of the events of frame `frameNumber`.
-// `first` is advanced past the events before the frame, so successive frames walk the list once.
+// `first` is advanced past the events before the frame, so successive frames walk the list once;
+// it is then the index of the frame's first event.
 void templateEventsOfFrame(const TemplateEvents& events, int frameNumber, int frameSamples,
                            std::size_t& first, std::vector<int>& out);
 

@@ -81,7 +81,8 @@ int exportResults(const std::string& outputDirectory, const std::string& dataFil
         ok = exportEventTable(tableFile, table, count, eventEpisode, eventEpoch, params, geometry,
                               progress, host) &&
              ok;
-        if (usesDeconvolution(params.detector) && !progress.interrupted.load()) {
+        if ((usesDeconvolution(params.detector) || usesTemplateFit(params.detector)) &&
+            !progress.interrupted.load()) {
             ok = exportMethodTable(tableFile, table, count, host) && ok;
         }
     }

@@ -5,7 +5,7 @@
 
 namespace mv {
 
-namespace {
+namespace {}  // namespace
 
 const char* methodName(char foundBy) {
     switch (foundBy) {
@@ -13,12 +13,22 @@ const char* methodName(char foundBy) {
             return "deconvolution";
         case 3:
             return "both";
+        case 4:
+            return "template fit";
+        case 5:
+            return "derivative + template fit";
+        case 6:
+            return "deconvolution + template fit";
+        case 7:
+            return "all three";
         case kAddedInReview:
             return "added";
         default:
             return "derivative";
     }
 }
+
+namespace {
 
 std::string withoutExtension(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
@@ -65,7 +75,8 @@ std::vector<FoundAt> parseMethodTable(const std::string& text) {
         const char* used = nullptr;
         const double t = readDouble(time.c_str(), &used);
         if (used == time.c_str()) continue;
-        for (const char by : {char(1), char(2), char(3), kAddedInReview}) {
+        for (const char by :
+             {char(1), char(2), char(3), char(4), char(5), char(6), char(7), kAddedInReview}) {
             if (name == methodName(by)) out.push_back({static_cast<float>(t), by});
         }
     }

@@ -13,15 +13,20 @@
 
 namespace mv {
 
-// An event the user added in review, as the companion of the reviewed table names it.
-inline constexpr char kAddedInReview = 4;
+// An event the user added in review, as the companion of the reviewed table names it (beyond the
+// bits of the methods: 1 derivative, 2 deconvolution, 4 template fit).
+inline constexpr char kAddedInReview = 8;
+
+// "derivative", "deconvolution", "both" (derivative and deconvolution), "template fit",
+// "derivative + template fit", "deconvolution + template fit", "all three", or "added".
+const char* methodName(char foundBy);
 
 // The companion's file for the event table `tableFile`.
 ResultFile methodTableFile(const ResultFile& tableFile);
 
 // The text: a header line "event", "time (ms)", "found by", then one line per event (rows
-// 1..count) with "derivative", "deconvolution", "both" or, after a review, "added"; then, when the
-// deconvolution ran, an empty line and its threshold (the table's detectorNote).
+// 1..count) with the methodName of the methods that found it; then, when the deconvolution or the
+// template fit ran, an empty line and the threshold lines (the table's detectorNote).
 
 // The method of each line of a companion's text, by time (ms), in the order of the lines; lines
 // that do not parse are skipped.

@@ -27,8 +27,9 @@ void buildDetectorTable(DetectParams& p, ParamEntry (&rows)[kDetectorRows]) {
 // The path to a detector setting of a record, for a row's locator.
 #define MV_AT(member) [](DetectParams& r) -> void* { return &r.detector.member; }
     ParamEntry method =
-        row(p, MV_AT(method), PT_CHOICE, "Detector:Derivative,Template deconvolution,Both");
-    method.choices = "DTB";
+        row(p, MV_AT(method), PT_CHOICE,
+            "Detector:Derivative,Template deconvolution,Both,Template fit,All three");
+    method.choices = "DTBFA";
     const ParamEntry all[kDetectorRows] = {
         method,
         row(p, MV_AT(riseTauMs), PT_REAL | PT_RANGE, "Template rise tau (ms)", 0.01, 100),
@@ -39,6 +40,7 @@ void buildDetectorTable(DetectParams& p, ParamEntry (&rows)[kDetectorRows]) {
         row(p, MV_AT(whitening), PT_YESNO, "Whiten from quiet stretches?"),
         row(p, MV_AT(humRemoval), PT_YESNO, "Remove mains hum?"),
         row(p, MV_AT(mainsHz), PT_REAL | PT_RANGE, "Mains frequency (Hz, 0: measure)", 0, 65),
+        row(p, MV_AT(fitThresholdSd), PT_REAL | PT_RANGE, "Template fit threshold (SD)", 1, 100),
     };
 #undef MV_AT
     for (int i = 0; i < kDetectorRows; ++i) rows[i] = all[i];

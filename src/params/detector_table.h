@@ -10,7 +10,10 @@ namespace mv {
 struct DetectParams;
 struct DialogSpec;
 
-inline constexpr int kDetectorRows = 9;
+inline constexpr int kDetectorRows = 10;
+
+// The method row's label in files written when it offered three methods (read as the row).
+inline constexpr const char* kDetectorRowBefore = "Detector:Derivative,Template deconvolution,Both";
 inline constexpr const char* kDetectorSection = "Deconvolution";
 inline constexpr const char* kDetectorPageName = "Deconvolution";
 

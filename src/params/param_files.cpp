@@ -218,6 +218,11 @@ int getParamSection(const IniFile& ini, const std::string& section, const Dialog
             buildDetectorTable(*record, detector);
             for (const ParamEntry& row : detector) {
                 auto value = iniValue(ini, kDetectorSection, row.label);
+                // Files written before the template fit name the method row by the three
+                // methods there were.
+                if ((!value || value->empty()) && row.value == &record->detector.method) {
+                    value = iniValue(ini, kDetectorSection, kDetectorRowBefore);
+                }
                 if (!value || value->empty()) continue;
                 storeDetectorRow(row, *value, notes, row.value == &record->detector.mainsHz);
             }

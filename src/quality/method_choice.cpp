@@ -68,6 +68,33 @@ MethodCandidate deconvolutionCandidate(const Recording& recording, DetectParams 
     return c;
 }
 
+// The template fit: its threshold by the same tail fit of its criterion's downward peaks, and
+// the smallest event as the threshold over the criterion a 1 pA event reaches.
+MethodCandidate fitCandidate(const Recording& recording, const DetectParams& p) {
+    MethodCandidate c;
+    c.name = "template fit";
+    c.method = kDetectTemplateFit;
+    const DeconvolutionNoise n = measureRecordingFitNoise(recording, p);
+    const DeconvolutionOutcome& o = n.outcome;
+    if (!o.notes.empty()) c.note = o.notes.front();
+    c.usable = o.usable && o.whitened && !o.noiseFromAllPoints && o.criterionPerPa > 0.0;
+    if (!c.usable) return c;
+    c.whitening = 'Y';
+    c.quietStretches = o.quietStretches;
+    c.noiseSd = static_cast<float>(o.noiseSd);
+    float level = kDeconvolutionFloorSd;
+    double expected = 0.0;
+    if (!fitFalseLevel(n.levelsSd, n.counts, n.quietMinutes, kTargetPerMinute, level, expected)) {
+        c.note = "too few false peaks on the quiet stretches to fit; floor level " +
+                 printF(kDeconvolutionFloorSd, 1) + " SD";
+    }
+    c.thresholdSd = level;
+    c.threshold = level * c.noiseSd;
+    c.smallestPa = static_cast<float>(c.threshold / o.criterionPerPa);
+    c.falsePerMinute = expected;
+    return c;
+}
+
 }  // namespace
 
 double sustainedSlopePerPa(const DetectParams& params, float sampleIntervalMs, int runSamples) {
@@ -142,6 +169,11 @@ MethodChoice chooseMethod(const DetectParams& inEffect, const std::string& path,
     if (opened) {
         for (const char whitening : {'N', 'Y'}) {
             choice.candidates.push_back(deconvolutionCandidate(opened->recording, p, whitening));
+        }
+        // Strongly coloured noise is what the fit is for: on noise near white it sees what the
+        // deconvolution sees, at three times the cost.
+        if (s.spectrum.colour.measured && s.spectrum.colour.strong) {
+            choice.candidates.push_back(fitCandidate(opened->recording, p));
         }
     }
     // The derivative unless another sees events kChoiceMargin smaller; of those, the smallest.

@@ -5,7 +5,7 @@
 // compared by the smallest event of the template's shape that reaches its threshold: the method
 // that sees the smallest events wins. A method other than the derivative must see events at
 // least kChoiceMargin smaller, since real events fit the template less well than the trigger's
-// slope asks of them. A further method enters as one more candidate.
+// slope asks of them. The template fit is a candidate where the noise is strongly coloured.
 #pragma once
 
 #include <string>
@@ -24,7 +24,7 @@ inline constexpr float kDeconvolutionCeilingSd = 8.0f;
 inline constexpr float kFalseLevelMinSd = 3.0f;  // never proposed lower
 
 struct MethodCandidate {
-    std::string name;  // "derivative", "deconvolution", "deconvolution, whitened"
+    std::string name;  // "derivative", "deconvolution", "deconvolution, whitened", "template fit"
     char method = kDetectDerivative;
     char whitening = 'N';
     bool usable = false;

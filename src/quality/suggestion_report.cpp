@@ -40,8 +40,8 @@ std::string colourLine(const NoiseSpectrum& n) {
                               " x that at 300-1000 Hz on quiet stretches";
     if (!c.strong) return "Noise colour:         near white (" + ratio + ")\n";
     return "Noise colour:         strongly coloured at low frequencies (" + ratio +
-           "): small events hide in it; the template deconvolution detector with \"Whiten "
-           "from quiet stretches?\" finds them better than any trigger level\n";
+           "): small events hide in it; the template fit, or the template deconvolution detector "
+           "with \"Whiten from quiet stretches?\", finds them better than any trigger level\n";
 }
 
 std::string candidateLine(const MethodCandidate& c) {
@@ -49,6 +49,10 @@ std::string candidateLine(const MethodCandidate& c) {
     if (!c.usable) return line + "not usable (" + c.note + ")";
     if (c.method == kDetectDerivative) {
         line += formatSignificant(c.threshold, 3) + " pA/ms (" + printF(c.thresholdSd, 2) + " SD)";
+    } else if (c.method == kDetectTemplateFit) {
+        line += printF(c.thresholdSd, 2) + " SD of the criterion's noise of " +
+                formatSignificant(c.noiseSd, 3) + ", spectrum from " +
+                std::to_string(c.quietStretches) + " quiet stretches";
     } else {
         line += printF(c.thresholdSd, 2) + " SD of " + formatSignificant(c.noiseSd, 3) +
                 " pA = " + formatSignificant(c.threshold, 3) + " pA";
@@ -167,9 +171,12 @@ std::vector<std::pair<std::string, std::string>> suggestedValues(const TriggerSu
     }
     if (s.method.chosen >= 0) {
         const MethodCandidate& c = s.method.candidates[static_cast<std::size_t>(s.method.chosen)];
-        values.emplace_back("Detector:Derivative,Template deconvolution,Both",
-                            std::string(1, c.method));
-        if (c.method != kDetectDerivative) {
+        values.emplace_back(
+            "Detector:Derivative,Template deconvolution,Both,Template fit,All three",
+            std::string(1, c.method));
+        if (c.method == kDetectTemplateFit) {
+            values.emplace_back("Template fit threshold (SD)", formatSignificant(c.thresholdSd, 3));
+        } else if (c.method != kDetectDerivative) {
             values.emplace_back("Deconvolution threshold (SD)",
                                 formatSignificant(c.thresholdSd, 3));
             values.emplace_back("Whiten from quiet stretches?", c.whitening == 'Y' ? "1" : "0");

@@ -24,14 +24,14 @@ struct ReviewEvent {
     bool added = false;     // the user added it (else the run detected it)
     bool measured = true;   // row measured by detection (else read back from a table)
     std::string decidedAt;  // UTC time of the last decision, empty while undecided
-    // Which detector found it when the run used both (1 derivative, 2 deconvolution, 3 both, as
-    // the methods table says); 0 otherwise, or not known yet.
+    // Which detectors found it when the run used several (bits: 1 derivative, 2 deconvolution,
+    // 4 template fit, as the methods table says); 0 otherwise, or not known yet.
     char foundBy = 0;
 
     bool kept() const { return status != EventStatus::rejected; }
-    // Found by one of two detectors only and not decided on yet.
+    // Found by one of several detectors only and not decided on yet.
     bool toBeDecided() const {
-        return status == EventStatus::detected && (foundBy == 1 || foundBy == 2);
+        return status == EventStatus::detected && (foundBy == 1 || foundBy == 2 || foundBy == 4);
     }
 };
 

@@ -69,7 +69,7 @@ std::vector<int> matchTimes(const std::vector<double>& wanted, const std::vector
 }
 
 bool twoDetectors(const ReviewSession& s) {
-    return s.replay->params().detector.method == kDetectBoth;
+    return severalDetectors(s.replay->params().detector);
 }
 
 // Which detector found each event, from the companion of the event table `current` (written
@@ -415,7 +415,7 @@ std::unique_ptr<ReviewSession> openReview(const std::string& recording,
     }
     s->model = ReviewModel(std::move(events));
     if (decisions) restoreDecisions(*s, *current, *decisions);
-    if (s->params.detector.method == kDetectBoth) readFoundBy(*s, current->rows);
+    if (severalDetectors(s->params.detector)) readFoundBy(*s, current->rows);
     return s;
 }
 
@@ -490,9 +490,10 @@ EventTable keptEventTable(ReviewSession& s, int* approximate) {
     t.rejectedTriggers = detected.rejectedTriggers;
     t.detectorNote = detected.detectorNote;
     // With one detector the model keeps no method per event: all are that detector's.
-    const char alone = s.replay->params().detector.method == kDetectDeconvolution
-                           ? kFoundByTemplate
-                           : kFoundByDerivative;
+    const char method = s.replay->params().detector.method;
+    const char alone = method == kDetectDeconvolution ? kFoundByTemplate
+                       : method == kDetectTemplateFit ? kFoundByFit
+                                                      : kFoundByDerivative;
     int count = 0;
     for (const ReviewEvent& e : s.model.events()) {
         if (!e.kept() || count >= kMaxStoredEvents) continue;

@@ -238,8 +238,9 @@ void runOpened(RunState& run, const Recording& recording, const FrameGeometry& g
                            detection.traces());
         autoscalePass(ctx.host, run, geometry, source, frames, progress);
     }
-    if (usesDeconvolution(p.detector)) {
-        progress.phaseText = "Deconvolving";
+    if (usesDeconvolution(p.detector) || usesTemplateFit(p.detector)) {
+        progress.phaseText =
+            usesDeconvolution(p.detector) ? "Deconvolving" : "Fitting the template";
         ctx.host.drawProgress(progress);
     }
     // The preparer's thread waits for the detection pass meanwhile: it may read ahead.

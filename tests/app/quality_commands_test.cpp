@@ -56,7 +56,7 @@ TEST_F(QualityCommands, SuggestPrintsAndSavesTheProposal) {
     if (run.out.compare(proposed + 22, 11, "derivative ") == 0) {
         EXPECT_EQ(params.find("[Deconvolution]"), std::string::npos) << params;
     } else {
-        EXPECT_NE(params.find("Detector:Derivative,Template deconvolution,Both=T\r\n"),
+        EXPECT_NE(params.find("Detector:Derivative,Template deconvolution,Both,Template fit,All three=T\r\n"),
                   std::string::npos)
             << params;
         EXPECT_NE(params.find("Deconvolution threshold (SD)="), std::string::npos) << params;

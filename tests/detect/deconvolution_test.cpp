@@ -7,47 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "detect/synthetic_train.h"
 #include "synth/noise_models.h"
 #include "synth/synthetic_events.h"
 
 namespace mv {
 namespace {
 
-constexpr double kDt = 0.05;  // 20 kHz
-
-// A trace and a reader over it that repeats the nearest sample outside it.
-struct Trace {
-    std::vector<float> samples;
-    SampleWindowReader reader() const {
-        return [this](int64_t first, int count, float* out) {
-            const auto n = static_cast<int64_t>(samples.size());
-            for (int i = 0; i < count; ++i) {
-                const int64_t p = std::clamp<int64_t>(first + i, 0, n - 1);
-                out[i] = samples[static_cast<std::size_t>(p)];
-            }
-        };
-    }
-};
-
-Trace trainTrace(const std::vector<double>& onsetsMs, float amplitude, const NoiseModel& noise,
-                 double seconds) {
-    SyntheticTrace s;
-    s.sampleIntervalMs = kDt;
-    s.sampleCount = static_cast<int64_t>(seconds * 1000.0 / kDt);
-    s.holdingPa = -30.0f;
-    for (const double t : onsetsMs) {
-        SyntheticEvent e;
-        e.onsetMs = t;
-        e.amplitudePa = amplitude;
-        e.riseTauMs = 0.4f;
-        e.decayTauMs = 4.0f;
-        s.events.push_back(e);
-    }
-    Trace trace{synthesizeTrace(s)};
-    const std::vector<float> n = modelNoise(noise, s.sampleCount, kDt);
-    for (std::size_t i = 0; i < n.size(); ++i) trace.samples[i] += n[i];
-    return trace;
-}
+using test::kDt;
+using test::Score;
+using test::score;
+using test::Trace;
+using test::trainTrace;
 
 DeconvolutionSetup setupFor(float rise, float decay, char whitening = 'N') {
     DeconvolutionSetup setup;
@@ -57,30 +28,6 @@ DeconvolutionSetup setupFor(float rise, float decay, char whitening = 'N') {
     setup.settings.decayTauMs = decay;
     setup.settings.whitening = whitening;
     return setup;
-}
-
-// Found onsets matched one to one to true onsets 1 ms before to 3 ms after them.
-struct Score {
-    int hits = 0;
-    int misses = 0;
-    int false_ = 0;
-};
-Score score(const std::vector<double>& truth, const std::vector<int64_t>& found) {
-    Score s;
-    std::vector<bool> used(found.size(), false);
-    for (const double t : truth) {
-        bool hit = false;
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            const double ms = static_cast<double>(found[i]) * kDt;
-            if (!used[i] && ms >= t - 1.0 && ms <= t + 3.0) {
-                used[i] = hit = true;
-                break;
-            }
-        }
-        hit ? ++s.hits : ++s.misses;
-    }
-    s.false_ = static_cast<int>(std::count(used.begin(), used.end(), false));
-    return s;
 }
 
 struct TrainCase {
@@ -178,17 +125,16 @@ TEST_P(DeconvolutionBadInput, says_what_it_could_not_do) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, DeconvolutionBadInput,
-    ::testing::Values(BadCase{"one_second", 1.0, 2.0f, 5.0, 'N', 0.4f, false, "too short"},
-                      BadCase{"flat", 3.0, 0.0f, 0.0, 'N', 0.4f, false, "no noise"},
-                      BadCase{"no_template", 3.0, 2.0f, 5.0, 'N', 0.0f, false, "above 0"},
-                      BadCase{"template_longer_than_recording", 3.0, 2.0f, 5.0, 'N', 5000.0f, false,
-                              "(Template rise tau (ms) 5000) is longer than the recording"},
-                      BadCase{"huge_template", 3.0, 2.0f, 5.0, 'N', 1e30f, false,
-                              "is longer than the recording"},
-                      BadCase{"crowded", 3.0, 2.0f, 200.0, 'Y', 0.4f, true, "not whitened"},
-                      BadCase{"events_throughout", 3.0, 2.0f, 60.0, 'N', 0.4f, true,
-                              "events throughout"},
-                      BadCase{"fine", 3.0, 2.0f, 5.0, 'Y', 0.4f, true, ""}),
+    ::testing::Values(
+        BadCase{"one_second", 1.0, 2.0f, 5.0, 'N', 0.4f, false, "too short"},
+        BadCase{"flat", 3.0, 0.0f, 0.0, 'N', 0.4f, false, "no noise"},
+        BadCase{"no_template", 3.0, 2.0f, 5.0, 'N', 0.0f, false, "above 0"},
+        BadCase{"template_longer_than_recording", 3.0, 2.0f, 5.0, 'N', 5000.0f, false,
+                "(Template rise tau (ms) 5000) is longer than the recording"},
+        BadCase{"huge_template", 3.0, 2.0f, 5.0, 'N', 1e30f, false, "is longer than the recording"},
+        BadCase{"crowded", 3.0, 2.0f, 200.0, 'Y', 0.4f, true, "not whitened"},
+        BadCase{"events_throughout", 3.0, 2.0f, 60.0, 'N', 0.4f, true, "events throughout"},
+        BadCase{"fine", 3.0, 2.0f, 5.0, 'Y', 0.4f, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Events added to a recording leave its threshold where it was and its own detections detected:

@@ -319,7 +319,10 @@ TEST(ParamFiles, DetectorSettingsHaveTheirOwnSection) {
     ASSERT_EQ(readIniFile(plain, ini), IniLoad::read);
     EXPECT_FALSE(iniValue(ini, "Deconvolution", "Template rise tau (ms)"));
 
-    EXPECT_EQ(setParamByLabel(p.dialog, "Detector:Derivative,Template deconvolution,Both", "B"), 1);
+    EXPECT_EQ(setParamByLabel(
+                  p.dialog,
+                  "Detector:Derivative,Template deconvolution,Both,Template fit,All three", "B"),
+              1);
     EXPECT_EQ(setParamByLabel(p.dialog, "template decay tau (ms)", "7.25"), 1);
     EXPECT_EQ(setParamByLabel(p.dialog, "Whiten from quiet stretches?", "1"), 1);
     const std::string changed = dir.file("changed.mvl");
@@ -339,12 +342,55 @@ TEST(ParamFiles, DetectorSettingsHaveTheirOwnSection) {
     p.record.detector = DetectorSettings{};
     ASSERT_EQ(writeParamSection("Parameters", p.dialog, changed), kParamRows);
     ASSERT_EQ(readIniFile(changed, ini), IniLoad::read);
-    EXPECT_EQ(iniValue(ini, "Deconvolution", "Detector:Derivative,Template deconvolution,Both")
+    EXPECT_EQ(iniValue(ini, "Deconvolution",
+                       "Detector:Derivative,Template deconvolution,Both,Template fit,All three")
                   .value_or(""),
               "D");
     EXPECT_EQ(anyRowByLabel(p.dialog, "Deconvolution threshold (SD)").has_value(), true);
     EXPECT_EQ(anyRowByLabel(p.dialog, "No such row").has_value(), false);
 }
+
+struct MethodRowCase {
+    const char* name;
+    const char* lines;  // the [Deconvolution] section's rows
+    char method;
+    float fitThresholdSd;
+};
+
+class DetectorMethodRow : public ::testing::TestWithParam<MethodRowCase> {};
+
+// The method row is read under its label of today and under the one of files written when
+// there were three methods; the fit's threshold has a row of its own.
+TEST_P(DetectorMethodRow, ReadsFromFilesOfEitherLabel) {
+    const MethodRowCase c = GetParam();
+    test::TempDir dir;
+    const std::string path = dir.file("detector.mvl");
+    test::writeFileBytes(path, std::string("[Parameters]\r\n[Deconvolution]\r\n") + c.lines);
+    Params p;
+    ASSERT_EQ(readParamSection("Parameters", p.dialog, path), kParamRows);
+    EXPECT_EQ(p.record.detector.method, c.method);
+    EXPECT_FLOAT_EQ(p.record.detector.fitThresholdSd, c.fitThresholdSd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, DetectorMethodRow,
+    ::testing::Values(
+        MethodRowCase{"before", "Detector:Derivative,Template deconvolution,Both=B\r\n",
+                      kDetectBoth, 5.0f},
+        MethodRowCase{"today_fit",
+                      "Detector:Derivative,Template deconvolution,Both,Template fit,All "
+                      "three=F\r\nTemplate fit threshold (SD)=4.25\r\n",
+                      kDetectTemplateFit, 4.25f},
+        MethodRowCase{
+            "today_wins",
+            "Detector:Derivative,Template deconvolution,Both=B\r\n"
+            "Detector:Derivative,Template deconvolution,Both,Template fit,All three=A\r\n",
+            kDetectAll, 5.0f},
+        MethodRowCase{
+            "unknown_letter",
+            "Detector:Derivative,Template deconvolution,Both,Template fit,All three=Q\r\n",
+            kDetectDerivative, 5.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mv

@@ -102,7 +102,13 @@ TEST_P(MethodChoiceOnNoise, proposes_what_the_noise_calls_for) {
     std::string error;
     ASSERT_TRUE(suggestTrigger(p, path, s, error, host)) << error;
     const MethodChoice& m = s.withoutHum ? s.withoutHum->method : s.method;
-    ASSERT_EQ(m.candidates.size(), 3u);
+    // The template fit is measured as well where the noise is strongly coloured.
+    const TriggerSuggestion& noise = s.withoutHum ? *s.withoutHum : s;
+    const bool coloured = noise.spectrum.colour.measured && noise.spectrum.colour.strong;
+    ASSERT_EQ(m.candidates.size(), coloured ? 4u : 3u);
+    if (coloured) {
+        EXPECT_EQ(m.candidates.back().method, kDetectTemplateFit);
+    }
     ASSERT_GE(m.chosen, 0);
     for (const MethodCandidate& candidate : m.candidates) {
         ASSERT_TRUE(candidate.usable) << candidate.name << ": " << candidate.note;
@@ -129,7 +135,7 @@ TEST_P(MethodChoiceOnNoise, proposes_what_the_noise_calls_for) {
             savedDetector = true;
             EXPECT_EQ(value, std::string(1, chosen.method));
         }
-        if (label == "Deconvolution threshold (SD)") {
+        if (label == "Deconvolution threshold (SD)" || label == "Template fit threshold (SD)") {
             EXPECT_NEAR(readDouble(value.c_str()), chosen.thresholdSd, 0.01);
         }
     }

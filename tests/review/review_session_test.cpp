@@ -314,7 +314,7 @@ class BothDetectorsReview : public ReviewFixture {
   protected:
     void SetUp() override {
         harness.set("Enable Sweep Display=0");
-        harness.set("Detector:Derivative,Template deconvolution,Both=B");
+        harness.set("Detector:Derivative,Template deconvolution,Both,Template fit,All three=B");
         ASSERT_TRUE(writeExample(abf, reviewTraceWithMissed()));
         runBatch();
     }

@@ -330,9 +330,10 @@ void addOptions(CLI::App& app, CommandLine& line) {
         ->type_name("WxH");
     app.add_option("--detector", line.detector,
                    "Find the events with the derivative trigger (the default), by deconvolution "
-                   "with the event template, or both (a NAME_methods.tsv beside the event table "
+                   "with the event template, by the prewhitened template fit, derivative and "
+                   "deconvolution both, or all three (a NAME_methods.tsv beside the event table "
                    "says which found each); this run only, as \"Detector\" of [Deconvolution]")
-        ->check(CLI::IsMember({"derivative", "deconvolution", "both"}))
+        ->check(CLI::IsMember({"derivative", "deconvolution", "templatefit", "both", "all"}))
         ->type_name("METHOD");
     app.add_option("--hum", line.hum,
                    "Remove mains hum before the low-pass: notches at 50 or 60 Hz and their "
@@ -396,6 +397,8 @@ int applyRunParameters(mv::Program& program, const CommandLine& line) {
     if (!line.detector.empty()) {
         detector.method = line.detector == "both"            ? mv::kDetectBoth
                           : line.detector == "deconvolution" ? mv::kDetectDeconvolution
+                          : line.detector == "templatefit"   ? mv::kDetectTemplateFit
+                          : line.detector == "all"           ? mv::kDetectAll
                                                              : mv::kDetectDerivative;
     }
     program.params.series = line.series;

@@ -4,6 +4,7 @@
 #include <QColor>
 
 #include "base/number_format.h"
+#include "output/method_table.h"
 
 namespace mv {
 
@@ -125,10 +126,10 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const {
             return sortKey ? QVariant(ratio) : QVariant(fixed(ratio, 3));
         }
         case 14: {
-            // Which detector found it, after a run of both.
-            static const char* const kFoundBy[] = {"", "derivative", "deconvolution", "both"};
-            const int by = e.foundBy >= 0 && e.foundBy <= 3 ? e.foundBy : 0;
-            return sortKey ? QVariant(by) : QVariant(QString(kFoundBy[by]));
+            // Which detectors found it, after a run of several.
+            const int by = e.foundBy > 0 && e.foundBy < 8 ? e.foundBy : 0;
+            return sortKey ? QVariant(by)
+                           : QVariant(by ? QString(methodName(e.foundBy)) : QString());
         }
         default:
             return {};

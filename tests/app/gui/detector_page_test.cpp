@@ -83,7 +83,7 @@ TEST(DetectorPage, ok_writes_the_section_and_leaves_parameters_as_they_were) {
     const std::string written = readFileBytes(file);
     EXPECT_EQ(sectionOf(written, kParamSection), sectionOf(before, kParamSection));
     const std::string detector = sectionOf(written, kDetectorSection);
-    EXPECT_NE(detector.find("Detector:Derivative,Template deconvolution,Both=B"), std::string::npos)
+    EXPECT_NE(detector.find("Detector:Derivative,Template deconvolution,Both,Template fit,All three=B"), std::string::npos)
         << detector;
     EXPECT_NE(detector.find("Remove mains hum?=1"), std::string::npos) << detector;
     EXPECT_NE(detector.find("Mains frequency (Hz, 0: measure)=60"), std::string::npos) << detector;

@@ -304,10 +304,10 @@ TEST(ParamDialog, HeightFollowsTheTallestPage) {
     s->descriptor.look.currentPage = 7;
     ParamDialog d(nullptr, s->descriptor, services);
     const int th = d.textHeight();
-    // The "Deconvolution" page (a choice and 8 rows) is the tallest: its last row ends one row
+    // The "Deconvolution" page (a choice and 9 rows) is the tallest: its last row ends one row
     // pitch above the page bottom, and the dialog is three text heights taller than that bottom.
     const int pitch = static_cast<int>(1.3 * static_cast<int>(1.3 * th));
-    const QWidget* last = d.valueControl(kParamRows + 8);  // "Mains frequency (Hz, 0: measure)"
+    const QWidget* last = d.valueControl(kParamRows + 9);  // "Template fit threshold (SD)"
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(d.height(), last->y() + pitch + 3 * th);
     d.reject();

@@ -118,9 +118,10 @@ constexpr Help kHelp[] = {
     {"Maximum dI/dt (pA/ms)", "pA/ms", "Upper limit of the derivative panel."},
     {"Minimum dI/dt (pA/ms)", "pA/ms", "Lower limit of the derivative panel."},
     // The [Deconvolution] page.
-    {"Detector:Derivative,Template deconvolution,Both", "",
-     "How events are found: the derivative trigger, deconvolution by the event template, or both "
-     "(each event measured once; NAME_methods.tsv says which method found it)."},
+    {"Detector:Derivative,Template deconvolution,Both,Template fit,All three", "",
+     "How events are found: the derivative trigger, deconvolution by the event template, both of "
+     "these, the prewhitened template fit, or all three (each event measured once; "
+     "NAME_methods.tsv says which method found it)."},
     {"Template rise tau (ms)", "ms",
      "Rise time constant of the deconvolution template (a difference of exponentials)."},
     {"Template decay tau (ms)", "ms", "Decay time constant of the deconvolution template."},
@@ -137,6 +138,9 @@ constexpr Help kHelp[] = {
     {"Mains frequency (Hz, 0: measure)", "Hz",
      "Mains frequency, 45 to 65 Hz; 0 takes the strongest spectral line between 45 and 65 Hz of "
      "each recording."},
+    {"Template fit threshold (SD)", "SDs of the criterion's noise",
+     "Level the template fit's criterion (the fitted scale over its standard error, current and "
+     "template whitened) must pass, in SDs of its noise."},
 };
 
 const Help* find(const std::string& label) {
