@@ -23,7 +23,8 @@ SampleLayout sampleLayoutOf(const Recording& recording) {
 }
 
 bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, bool raw,
-                        bool withDerivative, RecordingTrace& out, std::string& error, Host& host) {
+                        bool withDerivative, RecordingTrace& out, std::string& error, Host& host,
+                        const WorkProgress& progress) {
     DetectParams p = inEffect;
     if (raw) {
         p.filterHz = 0.0f;
@@ -53,6 +54,7 @@ bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, b
             out.derivative.insert(out.derivative.end(), traces.derivativeAt,
                                   traces.derivativeAt + n);
         }
+        tellProgress(progress, static_cast<double>(k) / g.frameCount);
     }
     return true;
 }

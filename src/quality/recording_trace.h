@@ -9,6 +9,7 @@
 
 #include "params/detect_params.h"
 #include "platform/host.h"
+#include "platform/work_progress.h"
 #include "recording/recording.h"
 
 namespace mv {
@@ -36,9 +37,11 @@ struct RecordingTrace {
 // Reads every frame of `path` with the parameters `inEffect` (copied; the time parameters are
 // clamped on the copy as a run clamps them). `raw`: no filter and no baseline shift, the stored
 // samples in pA. Positions past the recorded samples are dropped. False with `error` set when the
-// file cannot be read as a recording (the reader's own report goes to `host`).
+// file cannot be read as a recording (the reader's own report goes to `host`). `progress` is told
+// the share of frames read.
 bool readRecordingTrace(const DetectParams& inEffect, const std::string& path, bool raw,
-                        bool withDerivative, RecordingTrace& out, std::string& error, Host& host);
+                        bool withDerivative, RecordingTrace& out, std::string& error, Host& host,
+                        const WorkProgress& progress = {});
 
 // The sample layout of an opened recording.
 SampleLayout sampleLayoutOf(const Recording& recording);
