@@ -450,6 +450,10 @@ void ReviewWindow::startPass() {
     passBar_ = new QProgressBar(this);
     passBar_->setRange(0, 100);
     passBar_->setFormat(tr("Detecting again as the run did: %p %"));
+    // Room for the words at 100 %, which the status line would otherwise squeeze.
+    passBar_->setMinimumWidth(
+        passBar_->fontMetrics().horizontalAdvance(tr("Detecting again as the run did: 100 %")) +
+        4 * passBar_->fontMetrics().averageCharWidth());
     passBar_->setToolTip(
         tr("What an addition or a save needs: the recording detected again as its run did it, "
            "once, while you look"));
