@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -470,7 +469,6 @@ void ReviewWindow::startPass() {
 void ReviewWindow::passProgress(int percent) {
     if (!session_->replay->passDone()) {
         passBar_->setValue(percent);
-        if (passWaitBar_) passWaitBar_->setValue(percent);
         if (percent < 100) return;
         session_->replay->finishPass();  // its thread ends right after its last frame
     }
@@ -481,27 +479,16 @@ void ReviewWindow::passProgress(int percent) {
 
 void ReviewWindow::awaitPass() {
     if (session_->replay->passDone()) return;
-    QDialog box(this);
-    box.setWindowTitle(tr("Review"));
-    box.setWindowModality(Qt::WindowModal);
-    box.setWindowFlags(box.windowFlags() & ~Qt::WindowCloseButtonHint);
-    auto* layout = new QVBoxLayout(&box);
-    layout->addWidget(
-        new QLabel(tr("Detecting the recording again as its run did (once, for additions and "
-                      "saves)..."),
-                   &box));
-    auto* bar = new QProgressBar(&box);
-    bar->setRange(0, 100);
-    bar->setValue(passBar_->value());
-    layout->addWidget(bar);
+    // In this window, not a box of its own: the window keeps its focus, and the keys pressed
+    // meanwhile wait for the end of the pass.
+    status_->setText(tr("Waiting for the detection pass to end (its progress at the right)..."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     QEventLoop wait;
-    passWaitBar_ = bar;
     passWait_ = &wait;
-    box.show();
     // passProgress ends the wait once the pass has been taken over.
     if (!session_->replay->passDone()) wait.exec(QEventLoop::ExcludeUserInputEvents);
     passWait_ = nullptr;
-    passWaitBar_ = nullptr;
+    QApplication::restoreOverrideCursor();
 }
 
 void ReviewWindow::addAt(int64_t place) {

@@ -104,7 +104,7 @@ class ReviewWindow : public QMainWindow {
     // in the status bar.
     void startPass();
     void passProgress(int percent);
-    // Waits, with a window-modal progress box, for a pass that has not ended yet.
+    // Waits for a pass that has not ended yet, its progress in the status bar.
     void awaitPass();
     void buildActions();
     void decide(Command command);
@@ -120,7 +120,6 @@ class ReviewWindow : public QMainWindow {
     std::unique_ptr<ReviewSession> session_;
     EnvelopePyramid pyramid_;
     QProgressBar* passBar_ = nullptr;
-    QProgressBar* passWaitBar_ = nullptr;  // in the box of awaitPass while it waits
     QEventLoop* passWait_ = nullptr;
     OverviewWidget* overview_ = nullptr;
     DetailView* detail_ = nullptr;
