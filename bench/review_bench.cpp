@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
@@ -175,6 +176,48 @@ void BM_PlotsAfterDecision(benchmark::State& state) {
     window->close();
 }
 BENCHMARK(BM_PlotsAfterDecision)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// The first addition (Ctrl+click) in the review window: 0 at once after the window opened (it
+// waits for what is left of the detection pass the window started), 1 once that pass has ended
+// while the user looked (the wait not timed). Beside it, what the first addition cost when the
+// pass ran only then: the whole pass on the window thread.
+void BM_FirstAdd(benchmark::State& state) {
+    const bool afterPass = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        mv::ReviewWindow* window = reviewWindow(state);
+        if (!window) return;
+        const mv::DetectionReplay& replay = *window->session().replay;
+        if (afterPass) {
+            while (!replay.passDone()) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            }
+        }
+        state.ResumeTiming();
+        window->addAt(static_cast<int64_t>(1800000.0 / 0.05));
+        state.PauseTiming();
+        window->session().model.markSaved();
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstAdd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_PassOnTheWindowThread(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        mv::ReviewProblem problem;
+        auto session = mv::openReview(analysed().abf, "", mv::DetectParams{}, problem);
+        if (!session) {
+            state.SkipWithError(problem.text().c_str());
+            return;
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(session->replay->detected().count());
+    }
+}
+BENCHMARK(BM_PassOnTheWindowThread)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The sheet only drawn again (a resize of the tab), at the tab's size in the bench above.
 void BM_PlotsDrawOnly(benchmark::State& state) {

@@ -159,7 +159,8 @@ bool fitFalseLevel(const std::vector<float>& levelsSd, const std::vector<int>& c
 }
 
 MethodChoice chooseMethod(const DetectParams& inEffect, const std::string& path,
-                          const TriggerSuggestion& s, Host& host) {
+                          const TriggerSuggestion& s, Host& host,
+                          const WorkProgress& progress) {
     MethodChoice choice;
     choice.candidates.push_back(derivativeCandidate(inEffect, s));
     DetectParams p = inEffect;
@@ -169,6 +170,7 @@ MethodChoice chooseMethod(const DetectParams& inEffect, const std::string& path,
     if (opened) {
         for (const char whitening : {'N', 'Y'}) {
             choice.candidates.push_back(deconvolutionCandidate(opened->recording, p, whitening));
+            tellProgress(progress, whitening == 'N' ? 0.5 : 1.0);
         }
         // Strongly coloured noise is what the fit is for: on noise near white it sees what the
         // deconvolution sees, at three times the cost.

@@ -13,6 +13,7 @@
 
 #include "params/detect_params.h"
 #include "platform/host.h"
+#include "platform/work_progress.h"
 
 namespace mv {
 
@@ -50,8 +51,10 @@ double sustainedSlopePerPa(const DetectParams& params, float sampleIntervalMs, i
 
 // Measures the candidates for the recording `path` with the parameters `inEffect` (the hum
 // removal as the suggestion proposes it) and the derivative's proposal `s`, and chooses.
+// `progress` is told the share of the candidates measured.
 MethodChoice chooseMethod(const DetectParams& inEffect, const std::string& path,
-                          const TriggerSuggestion& s, Host& host);
+                          const TriggerSuggestion& s, Host& host,
+                          const WorkProgress& progress = {});
 
 // The level (SDs) whose fitted false-peak rate is below `targetPerMinute`: ln(rate) fitted
 // against level² over the levels with 10 or more peaks (weighted by their counts); false when

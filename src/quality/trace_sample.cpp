@@ -45,7 +45,8 @@ std::vector<FrameRun> sampledFrames(int frameSamples, int frameCount, int64_t sa
 }
 
 bool readTraceSample(const DetectParams& inEffect, const std::string& path, bool raw,
-                     bool derivative, TraceSample& out, std::string& error, Host& host) {
+                     bool derivative, TraceSample& out, std::string& error, Host& host,
+                     const WorkProgress& progress) {
     DetectParams p = inEffect;
     if (raw) {
         p.filterHz = 0.0f;
@@ -64,7 +65,9 @@ bool readTraceSample(const DetectParams& inEffect, const std::string& path, bool
     out.recordingSamples = std::max<int64_t>(total, 0);
     const std::vector<FrameRun> runs = sampledFrames(g.frameSamples, g.frameCount, total);
     int64_t planned = 0;
+    int plannedFrames = 0;
     for (const FrameRun& r : runs) {
+        plannedFrames += r.count;
         const int64_t start = static_cast<int64_t>(r.first) * g.frameSamples;
         planned += std::clamp<int64_t>(total - start, 0,
                                        static_cast<int64_t>(r.count) * g.frameSamples);
@@ -72,6 +75,7 @@ bool readTraceSample(const DetectParams& inEffect, const std::string& path, bool
     out.values.reserve(static_cast<size_t>(planned));
     FrameTraces traces;
     traces.allocate(g.readSamples);
+    int framesRead = 0;
     for (const FrameRun& r : runs) {
         SampleStretch stretch;
         stretch.position = static_cast<int64_t>(r.first) * g.frameSamples;
@@ -83,6 +87,7 @@ bool readTraceSample(const DetectParams& inEffect, const std::string& path, bool
             if (!ReadFrame(opened->recording, g, p, k, traces)) host.beep();  // left unfiltered
             const float* from = derivative ? traces.derivativeAt : traces.currentAt;
             out.values.insert(out.values.end(), from, from + n);
+            tellProgress(progress, static_cast<double>(++framesRead) / plannedFrames);
         }
         stretch.length = out.values.size() - stretch.offset;
         if (stretch.length > 0) out.stretches.push_back(stretch);

@@ -21,6 +21,7 @@
 
 #include "params/detect_params.h"
 #include "platform/host.h"
+#include "platform/work_progress.h"
 
 namespace mv {
 
@@ -51,9 +52,10 @@ struct TraceSample {
 // clamped on the copy as a run clamps them): the current (pA), or with `derivative` its
 // derivative (pA/ms). `raw`: no filter and no baseline shift. Positions past the samples the file
 // holds are dropped. False with `error` set when the file cannot be read as a recording (the
-// reader's own report goes to `host`).
+// reader's own report goes to `host`). `progress` is told the share of the sample's frames read.
 bool readTraceSample(const DetectParams& inEffect, const std::string& path, bool raw,
-                     bool derivative, TraceSample& out, std::string& error, Host& host);
+                     bool derivative, TraceSample& out, std::string& error, Host& host,
+                     const WorkProgress& progress = {});
 
 // The frames (0-based first, count) of each stretch for a recording of `frameCount` frames of
 // `frameSamples` of which `samples` positions hold samples.

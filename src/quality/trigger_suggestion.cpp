@@ -22,6 +22,16 @@ constexpr float kJoinMs = 5.0f;
 // 0.9 to 1.1 (the level moves in steps of 0.05 SD).
 constexpr double kTargetFalsePerMinute = 0.8;
 
+// The shares of the work done at the end of each step, as measured on a 60-minute 20 kHz
+// recording (17 s on a loaded machine): the filtered read with its derivative 5.5 s, the noise
+// and polarity 4.1 s, the proposal 4.0 s, the raw read 3.2 s, the spectrum 0.1 s; the rest
+// measures the other methods (or suggests again without the hum).
+constexpr double kShareTrace = 0.32;
+constexpr double kShareNoise = 0.55;
+constexpr double kShareProposal = 0.78;
+constexpr double kShareRaw = 0.96;
+constexpr double kShareSpectrum = 0.97;
+
 // The mains frequency a hum line at `hz` stands for: 50 or 60 Hz within 0.5 Hz, else the line's
 // own (hundredths of a hertz, as a parameter file holds it).
 float mainsFor(float hz) {
@@ -33,9 +43,12 @@ float mainsFor(float hz) {
 }  // namespace
 
 bool suggestTrigger(const DetectParams& inEffect, const std::string& path, TriggerSuggestion& out,
-                    std::string& error, Host& host) {
+                    std::string& error, Host& host, const WorkProgress& progress) {
     TraceSample trace;
-    if (!readTraceSample(inEffect, path, false, true, trace, error, host)) return false;
+    if (!readTraceSample(inEffect, path, false, true, trace, error, host,
+                         progressPart(progress, 0.0, kShareTrace))) {
+        return false;
+    }
     out = TriggerSuggestion{};
     out.recordingMs = trace.durationMs();
     out.sampleIntervalMs = trace.sampleIntervalMs;
@@ -88,15 +101,21 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
         out.durationMs = 0.5f * inEffect.diffWindowMs;
         out.durationChanged = true;
     }
+    tellProgress(progress, kShareNoise);
     out.proposal = proposeTrigger(derivative, levelNoise, noise.quiet, out.sign,
                                   trace.sampleIntervalMs, out.durationMs, kTargetFalsePerMinute);
+    tellProgress(progress, kShareProposal);
     release(trace);
     TraceSample raw;
-    if (!readTraceSample(inEffect, path, true, false, raw, error, host)) return false;
+    if (!readTraceSample(inEffect, path, true, false, raw, error, host,
+                         progressPart(progress, kShareProposal, kShareRaw))) {
+        return false;
+    }
     out.currentSd = currentNoiseSd(raw.values, noise.quiet, raw.sampleIntervalMs);
     out.spectrum = examineNoiseSpectrum(raw.values, noise.quiet, raw.sampleIntervalMs);
     release(raw);
     noise = levelNoise = NoiseEstimate{};
+    tellProgress(progress, kShareSpectrum);
     if (out.spectrum.hum.found && !isYes(inEffect.detector.humRemoval)) {
         // The trigger then comes from the derivative as the run will compute it, without the hum.
         DetectParams humless = inEffect;
@@ -104,12 +123,17 @@ bool suggestTrigger(const DetectParams& inEffect, const std::string& path, Trigg
         humless.detector.mainsHz = mainsFor(out.spectrum.hum.frequencyHz);
         auto again = std::make_shared<TriggerSuggestion>();
         std::string ignored;
-        if (suggestTrigger(humless, path, *again, ignored, host)) {
+        if (suggestTrigger(humless, path, *again, ignored, host,
+                           progressPart(progress, kShareSpectrum, 1.0))) {
             out.withoutHum = std::move(again);
             out.mainsHz = humless.detector.mainsHz;
         }
     }
-    if (!out.withoutHum) out.method = chooseMethod(inEffect, path, out, host);
+    if (!out.withoutHum) {
+        out.method =
+            chooseMethod(inEffect, path, out, host, progressPart(progress, kShareSpectrum, 1.0));
+    }
+    tellProgress(progress, 1.0);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "params/detect_params.h"
 #include "platform/host.h"
+#include "platform/work_progress.h"
 #include "quality/rig_noise.h"
 #include "quality/polarity.h"
 #include "quality/method_choice.h"
@@ -55,8 +56,9 @@ struct TriggerSuggestion {
 // Reads `path` with the parameters `inEffect`. False with `error` saying what is missing when
 // the recording cannot be read, is shorter than 10 s, or has quiet stretches on less than 5 % of
 // its length. The reader's own reports go to `host`. When it finds mains hum that `inEffect`
-// does not remove, it suggests again with the hum removed (`withoutHum`).
+// does not remove, it suggests again with the hum removed (`withoutHum`). `progress` is told the
+// share of the work done.
 bool suggestTrigger(const DetectParams& inEffect, const std::string& path, TriggerSuggestion& out,
-                    std::string& error, Host& host);
+                    std::string& error, Host& host, const WorkProgress& progress = {});
 
 }  // namespace mv

@@ -51,10 +51,20 @@ std::unique_ptr<DetectionReplay> DetectionReplay::open(const std::string& path,
             r.indexOfFrame_[static_cast<size_t>(f)] = static_cast<int>(i);
         }
     }
-    r.detection_ =
-        std::make_unique<RecordingDetection>(r.params_, r.live_, r.recording_, r.geometry_,
-                                             r.passState_, r.quiet_, r.noMarks_, r.progress_);
+    r.detection_ = std::make_unique<RecordingDetection>(r.params_, r.passLive_, r.recording_,
+                                                        r.geometry_, r.passState_, r.passQuiet_,
+                                                        r.passNoMarks_, r.passProgress_);
+    r.sketch_ = std::make_unique<RecordingDetection>(r.params_, r.live_, r.recording_, r.geometry_,
+                                                     r.sketchState_, r.quiet_, r.noMarks_,
+                                                     r.progress_);
     return replay;
+}
+
+DetectionReplay::~DetectionReplay() {
+    if (passThread_.joinable()) {
+        stopPass_.store(true);
+        passThread_.join();
+    }
 }
 
 int DetectionReplay::analysedFrameOf(int64_t sample) const {
@@ -65,23 +75,48 @@ int DetectionReplay::analysedFrameOf(int64_t sample) const {
     return indexOfFrame_[static_cast<size_t>(frame)] >= 0 ? static_cast<int>(frame) : 0;
 }
 
-// Keeps the state each frame begins with.
+// Keeps the state each frame begins with, tells the progress, stops when asked to.
 struct DetectionReplay::StartStates final : FrameHooks {
     DetectionReplay& replay;
-    explicit StartStates(DetectionReplay& r) : replay(r) {}
+    const std::function<void(int, int)>& progress;
+    int total;
+    StartStates(DetectionReplay& r, const std::function<void(int, int)>& p)
+        : replay(r), progress(p), total(static_cast<int>(r.frames_.size())) {}
+    bool proceed(int) override { return !replay.stopPass_.load(std::memory_order_relaxed); }
     void beforeDetection(int index, int, const FrameTraces&) override {
         replay.startStates_[static_cast<size_t>(index)] = replay.detection_->state();
     }
+    bool afterDetection(int index, int, const FrameTraces&) override {
+        if (progress) progress(index + 1, total);
+        return true;
+    }
 };
+
+void DetectionReplay::passBody(const std::function<void(int, int)>& progress) {
+    startStates_.assign(frames_.size(), DetectionState{});
+    // The run's warnings about the deconvolution were shown when it ran; here they go unsaid.
+    detection_->findTemplateEvents(passQuiet_);
+    StartStates hooks(*this, progress);
+    detection_->detectFrames(frames_, hooks);
+    if (frames_.empty() && progress) progress(0, 0);  // the end is told all the same
+}
+
+void DetectionReplay::startPass(std::function<void(int, int)> progress) {
+    if (passDone_ || passThread_.joinable()) return;
+    passThread_ = std::thread([this, progress = std::move(progress)] {
+        passBody(progress);
+        passEnded_.store(true);
+    });
+}
 
 void DetectionReplay::runPass() {
     if (passDone_) return;
+    if (passThread_.joinable()) {
+        passThread_.join();
+    } else {
+        passBody({});
+    }
     passDone_ = true;
-    startStates_.assign(frames_.size(), DetectionState{});
-    // The run's warnings about the deconvolution were shown when it ran; here they go unsaid.
-    detection_->findTemplateEvents(quiet_);
-    StartStates hooks(*this);
-    detection_->detectFrames(frames_, hooks);
 }
 
 const EventTable& DetectionReplay::detected() {
@@ -105,6 +140,8 @@ void DetectionReplay::frameMarks(int frame, DetectMarks& marks) {
     DetectionState state;
     NoMarks none;
     EventTable scratch;
+    // Until the pass is taken over, its objects belong to its thread: the sketch detects.
+    const RecordingDetection& detector = passDone_ ? *detection_ : *sketch_;
     if (passDone_) {
         state = startStates_[static_cast<size_t>(index)];
     } else if (const auto known = marksStateAfter_.find(index - 1);
@@ -112,12 +149,12 @@ void DetectionReplay::frameMarks(int frame, DetectMarks& marks) {
         state = known->second;
     } else if (index > 0) {
         const int before = frames_[static_cast<size_t>(index - 1)];
-        detection_->detectOne(LiveSwitches{false, ReviewMode::off}, state, scratch,
-                              frameTraces(before), before, none, false);
+        detector.detectOne(LiveSwitches{false, ReviewMode::off}, state, scratch,
+                           frameTraces(before), before, none, false);
     }
     // Drawn, never waited for.
-    detection_->detectOne(LiveSwitches{true, ReviewMode::off}, state, scratch, frameTraces(frame),
-                          frame, marks);
+    detector.detectOne(LiveSwitches{true, ReviewMode::off}, state, scratch, frameTraces(frame),
+                       frame, marks);
     if (!passDone_) marksStateAfter_[index] = state;
 }
 

@@ -3,15 +3,19 @@
 // frame began with, so that an event can be added at any place and measured exactly as the run
 // would have measured a trigger there.
 //
-// Opening reads only the header; the detection pass runs once, when first needed (one pass over
-// the recording, as the run's). Not thread-safe: one owner.
+// Opening reads only the header; the detection pass runs once (one pass over the recording, as
+// the run's): on a thread of its own from startPass, else when first needed. One owner: only
+// the pass itself runs on its thread, and what it finds is taken over on the owner's thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "detect/detect_marks.h"
@@ -34,6 +38,21 @@ class DetectionReplay {
     // the run had them). Nothing, with `error` set, when it cannot be opened or has no frames.
     static std::unique_ptr<DetectionReplay> open(const std::string& path,
                                                  const DetectParams& params, std::string& error);
+    DetectionReplay(const DetectionReplay&) = delete;
+    DetectionReplay& operator=(const DetectionReplay&) = delete;
+    // A pass still running is stopped at its next frame and waited for.
+    ~DetectionReplay();
+
+    // Starts the detection pass on a thread of its own unless it has started or run: `progress`
+    // is told there after each frame (frames detected, frames in all; (0, 0) for a list without
+    // frames).
+    // The owner takes the pass over (detected(), eventAtTrigger(), finishPass()), waiting for
+    // the thread if it has not ended yet.
+    void startPass(std::function<void(int done, int total)> progress = {});
+    // True once the pass has ended on its thread (any thread may ask) or has been taken over.
+    bool passEnded() const { return passDone_ || passEnded_.load(); }
+    // Takes the pass over: waits for its thread, or runs it here when it was never started.
+    void finishPass() { runPass(); }
 
     const Recording& recording() const { return recording_; }
     const FrameGeometry& geometry() const { return geometry_; }
@@ -75,6 +94,7 @@ class DetectionReplay {
     // detected from a fresh one (the same in all but rare cases, and cheap).
     void frameMarks(int frame, DetectMarks& marks);
 
+    // True once the pass has been taken over: its events and start states are used from then on.
     bool passDone() const { return passDone_; }
 
     // Sample position of an event time (as the table holds it).
@@ -85,6 +105,8 @@ class DetectionReplay {
 
     DetectionReplay(Recording recording) : recording_(std::move(recording)) {}
     void runPass();
+    // The pass itself, on whichever thread runs it; touches only the pass's own members.
+    void passBody(const std::function<void(int, int)>& progress);
 
     Recording recording_;
     FrameGeometry geometry_;
@@ -95,11 +117,22 @@ class DetectionReplay {
     NullHost quiet_;  // the replay reports nothing: its caller says what went wrong
     NoMarks noMarks_;
     ProgressState progress_;
-    DetectionState passState_;
     LiveSwitches live_{false, ReviewMode::off};  // nothing drawn, nothing waited for
+    // Before the pass is taken over: the frames detected for their marks on the owner's thread.
+    DetectionState sketchState_;
+    std::unique_ptr<RecordingDetection> sketch_;
+    // The pass's own, touched only by the pass until it is taken over.
+    NullHost passQuiet_;
+    NoMarks passNoMarks_;
+    ProgressState passProgress_;
+    LiveSwitches passLive_{false, ReviewMode::off};
+    DetectionState passState_;
     // The pass, with the deconvolution detector's events once it has run.
     std::unique_ptr<RecordingDetection> detection_;
     std::vector<DetectionState> startStates_;  // by index in frames_
+    std::thread passThread_;
+    std::atomic<bool> passEnded_{false};
+    std::atomic<bool> stopPass_{false};
     // Before the pass: the state each frame detected for its marks left, by index in frames_.
     std::map<int, DetectionState> marksStateAfter_;
     FrameTraces traces_;

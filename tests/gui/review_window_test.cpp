@@ -5,7 +5,9 @@
 // sheet.
 #include <QAbstractItemModel>
 #include <QLineF>
+#include <QProgressBar>
 #include <QSortFilterProxyModel>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <algorithm>
@@ -131,6 +133,27 @@ TEST_F(ReviewWindowTest, CtrlClickAddsSaveWritesAndClosingAsks) {
     review->close();
     EXPECT_TRUE(waitFor([&] { return review.isNull(); }, 5000));
     EXPECT_EQ(asked, 2);
+}
+
+// The detection an addition or a save needs runs from the moment the window opens: by the first
+// Ctrl+click it has been taken over without anything pressed, and the addition runs none.
+TEST_F(ReviewWindowTest, TheDetectionPassRunsFromTheMomentTheWindowOpens) {
+    analyseAndReview();
+    const DetectionReplay& replay = *review->session().replay;
+    ASSERT_TRUE(waitFor([&] { return replay.passDone(); }, 20000));
+    auto* bar = review->statusBar()->findChild<QProgressBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->value(), 100);
+    EXPECT_FALSE(bar->isVisible());
+    DetailView& detail = review->detail();
+    detail.setRange(200.0 / 0.05, 100.0 / 0.05);
+    QTest::mouseClick(
+        &detail, Qt::LeftButton, Qt::ControlModifier,
+        QPoint(static_cast<int>(detail.xOfSample(250.0 / 0.05)), detail.height() / 2));
+    EXPECT_EQ(review->session().model.addedCount(), 1);
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(review->statusText(), "8 events kept, 0 rejected, 1 added; saved");
+    review->close();
 }
 
 TEST_F(ReviewWindowTest, ResultsOfAnotherRecordingGiveOneBoxAndChangeNothing) {

@@ -1,5 +1,5 @@
-// The note's hint when a batch's events look like noise: most of them Type III, or of the other
-// sign than the trigger.
+// The note's hint when a batch's events look like noise: the trace shows them going the other way
+// than the trigger looks (else their median amplitude does), or most of them are Type III.
 #include "app/gui/trigger_hint.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@ struct HintCase {
     const char* name;
     std::vector<CellRow> rows;
     std::string hint;
+    std::vector<int> shown = {};  // the way each recording's trace shows its events
 };
 
 TEST(TriggerHint, SaysWhenTheEventsLookLikeNoise) {
@@ -44,8 +45,31 @@ TEST(TriggerHint, SaysWhenTheEventsLookLikeNoise) {
          "Most events of b.abf are Type III (40 of 50) (and 1 more recording): the trigger may "
          "not fit; Suggest Trigger proposes one."},
         {"failed rows say nothing", {CellRow{}}, ""},
+        // A trigger of the wrong sign finds noise and decays: the trace's polarity names the
+        // cause, whatever the found events' median says.
+        {"trace inward, trigger outward",
+         {row("/d/a.abf", 665, 600, 12.0, 1.0)},
+         "The events of a.abf go inward, the trigger looks for outward ones: the trigger may not "
+         "fit; Suggest Trigger proposes one.",
+         {-1}},
+        {"trace inward, trigger outward, few Type III",
+         {row("/d/a.abf", 665, 100, 12.0, 1.0)},
+         "The events of a.abf go inward, the trigger looks for outward ones: the trigger may not "
+         "fit; Suggest Trigger proposes one.",
+         {-1}},
+        {"trace agrees with the trigger", {row("/d/a.abf", 50, 0, -30.0, 1.0)}, "", {1}},
+        {"trace undecided: the median speaks",
+         {row("/d/a.abf", 50, 0, -30.0, 1.0)},
+         "The events of a.abf go inward, the trigger looks for outward ones: the trigger may not "
+         "fit; Suggest Trigger proposes one.",
+         {0}},
+        {"second recording's trace disagrees",
+         {row("/d/ok.abf", 50, 0, -30.0, -4.0), row("/d/b.abf", 50, 0, 3.0, 1.0)},
+         "The events of b.abf go inward, the trigger looks for outward ones: the trigger may not "
+         "fit; Suggest Trigger proposes one.",
+         {-1, -1}},
     };
-    for (const HintCase& c : cases) EXPECT_EQ(triggerHint(c.rows), c.hint) << c.name;
+    for (const HintCase& c : cases) EXPECT_EQ(triggerHint(c.rows, c.shown), c.hint) << c.name;
 }
 
 }  // namespace

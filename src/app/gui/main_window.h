@@ -28,6 +28,7 @@
 #include "app/gui/review_window.h"
 #include "app/gui/window_queue.h"
 #include "platform/output_check.h"
+#include "platform/work_progress.h"
 #include "plot/live_marks.h"
 #include "run/batch_thread.h"
 #include "summary/batch_cells.h"
@@ -164,7 +165,8 @@ class MainWindow : public QMainWindow {
     // Parameters > Suggest Trigger... and Check Detection...: run on a thread of their own with
     // the control window showing; Cancel stops waiting for them (their result is dropped).
     void qualityCommand(int command);
-    void startQuality(const std::string& phase, std::function<void()> work,
+    // `work` runs on the quality thread and tells its progress to the control window's bar.
+    void startQuality(const std::string& phase, std::function<void(const WorkProgress&)> work,
                       std::function<void()> finish);
     void checkQuality();
     void cancelQuality();

@@ -107,8 +107,8 @@ void MainWindow::qualityCommand(int command) {
         auto ok = std::make_shared<bool>(false);
         startQuality(
             "Suggesting Trigger",
-            [this, params, path, found, error, ok] {
-                *ok = suggestTrigger(*params, path, *found, *error, *host_);
+            [this, params, path, found, error, ok](const WorkProgress& progress) {
+                *ok = suggestTrigger(*params, path, *found, *error, *host_, progress);
             },
             [this, params, path, found, error, ok] {
                 if (!*ok) {
@@ -128,7 +128,7 @@ void MainWindow::qualityCommand(int command) {
     auto ok = std::make_shared<bool>(false);
     startQuality(
         "Checking Detection",
-        [this, params, path, result, error, ok] {
+        [this, params, path, result, error, ok](const WorkProgress&) {
             *ok = validateRecording(*params, path, ValidationOptions{}, *result, *error, *host_);
         },
         [this, path, result, error, ok] {
@@ -144,18 +144,32 @@ void MainWindow::qualityCommand(int command) {
         });
 }
 
-void MainWindow::startQuality(const std::string& phase, std::function<void()> work,
+void MainWindow::startQuality(const std::string& phase,
+                              std::function<void(const WorkProgress&)> work,
                               std::function<void()> finish) {
     setRunning(true);
     qualityCancelled_ = false;
     qualityDone_.store(false);
     qualityFinish_ = std::move(finish);
     control_->layoutButtons(false);
-    control_->showProgress(QString::fromStdString(phase),
-                           QString::fromStdString(afterLastSeparator(selection_.files.front())), 0);
+    const QString phaseText = QString::fromStdString(phase);
+    const QString fileText = QString::fromStdString(afterLastSeparator(selection_.files.front()));
+    control_->showProgress(phaseText, fileText, 0);
     control_->showOver(this);
-    qualityThread_ = std::thread([this, work = std::move(work)] {
-        work();
+    // Told on the quality thread: only a grown percentage is handed to the window thread, which
+    // drops it once the check was cancelled (the end of the work is handed over after it).
+    WorkProgress progress = [this, phaseText, fileText, shown = 0](double share) mutable {
+        const int percent = std::clamp(static_cast<int>(share * 100.0), 0, 100);
+        if (percent <= shown) return;
+        shown = percent;
+        queue_.post([this, phaseText, fileText, percent] {
+            if (!qualityCancelled_ && qualityThread_.joinable()) {
+                control_->showProgress(phaseText, fileText, percent);
+            }
+        });
+    };
+    qualityThread_ = std::thread([this, work = std::move(work), progress = std::move(progress)] {
+        work(progress);
         qualityDone_.store(true);
         queue_.post([this] { checkQuality(); });
     });

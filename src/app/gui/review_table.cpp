@@ -91,7 +91,7 @@ QVariant ReviewTableModel::data(const QModelIndex& index, int role) const {
             return sortKey ? QVariant(r.type - '0') : QVariant(QString(QChar(r.type)));
         case 3:
             if (sortKey) return r.timeMs;
-            return QString::fromStdString(formatFixed(r.timeMs / 1000, 7, 9, 3)).trimmed();
+            return fixed(r.timeMs / 1000, 3);
         case 4:
             if (sortKey) return interval;
             return interval < 0.0f || !e.kept() ? QString() : fixed(interval / 1000, 4);

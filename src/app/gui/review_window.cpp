@@ -172,6 +172,7 @@ ReviewWindow::ReviewWindow(std::unique_ptr<ReviewSession> session, EnvelopePyram
     if (session_->model.size() > 0) setCurrent(0);
     updateStatus();
     detail_->setFocus();
+    startPass();
     // A first size that fits the screen: left to the tabs, the Plots sheet would ask for more
     // height than a laptop's screen has, and the window's foot would lie off the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -439,16 +440,59 @@ bool ReviewWindow::exportPlots(const std::string& chosen) {
 }
 
 void ReviewWindow::showWorking() {
-    // The first addition or save detects the whole recording again (seconds on an hour's
-    // recording): said before the window waits for it.
-    status_->setText(
-        tr("Working: the first addition or save detects the recording again as its "
-           "run did, once..."));
+    status_->setText(tr("Working..."));
     status_->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void ReviewWindow::startPass() {
+    passBar_ = new QProgressBar(this);
+    passBar_->setRange(0, 100);
+    passBar_->setFormat(tr("Detecting again as the run did: %p %"));
+    // Room for the words at 100 %, which the status line would otherwise squeeze.
+    passBar_->setMinimumWidth(
+        passBar_->fontMetrics().horizontalAdvance(tr("Detecting again as the run did: 100 %")) +
+        4 * passBar_->fontMetrics().averageCharWidth());
+    passBar_->setToolTip(
+        tr("What an addition or a save needs: the recording detected again as its run did it, "
+           "once, while you look"));
+    statusBar()->addPermanentWidget(passBar_);
+    // Told on the pass's thread; only a grown percentage is handed over.
+    session_->replay->startPass([this, shown = -1](int done, int total) mutable {
+        const int percent = total > 0 ? static_cast<int>(int64_t{done} * 100 / total) : 100;
+        if (percent <= shown) return;
+        shown = percent;
+        queue_.post([this, percent] { passProgress(percent); });
+    });
+}
+
+void ReviewWindow::passProgress(int percent) {
+    if (!session_->replay->passDone()) {
+        passBar_->setValue(percent);
+        if (percent < 100) return;
+        session_->replay->finishPass();  // its thread ends right after its last frame
+    }
+    passBar_->hide();
+    detail_->update();  // the marks from the run's own state from now on
+    if (passWait_) passWait_->quit();
+}
+
+void ReviewWindow::awaitPass() {
+    if (session_->replay->passDone()) return;
+    // In this window, not a box of its own: the window keeps its focus, and the keys pressed
+    // meanwhile wait for the end of the pass.
+    status_->setText(tr("Waiting for the detection pass to end (its progress at the right)..."));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QEventLoop wait;
+    passWait_ = &wait;
+    // passProgress ends the wait once the pass has been taken over.
+    if (!session_->replay->passDone()) wait.exec(QEventLoop::ExcludeUserInputEvents);
+    passWait_ = nullptr;
+    QApplication::restoreOverrideCursor();
+}
+
 void ReviewWindow::addAt(int64_t place) {
+    awaitPass();
     ReviewProblem problem;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     showWorking();
@@ -463,6 +507,7 @@ void ReviewWindow::addAt(int64_t place) {
 }
 
 bool ReviewWindow::save() {
+    awaitPass();
     ReviewProblem problem;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     showWorking();
@@ -485,6 +530,7 @@ bool ReviewWindow::revert() {
                                 tr("Put back the event table as the analysis wrote it and clear "
                                    "every decision? This cannot be undone.")) == QMessageBox::Yes;
     if (!sure) return false;
+    awaitPass();
     ReviewProblem problem;
     if (!revertToDetection(*session_, problem)) {
         tell(problem);

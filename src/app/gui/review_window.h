@@ -9,8 +9,10 @@
 #pragma once
 
 #include <QAction>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -21,6 +23,7 @@
 #include "app/gui/review_plots.h"
 #include "app/gui/review_table.h"
 #include "app/gui/review_views.h"
+#include "app/gui/window_queue.h"
 #include "review/envelope_pyramid.h"
 #include "review/review_session.h"
 
@@ -96,6 +99,13 @@ class ReviewWindow : public QMainWindow {
   private:
     // Says in the status line that the window is busy, before a long wait.
     void showWorking();
+    // The detection pass of the recording, as its run did it, on a thread of its own from the
+    // moment the window opens (what an addition, a save or a revert needs of it), its progress
+    // in the status bar.
+    void startPass();
+    void passProgress(int percent);
+    // Waits for a pass that has not ended yet, its progress in the status bar.
+    void awaitPass();
     void buildActions();
     void decide(Command command);
     void step(int by);
@@ -105,8 +115,12 @@ class ReviewWindow : public QMainWindow {
     // The box of a problem (showProblem when set).
     void tell(const ReviewProblem& problem);
 
+    // First, so that it outlives the pass that hands its progress to it.
+    WindowQueue queue_;
     std::unique_ptr<ReviewSession> session_;
     EnvelopePyramid pyramid_;
+    QProgressBar* passBar_ = nullptr;
+    QEventLoop* passWait_ = nullptr;
     OverviewWidget* overview_ = nullptr;
     DetailView* detail_ = nullptr;
     QTableView* table_ = nullptr;
