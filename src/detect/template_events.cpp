@@ -90,16 +90,26 @@ DeconvolutionNoise measureRecordingFitNoise(const Recording& recording,
     return overDecimated(recording, params, step, measureTemplateFitNoise);
 }
 
-std::string fitThresholdText(const DeconvolutionOutcome& found, float thresholdSd) {
-    std::string text = "template fit threshold " + printF(found.threshold, 3) + " (" +
-                       printF(thresholdSd, 2) + " SD of the criterion's noise of " +
-                       printF(found.noiseSd, 3) + ", measured " +
+namespace {
+
+// "NAME threshold T (S SD of the OF noise of N, measured ...)", T and N in `unit`.
+std::string thresholdText(const DeconvolutionOutcome& found, float thresholdSd, const char* name,
+                          const char* of, const char* unit) {
+    std::string text = std::string(name) + " threshold " + printF(found.threshold, 3) + unit +
+                       " (" + printF(thresholdSd, 2) + " SD of the " + of + " noise of " +
+                       printF(found.noiseSd, 3) + unit + ", measured " +
                        (found.noiseFromAllPoints ? "on all its points" : "where no event is") + ")";
     if (found.whitened) {
         text += ", whitened from " + std::to_string(found.quietStretches) + " quiet stretches of " +
                 printF(kQuietSegmentMs / 1000.0, 1) + " s";
     }
     return text;
+}
+
+}  // namespace
+
+std::string fitThresholdText(const DeconvolutionOutcome& found, float thresholdSd) {
+    return thresholdText(found, thresholdSd, "template fit", "criterion's", "");
 }
 
 void mergeMethods(const std::vector<int64_t>& a, char byA, const std::vector<int64_t>& b, char byB,
@@ -124,15 +134,7 @@ void mergeMethods(const std::vector<int64_t>& a, char byA, const std::vector<int
 }
 
 std::string deconvolutionThresholdText(const DeconvolutionOutcome& found, float thresholdSd) {
-    std::string text = "deconvolution threshold " + printF(found.threshold, 3) + " pA (" +
-                       printF(thresholdSd, 2) + " SD of the deconvolved trace's noise of " +
-                       printF(found.noiseSd, 3) + " pA, measured " +
-                       (found.noiseFromAllPoints ? "on all its points" : "where no event is") + ")";
-    if (found.whitened) {
-        text += ", whitened from " + std::to_string(found.quietStretches) + " quiet stretches of " +
-                printF(kQuietSegmentMs / 1000.0, 1) + " s";
-    }
-    return text;
+    return thresholdText(found, thresholdSd, "deconvolution", "deconvolved trace's", " pA");
 }
 
 namespace {

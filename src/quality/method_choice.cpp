@@ -42,6 +42,20 @@ MethodCandidate derivativeCandidate(const DetectParams& inEffect, const TriggerS
     return d;
 }
 
+// The threshold where the tail fitted to the quiet stretches' false peaks expects the target
+// count a minute (the floor level when too few peaks are there to fit), in the method's units.
+void thresholdFromFalsePeaks(const DeconvolutionNoise& n, MethodCandidate& c) {
+    float level = kDeconvolutionFloorSd;
+    double expected = 0.0;
+    if (!fitFalseLevel(n.levelsSd, n.counts, n.quietMinutes, kTargetPerMinute, level, expected)) {
+        c.note = "too few false peaks on the quiet stretches to fit; floor level " +
+                 printF(kDeconvolutionFloorSd, 1) + " SD";
+    }
+    c.thresholdSd = level;
+    c.threshold = level * c.noiseSd;
+    c.falsePerMinute = expected;
+}
+
 MethodCandidate deconvolutionCandidate(const Recording& recording, DetectParams p, char whitening) {
     MethodCandidate c;
     c.name = whitening == 'Y' ? "deconvolution, whitened" : "deconvolution";
@@ -55,16 +69,8 @@ MethodCandidate deconvolutionCandidate(const Recording& recording, DetectParams 
     if (!c.usable) return c;
     c.quietStretches = o.quietStretches;
     c.noiseSd = static_cast<float>(o.noiseSd);
-    float level = kDeconvolutionFloorSd;
-    double expected = 0.0;
-    if (!fitFalseLevel(n.levelsSd, n.counts, n.quietMinutes, kTargetPerMinute, level, expected)) {
-        c.note = "too few false peaks on the quiet stretches to fit; floor level " +
-                 printF(kDeconvolutionFloorSd, 1) + " SD";
-    }
-    c.thresholdSd = level;
-    c.threshold = level * c.noiseSd;
+    thresholdFromFalsePeaks(n, c);
     c.smallestPa = c.threshold;
-    c.falsePerMinute = expected;
     return c;
 }
 
@@ -82,16 +88,8 @@ MethodCandidate fitCandidate(const Recording& recording, const DetectParams& p) 
     c.whitening = 'Y';
     c.quietStretches = o.quietStretches;
     c.noiseSd = static_cast<float>(o.noiseSd);
-    float level = kDeconvolutionFloorSd;
-    double expected = 0.0;
-    if (!fitFalseLevel(n.levelsSd, n.counts, n.quietMinutes, kTargetPerMinute, level, expected)) {
-        c.note = "too few false peaks on the quiet stretches to fit; floor level " +
-                 printF(kDeconvolutionFloorSd, 1) + " SD";
-    }
-    c.thresholdSd = level;
-    c.threshold = level * c.noiseSd;
+    thresholdFromFalsePeaks(n, c);
     c.smallestPa = static_cast<float>(c.threshold / o.criterionPerPa);
-    c.falsePerMinute = expected;
     return c;
 }
 
