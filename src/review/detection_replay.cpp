@@ -22,7 +22,8 @@ std::unique_ptr<DetectionReplay> DetectionReplay::open(const std::string& path,
                                                        const DetectParams& params,
                                                        std::string& error) {
     RecordingOpenError why;
-    std::optional<Recording> recording = Recording::open(path, why);
+    // The series the run analysed, not the file's first: the rows must be the run's.
+    std::optional<Recording> recording = Recording::open(path, why, {params.series});
     if (!recording) {
         const char* text = abfProblemText(why.error);
         error = text ? text : "cannot be read as a recording";
