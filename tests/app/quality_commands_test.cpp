@@ -136,6 +136,19 @@ TEST_F(QualityCommands, ValidateWritesTableAndPictureBesideTheResults) {
     EXPECT_NEAR(valueOf("Template decay tau (ms)"), 4.0, 0.4) << file;
 }
 
+// With --outdir the report goes there, as the batch's results do, and nothing beside the
+// recording (whose folder may be read-only).
+TEST_F(QualityCommands, ValidateWritesIntoTheOutputFolder) {
+    write(20.0);
+    const std::string out = dir.file("results");
+    std::filesystem::create_directories(out);
+    const ProgramRun run = morvelan("--validate '" + abf + "' --seed 3 --outdir '" + out + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(dataFiles(), std::vector<std::string>{"train.abf"});
+    EXPECT_EQ(readFileBytes(out + "/TRAIN_validation.tsv").rfind("amplitude_from_pA\t", 0), 0u);
+    EXPECT_EQ(readFileBytes(out + "/TRAIN_validation.png").substr(1, 3), "PNG");
+}
+
 struct BadInput {
     const char* option;
     double seconds;  // 0: no file; below 0: a flat recording of that many seconds

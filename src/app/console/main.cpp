@@ -495,7 +495,9 @@ int main(int argc, char** argv) {
     if (const int rc = applyRunParameters(program, line); rc != kExitOk) return rc;
     if (line.quality.requested()) {
         mv::startGuiApplication();  // the injection check draws its picture
-        return mv::runQualityCommand(program, line.quality, line.saveParams);
+        mv::QualityOptions quality = line.quality;
+        quality.outputDirectory = line.outputDirectory;
+        return mv::runQualityCommand(program, quality, line.saveParams);
     }
     if (!line.saveParams.empty()) return saveParameters(program, line.saveParams, kept);
     if (line.files.empty()) {

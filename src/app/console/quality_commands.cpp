@@ -68,9 +68,15 @@ int runSuggest(Program& program, const std::string& path, const std::string& sav
     return 0;
 }
 
-// "<results base>_validation.<ext>", beside the event table of `path`.
-std::string resultPath(const std::string& path, const std::string& ext) {
-    std::string table = outputTextPath("", eventTablePath(path));
+// "<results base>_validation.<ext>", where the event table of `path` goes: beside it, or in
+// `directory` (--outdir) when one is given.
+std::string resultPath(const std::string& path, const std::string& directory,
+                       const std::string& ext) {
+    std::string table = directory.empty()
+                            ? outputTextPath("", eventTablePath(path))
+                            : outputTextPath(directory, std::filesystem::path(eventTablePath(path))
+                                                            .filename()
+                                                            .string());
     const auto dot = table.rfind('.');
     if (dot != std::string::npos && dot >= fileNameStart(table)) table.resize(dot);
     return table + "_validation." + ext;
@@ -124,8 +130,8 @@ int runValidate(Program& program, const QualityOptions& o, const std::string& sa
     options.seed = o.seed;
     ValidationResult r;
     std::string error;
-    const std::string tsv = resultPath(o.validateFile, "tsv");
-    const std::string png = resultPath(o.validateFile, "png");
+    const std::string tsv = resultPath(o.validateFile, o.outputDirectory, "tsv");
+    const std::string png = resultPath(o.validateFile, o.outputDirectory, "png");
     for (const std::string& path : {tsv, png, saveParams}) {
         if (path.empty()) continue;
         if (const std::string refusal = refusalOf(path, o.validateFile); !refusal.empty()) {

@@ -16,6 +16,7 @@ struct QualityOptions {
     std::string validateFile;
     int events = 0;
     uint32_t seed = 1;
+    std::string outputDirectory;  // --outdir: where the injection check's report goes
     bool requested() const { return !suggestFile.empty() || !validateFile.empty(); }
 };
 
