@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/c_number.h"
 #include "recording/recording.h"
 
 int main(int argc, char** argv) {
@@ -23,15 +24,20 @@ int main(int argc, char** argv) {
     const int64_t total = r->sampleCount();
     std::FILE* facts = std::fopen((base + ".txt").c_str(), "w");
     if (!facts) return 1;
-    std::fprintf(facts, "interval_us %.9g\n", static_cast<double>(r->sampleIntervalMs()) * 1000.0);
-    std::fprintf(facts, "interval_us_float %.9g\n",
-                 static_cast<double>(r->header().fADCSampleInterval) * r->header().nADCNumChannels);
+    // Reals through the locale-free formatter: the converter reads them with a point.
+    const auto real = [](double v) { return mv::printG(v, 9); };
+    std::fprintf(facts, "interval_us %s\n",
+                 real(static_cast<double>(r->sampleIntervalMs()) * 1000.0).c_str());
+    std::fprintf(facts, "interval_us_float %s\n",
+                 real(static_cast<double>(r->header().fADCSampleInterval) *
+                      r->header().nADCNumChannels)
+                     .c_str());
     std::fprintf(facts, "sweeps %d\n", r->episodic() ? r->sweepCount() : 1);
     std::fprintf(facts, "sweep_samples %lld\n",
                  static_cast<long long>(r->episodic() ? r->sweepSamples() : total));
     std::fprintf(facts, "int16 %d\n", r->realSamples() ? 0 : 1);
-    std::fprintf(facts, "scale %.9g\n", static_cast<double>(r->adcScale()));
-    std::fprintf(facts, "shift %.9g\n", static_cast<double>(r->adcShift()));
+    std::fprintf(facts, "scale %s\n", real(static_cast<double>(r->adcScale())).c_str());
+    std::fprintf(facts, "shift %s\n", real(static_cast<double>(r->adcShift())).c_str());
     std::fprintf(facts, "unit %s\n", r->units().text[0]);
     std::fclose(facts);
     std::FILE* counts = r->realSamples() ? nullptr : std::fopen((base + ".i16").c_str(), "wb");
