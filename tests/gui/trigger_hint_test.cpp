@@ -24,6 +24,7 @@ struct HintCase {
     std::vector<CellRow> rows;
     std::string hint;
     std::vector<int> shown = {};  // the way each recording's trace shows its events
+    std::map<std::string, double> suggested = {};  // the triggers Suggest Trigger set
 };
 
 TEST(TriggerHint, SaysWhenTheEventsLookLikeNoise) {
@@ -68,8 +69,29 @@ TEST(TriggerHint, SaysWhenTheEventsLookLikeNoise) {
          "The events of b.abf go inward, the trigger looks for outward ones: the trigger may not "
          "fit; Suggest Trigger proposes one.",
          {-1, -1}},
+        // After Suggest Trigger's proposal was applied, a busy recording's Type III majority
+        // is no reason to propose it again; another trigger since is.
+        {"the suggested trigger in effect",
+         {row("/d/a.abf", 555, 312, -20.0, -2.97)},
+         "",
+         {-1},
+         {{"/d/a.abf", -2.97}}},
+        {"another trigger than the one suggested",
+         {row("/d/a.abf", 555, 312, -20.0, -4.0)},
+         "Most events of a.abf are Type III (312 of 555): the trigger may not fit; Suggest "
+         "Trigger proposes one.",
+         {-1},
+         {{"/d/a.abf", -2.97}}},
+        {"suggested for another recording",
+         {row("/d/a.abf", 555, 312, -20.0, -2.97)},
+         "Most events of a.abf are Type III (312 of 555): the trigger may not fit; Suggest "
+         "Trigger proposes one.",
+         {-1},
+         {{"/d/b.abf", -2.97}}},
     };
-    for (const HintCase& c : cases) EXPECT_EQ(triggerHint(c.rows, c.shown), c.hint) << c.name;
+    for (const HintCase& c : cases) {
+        EXPECT_EQ(triggerHint(c.rows, c.shown, c.suggested), c.hint) << c.name;
+    }
 }
 
 }  // namespace

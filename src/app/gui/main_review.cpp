@@ -128,7 +128,8 @@ void MainWindow::noteBatch(const BatchOutcome& outcome) {
                                          : tr("results in %1").arg(QString::fromStdString(folder));
     QString note = tr("%n recording(s) analysed, ", "", analysed) + tr("%n failed, ", "", failed) +
                    tr("%n event(s); ", "", events) + where;
-    const std::string hint = triggerHint(batchRows_, shownSigns(batchRows_, program_.params));
+    const std::string hint = triggerHint(batchRows_, shownSigns(batchRows_, program_.params),
+                                         suggestedTriggers_);
     if (!hint.empty()) note += QStringLiteral("\n") + QString::fromStdString(hint);
     if (batchNote) {
         batchNote(note, recordings, folder);

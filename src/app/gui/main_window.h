@@ -197,6 +197,8 @@ class MainWindow : public QMainWindow {
     // once the worker has been joined.
     std::unique_ptr<BatchCells> cells_;
     std::vector<CellRow> batchRows_;
+    // The trigger Suggest Trigger's Apply set, by recording: the note's hint leaves those out.
+    std::map<std::string, double> suggestedTriggers_;
     KeptFiles batchKept_;      // what Save Batch Table may not replace: the batch's files
     size_t problemsSeen_ = 0;  // the host's problems said before the worker's current file
     FileSelection selection_;

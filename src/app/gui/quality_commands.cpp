@@ -121,6 +121,7 @@ void MainWindow::qualityCommand(int command) {
                 for (const auto& [label, value] : suggestedValues(*found)) {
                     setParamByLabel(program_.dialog, label, value);
                 }
+                suggestedTriggers_[path] = program_.params.diffTrigger;
             });
         return;
     }

@@ -524,7 +524,8 @@ void DetailView::drawRanges(QPainter& p, const Panels& panels, const QFontMetric
     // Both ends of the axis with the same decimals, enough to tell them apart.
     const int decimals = std::clamp(
         2 - static_cast<int>(std::floor(std::log10(std::max(1e-6, double(yHi_ - yLo_))))), 0, 4);
-    p.drawText(QPointF(3, top + fm.ascent()),
+    // One line down: the events' labels take the panel's first line.
+    p.drawText(QPointF(3, top + fm.height() + fm.ascent()),
                QStringLiteral("%1 %2").arg(yHi_, 0, 'f', decimals).arg(unit));
     p.drawText(QPointF(3, panels.currentBottom - 2),
                QStringLiteral("%1 %2").arg(yLo_, 0, 'f', decimals).arg(unit));
@@ -537,7 +538,8 @@ void DetailView::drawRanges(QPainter& p, const Panels& panels, const QFontMetric
         p.drawText(QPointF(w - fm.horizontalAdvance(note) - 3, panels.currentBottom - 2), note);
     }
     if (!panels.frames)
-        p.drawText(QPointF(3, top + 2 * fm.height()), tr("raw envelope (zoom in for the traces)"));
+        p.drawText(QPointF(3, top + 2 * fm.height() + fm.ascent()),
+                   tr("raw envelope (zoom in for the traces)"));
     if (yLocked_) p.drawText(QPointF(3, panels.currentBottom - 4 - fm.height()), tr("y locked"));
 }
 

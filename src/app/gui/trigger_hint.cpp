@@ -29,13 +29,16 @@ Doubt doubtOf(const CellRow& row, int shown) {
 
 }  // namespace
 
-std::string triggerHint(const std::vector<CellRow>& rows, const std::vector<int>& shownSign) {
+std::string triggerHint(const std::vector<CellRow>& rows, const std::vector<int>& shownSign,
+                        const std::map<std::string, double>& suggested) {
     const CellRow* first = nullptr;
     int firstShown = 0;
     Doubt doubt = Doubt::none;
     int more = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const int shown = i < shownSign.size() ? shownSign[i] : 0;
+        const auto taken = suggested.find(rows[i].recording);
+        if (taken != suggested.end() && taken->second == rows[i].triggerLevel) continue;
         const Doubt d = doubtOf(rows[i], shown);
         if (d == Doubt::none) continue;
         if (first) {
